@@ -1,0 +1,18 @@
+#pragma once
+
+#include "rules/position.h"
+
+// A group is a largest set of stacks connected through neighbouring
+// spaces, whatever their owners; it stays alive while one of its stacks
+// holds a life stone.
+
+// 1 when the search from (x, y) reaches a stack with a life stone. On an
+// empty space it tells whether any group touching that space is alive.
+int TestOfLife(const Position& p, int x, int y);
+// The recursive step; marks visited cells of its private copy with Height 0.
+int TestOfLifeRecursion(Position& p, int x, int y);
+// Removes the stack on (x, y) and every stack connected to it.
+void KillDeathGroup(Position& p, int x, int y);
+// 1 when every space strictly between the source of m and the space
+// distance steps away in m.Dir holds a stack.
+int CheckDirectConnection(const Position& p, const Move& m, int distance);

@@ -1,0 +1,59 @@
+#include "rules/start_position.h"
+
+#include <cstring>
+
+#include "base/support.h"
+
+namespace {
+// Cells outside the configured dimensions are cleared too, so that whole
+// positions compare equal whenever the game state does.
+void ClearPosition(Position& p) {
+  std::memset(&p, 0, sizeof p);
+  for (auto& column : p.Board)
+    for (Cell& cell : column) cell = Cell{0, 0, EMPTY};
+  p.ActivePlayer = WHITE;
+  p.Value = 0.0;
+}
+}  // namespace
+
+void GenerateEmptyStartPosition(Position& p) {
+  ClearPosition(p);
+  p.SetupCount = GlobCfg.NumLifeStones + 1;
+}
+
+void GenerateRandomStartPosition(Position& p) {
+  const int n = NumSpaces();
+  const int life = Min(GlobCfg.NumLifeStones, n);
+  int white, black;
+  if (GlobCfg.NumWhiteStones < 0) {
+    white = black = (n - life) / 2;
+    // The odd stone goes to the side that places the first coloured stone.
+    if ((n - life) % 2 == 1) {
+      if (life % 2 == 0) ++white; else ++black;
+    }
+  } else {
+    white = Min(GlobCfg.NumWhiteStones, n - life);
+    black = n - white - life;
+  }
+  ClearPosition(p);
+  p.SetupCount = 0;
+  int remaining[3] = {white, black, life};
+  int total = n;
+  // Column by column, unlike every other scan of the board.
+  for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
+    for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+      if (!IsOnBoard(x, y)) continue;
+      int r = RandomInt(total);
+      int kind = 0;
+      while (kind < 3 && r >= remaining[kind]) {
+        r -= remaining[kind];
+        ++kind;
+      }
+      if (kind == 3)
+        ErrorExit("GenerateRandomStartPosition: Error: Illegal state reached!\n");
+      --total;
+      --remaining[kind];
+      p.Board[x][y] = Cell{1, kind == LIFE ? 1 : 0, kind};
+    }
+  }
+}
