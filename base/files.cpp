@@ -5,24 +5,21 @@
 int FileOpen(const std::string& path, std::FILE*& file, const char* mode) {
   file = std::fopen(path.c_str(), mode);
   if (file == nullptr) {
-    std::printf("FileOpen: error: opening file (%s) with AccessMode (%s) failed !\n",
-                path.c_str(), mode);
+    std::printf("FileOpen: error: opening file (%s) with AccessMode (%s) failed !\n", path.c_str(),
+                mode);
     return 1;
   }
   return 0;
 }
 
-int FileOpenToRead(const std::string& path, std::FILE*& file) {
-  return FileOpen(path, file, "rb");
-}
+int FileOpenToRead(const std::string& path, std::FILE*& file) { return FileOpen(path, file, "rb"); }
 
 int FileOpenToWrite(const std::string& path, std::FILE*& file) {
   return FileOpen(path, file, "wb");
 }
 
 void FileClose(std::FILE* file) {
-  if (std::fclose(file) != 0)
-    ErrorExit("FileClose: error: closing of file failed !\n");
+  if (std::fclose(file) != 0) ErrorExit("FileClose: error: closing of file failed !\n");
 }
 
 int FileReadLine(int maxChars, std::string& line, std::FILE* file) {

@@ -12,23 +12,23 @@ constexpr const char* PROGRAM_VERSION = "1.1";
 constexpr const char* PROGRAM_DATE = "2003-10-31";
 
 struct GlobalConfig {
-  int ComputerColor;       // 0 WHITE, 1 BLACK, 2 random
-  int NumHumanPlayers;     // 0, 1 or 2
+  int ComputerColor;    // 0 WHITE, 1 BLACK, 2 random
+  int NumHumanPlayers;  // 0, 1 or 2
   int ComputerLevel;
-  int SetupMode;           // 0 normal setup, 1 random start position
-  int BoardXDim;           // 1 to MAX_X_DIM
-  int BoardYDim;           // 1 to MAX_Y_DIM
+  int SetupMode;  // 0 normal setup, 1 random start position
+  int BoardXDim;  // 1 to MAX_X_DIM
+  int BoardYDim;  // 1 to MAX_Y_DIM
   int NumLifeStones;
-  int NumWhiteStones;      // negative: share the coloured stones evenly
+  int NumWhiteStones;  // negative: share the coloured stones evenly
   int SingleDispCharFlag;
   char SingleDispChar;
   char ConfigFile[200];
-  int RandomSeed;          // 0: seed from the clock
+  int RandomSeed;  // 0: seed from the clock
   int PrintStatusFlag;
   int GameRunFlag;
-  int Special;             // 1 and 2 choose the self-play modes
+  int Special;  // 1 and 2 choose the self-play modes
   int Gui;
-  int GuiSocket;           // descriptor of the display link; no default
+  int GuiSocket;  // descriptor of the display link; no default
   int GuiPort;
   int GuiHighlighting;
 };

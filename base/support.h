@@ -3,10 +3,12 @@
 // Small routines every subsystem uses: the fatal exit, random numbers and
 // integer helpers. Text and file helpers have headers of their own.
 
+// The one way out of the program: flushes both streams and exits.
+[[noreturn]] void ExitProgram(int status);
+
 // Prints the formatted message on standard error and ends the program with
 // exit status 1. Messages carry their own line end.
-[[noreturn]] void ErrorExit(const char* format, ...)
-    __attribute__((format(printf, 1, 2)));
+[[noreturn]] void ErrorExit(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Seeds the generator; a seed of 0 or less takes the clock. One call a run.
 void InitRandom(int seed);

@@ -10,8 +10,7 @@ bool IsTrimSpace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 void AddExtensionToString(std::string& text, const std::string& extension) {
   if (text.size() >= extension.size() &&
-      text.compare(text.size() - extension.size(), extension.size(),
-                   extension) == 0)
+      text.compare(text.size() - extension.size(), extension.size(), extension) == 0)
     return;
   text += extension;
 }

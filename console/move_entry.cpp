@@ -74,8 +74,8 @@ int GetPlayerMove(std::string& text, int setupFlag, Move& move, int& distance) {
   const int sy = Sign(dy);
   const bool onLine = sx + sy >= -1 && sx + sy <= 1 && !(sx == 0 && sy == 0) && dx * sy == dy * sx;
   if (!onLine) {
-    std::printf("Error: Target space '%c%c' can not be reached by source tower '%c%c'!\n",
-                'A' + tx, '0' + RowNumber(ty), 'A' + move.X, '0' + RowNumber(move.Y));
+    std::printf("Error: Target space '%c%c' can not be reached by source tower '%c%c'!\n", 'A' + tx,
+                '0' + RowNumber(ty), 'A' + move.X, '0' + RowNumber(move.Y));
     return 1;
   }
   move.Dir = DirectionOfSigns(sx, sy);

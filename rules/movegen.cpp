@@ -132,7 +132,9 @@ int GetPossibleMoves(const Position& p, Move* moves) {
     ++count;
   });
   if (count > MAX_MOVES)
-    ErrorExit("GetPossibleMoves: Maximum number of moves exeeded (MoveCount=%i)! Memory may be corrupted!\n",
-              count);
+    ErrorExit(
+        "GetPossibleMoves: Maximum number of moves exeeded (MoveCount=%i)! Memory may be "
+        "corrupted!\n",
+        count);
   return count;
 }

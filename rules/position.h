@@ -85,8 +85,7 @@ inline int IsOccupied(const Position& p, int x, int y) {
 // the board. Spaces on the outer rows and columns of the array always have
 // a neighbour outside it.
 inline int IsFree(const Position& p, int x, int y) {
-  if (y == 0 || y == GlobCfg.BoardYDim - 1 || x == 0 || x == GlobCfg.BoardXDim - 1)
-    return 1;
+  if (y == 0 || y == GlobCfg.BoardYDim - 1 || x == 0 || x == GlobCfg.BoardXDim - 1) return 1;
   for (int d = 0; d < 6; ++d)
     if (p.Board[x + xF[d]][y + yF[d]].Height == 0) return 1;
   return 0;

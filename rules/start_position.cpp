@@ -29,7 +29,10 @@ void GenerateRandomStartPosition(Position& p) {
     white = black = (n - life) / 2;
     // The odd stone goes to the side that places the first coloured stone.
     if ((n - life) % 2 == 1) {
-      if (life % 2 == 0) ++white; else ++black;
+      if (life % 2 == 0)
+        ++white;
+      else
+        ++black;
     }
   } else {
     white = Min(GlobCfg.NumWhiteStones, n - life);
@@ -49,8 +52,7 @@ void GenerateRandomStartPosition(Position& p) {
         r -= remaining[kind];
         ++kind;
       }
-      if (kind == 3)
-        ErrorExit("GenerateRandomStartPosition: Error: Illegal state reached!\n");
+      if (kind == 3) ErrorExit("GenerateRandomStartPosition: Error: Illegal state reached!\n");
       --total;
       --remaining[kind];
       p.Board[x][y] = Cell{1, kind == LIFE ? 1 : 0, kind};

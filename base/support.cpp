@@ -1,9 +1,9 @@
+#include "base/support.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-
-#include "base/support.h"
 
 namespace {
 // The generator's largest value; the draws are scaled by it.
@@ -11,19 +11,23 @@ constexpr double RAND_TOP = 2147483647.0;
 int NoInit = 0;
 }  // namespace
 
+void ExitProgram(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::exit(status);
+}
+
 void ErrorExit(const char* format, ...) {
   std::fflush(stdout);
   va_list args;
   va_start(args, format);
   std::vfprintf(stderr, format, args);
   va_end(args);
-  std::fflush(stderr);
-  std::exit(1);
+  ExitProgram(1);
 }
 
 void InitRandom(int seed) {
-  if (NoInit == 1)
-    ErrorExit("InitRandom: error: Only one call of InitRandom is allowed !\n");
+  if (NoInit == 1) ErrorExit("InitRandom: error: Only one call of InitRandom is allowed !\n");
   if (seed <= 0) {
     long now = static_cast<long>(std::time(nullptr));
     if (now < 0) ErrorExit("InitRandom: error: call of time() failed !\n");
