@@ -1,0 +1,11 @@
+#pragma once
+
+#include "rules/position.h"
+
+// Searches a copy of position and prints its value for the side to move,
+// the best move, the depth and the positions evaluated by the last search.
+// With depthFlag 1 number is the search depth (at most 20) and the weights
+// are those of full strength; otherwise number is a playing level, and the
+// search deepens from 0 while it evaluates fewer than number - 1000
+// positions. Changes nothing but EvalCount and the search buffers.
+void GetEvaluationInfo(const Position& position, int depthFlag, int number);

@@ -1,0 +1,146 @@
+#include "engine/search.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/support.h"
+#include "console/board_display.h"
+#include "engine/evaluate.h"
+#include "rules/movegen.h"
+
+namespace {
+// Level d holds the children and the move list of the node searched with
+// remaining depth d, so the nodes on the current path never overwrite each
+// other. Allocated once, on the first search, and kept to the end.
+Position* TmpPositions[MAX_SEARCH_DEPTH + 1];
+Move* TmpMoves[MAX_SEARCH_DEPTH + 1];
+int BuffersReady = 0;
+
+void AllocateBuffers() {
+  for (int d = 0; d <= MAX_SEARCH_DEPTH; ++d) {
+    TmpPositions[d] = static_cast<Position*>(std::malloc(MAX_MOVES * sizeof(Position)));
+    if (TmpPositions[d] == nullptr)
+      ErrorExit("GetBestMove: Error: malloc for TmpPositions failed!\n");
+    TmpMoves[d] = static_cast<Move*>(std::malloc(MAX_MOVES * sizeof(Move)));
+    if (TmpMoves[d] == nullptr) ErrorExit("GetBestMove: Error: malloc for TmpMoves failed!\n");
+  }
+  BuffersReady = 1;
+}
+
+void CopyMove(const Move& from, Move& to) {
+  to.X = from.X;
+  to.Y = from.Y;
+  to.Dir = from.Dir;
+}
+}  // namespace
+
+void SortPositions(int n, const Position* positions, int* order) {
+  order[0] = 0;
+  for (int i = 1; i < n; ++i) {
+    int j = Min(i - 1, 4);
+    const double v = positions[i].Value;
+    if (positions[order[j]].Value > v) {
+      order[i] = order[j];
+      while (j > 0 && positions[order[j - 1]].Value > v) {
+        order[j] = order[j - 1];
+        --j;
+      }
+      order[j] = i;
+    } else {
+      order[i] = i;
+    }
+  }
+}
+
+double GetBestMove(const Position& position, int depth, double Treshold, const WeightSet& w,
+                   int ToplevelFlag, Move& bestMove, int& exactFlag) {
+  // Step 1. The buffers, once.
+  if (BuffersReady == 0) AllocateBuffers();
+  if (depth < 0 || depth > MAX_SEARCH_DEPTH)
+    ErrorExit("GetBestMove: Error: Search depth %i out of range 0 to %i!\n", depth,
+              MAX_SEARCH_DEPTH);
+
+  // Step 2. The moves, in scan order.
+  Move* moves = TmpMoves[depth];
+  Position* children = TmpPositions[depth];
+  const int n = GetPossibleMoves(position, moves);
+
+  // Step 3. The root starts out exact.
+  if (ToplevelFlag == 1) exactFlag = 1;
+
+  // Step 4. No move: the side to move passes, which costs one ply.
+  if (n == 0) {
+    if (ToplevelFlag == 1 || position.EndFlag == 1)
+      ErrorExit("GetBestMove: Calling Error! No move left\n");
+    if (depth == 0) {
+      exactFlag = 0;
+      return -position.Value;
+    }
+    Position& pass = children[0];
+    pass = position;
+    pass.ActivePlayer = 1 - pass.ActivePlayer;
+    pass.Value = -pass.Value;
+    return -GetBestMove(pass, depth - 1, OPEN_BOUND, w, 0, bestMove, exactFlag);
+  }
+
+  // Step 5. The horizon: evaluate in generation order, stop at the first
+  // cut-off.
+  if (depth == 0) {
+    double best = LOW_INIT_VALUE;
+    int bestIndex = 0;
+    for (int i = 0; i < n; ++i) {
+      DoMove(position, moves[i], children[i]);
+      if (EvaluatePosition(children[i], w) == 0) exactFlag = 0;
+      const double v = -children[i].Value;
+      if (v >= Treshold) return LOW_INIT_VALUE;
+      if (v > best) {
+        best = v;
+        bestIndex = i;
+      }
+    }
+    if (ToplevelFlag == 1) CopyMove(moves[bestIndex], bestMove);
+    return -best;
+  }
+
+  // Step 6. An interior node: evaluate every child, then search the most
+  // promising first. Children where neither side can move keep their exact
+  // value.
+  for (int i = 0; i < n; ++i) {
+    DoMove(position, moves[i], children[i]);
+    EvaluatePosition(children[i], w);
+  }
+  int order[MAX_MOVES];
+  SortPositions(n, children, order);
+
+  double best = LOW_INIT_VALUE;
+  int bestIndex = 0;
+  int cutFlag = 0;
+  double cutValue = 0.0;
+  for (int k = 0; k < n && cutFlag == 0; ++k) {
+    const int c = order[k];
+    double v;
+    if (children[c].EndFlag != 0)
+      v = -children[c].Value;
+    else
+      v = GetBestMove(children[c], depth - 1, -best, w, 0, bestMove, exactFlag);
+    if (v >= Treshold) {
+      cutFlag = 1;
+      cutValue = v;
+      if (ToplevelFlag == 1) std::printf("Error: ToplevelFlag=TRUE && ABOrt!!!\n");
+    } else if (v > best) {
+      best = v;
+      bestIndex = c;
+    }
+  }
+  if (ToplevelFlag == 1) CopyMove(moves[bestIndex], bestMove);
+  if (cutFlag == 0) return -best;
+
+  // A root call has the open bound and cannot be cut off; say so loudly if
+  // it happens all the same.
+  if (ToplevelFlag != 0) {
+    std::printf("BAD RET VALUE: LOW_INIT_VALUE && TOPLEVELFLAG=TRUE\n");
+    std::printf("Value:%f, BestValue:%f, NumMoves:%i, Treshold:%f\n", cutValue, best, n, Treshold);
+    PrintPosition(position);
+  }
+  return LOW_INIT_VALUE;
+}
