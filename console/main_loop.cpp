@@ -1,0 +1,111 @@
+#include "console/main_loop.h"
+
+#include "base/settings.h"
+#include "base/support.h"
+#include "base/text.h"
+#include "console/board_display.h"
+#include "console/commands.h"
+#include "console/move_entry.h"
+#include "rules/end_of_game.h"
+#include "rules/start_position.h"
+
+namespace {
+// The game is kept for the whole run; at several hundred kilobytes on the
+// largest board it is too big for the stack.
+GameHistory History;
+
+// Stops a game that has reached its end and prints the result, once, after
+// the half-move that reached it.
+void EndCheck(const Position& p) {
+  if (IsEndPosition(p) == 0) return;
+  GlobCfg.GameRunFlag = 0;
+  PrintScore(p);
+}
+
+void ShowPosition(const Position& p) {
+  std::printf("\n");
+  PrintPosition(p);
+}
+}  // namespace
+
+int ReadInputLine(std::FILE* input, std::string& line) {
+  line.clear();
+  std::fflush(stdout);
+  int c = std::getc(input);
+  if (c == EOF) return 1;
+  bool textEnded = false;
+  int count = 0;
+  while (c != EOF && c != '\n') {
+    if (c == '\0') textEnded = true;
+    if (!textEnded) line.push_back(static_cast<char>(c));
+    if (++count == INPUT_LINE_CHARS) {
+      // Cut here; the rest is the next line. A line feed right at the cut
+      // belongs to this line, or it would be read as an empty line.
+      c = std::getc(input);
+      if (c != '\n' && c != EOF) std::ungetc(c, input);
+      break;
+    }
+    c = std::getc(input);
+  }
+  return 0;
+}
+
+int HistoryHasRoom(int moveNr) {
+  // The history is sized for the longest legal game, so this only fails on
+  // a history that was filled some other way; a move is then refused
+  // rather than written past the end.
+  if (moveNr + 1 < MAX_HISTORY) return 1;
+  std::printf("Error: The game history is full! Move was not executed!\n");
+  return 0;
+}
+
+void MainControl() {
+  // Step 1. A fresh game. Index 0 of the history is the start position.
+  int MoveNr = 0;
+  int SearchDepth = 0;
+  int QuitFlag = 0;
+  History.MaxMoveNr = 0;
+  int GameComputerColor = 0;
+  if (GlobCfg.ComputerColor == WHITE || GlobCfg.ComputerColor == BLACK)
+    GameComputerColor = GlobCfg.ComputerColor;
+  else
+    GameComputerColor = RandomInt(2);
+
+  if (GlobCfg.SetupMode == 1) {
+    std::printf("Using random setup\n");
+    GenerateRandomStartPosition(History.PositionList[0]);
+  } else {
+    std::printf("Using normal setup\n");
+    GenerateEmptyStartPosition(History.PositionList[0]);
+  }
+  ShowPosition(History.PositionList[0]);
+
+  std::string line;
+  while (QuitFlag == 0) {
+    // Step 2. Read a line; at the end of the input the run ends as after
+    // the quit command.
+    std::printf("Move (%i/%i), %s: ", MoveNr, History.MaxMoveNr,
+                GlobCfg.GameRunFlag != 0 ? "your move" : "game stopped");
+    if (ReadInputLine(stdin, line) != 0) {
+      QuitTessaly(QuitFlag);
+    } else {
+      EatLeadingAndTrailingWhitespace(line);
+      if ((!line.empty() && line[0] == '/') || GlobCfg.GameRunFlag == 0) {
+        // Step 3. A command.
+        const int command = GetCommand(line);
+        ExecuteCommand(command, line, History, MoveNr, GameComputerColor, SearchDepth, QuitFlag);
+      } else if (HistoryHasRoom(MoveNr) != 0 &&
+                 DoPlayerMove(line, History.PositionList[MoveNr], History.PositionList[MoveNr + 1],
+                              History.MoveList[MoveNr]) == 0) {
+        // Step 4. A move; the half-moves after it, if any, are dropped.
+        ++MoveNr;
+        History.MaxMoveNr = MoveNr;
+        ShowPosition(History.PositionList[MoveNr]);
+        EndCheck(History.PositionList[MoveNr]);
+      }
+    }
+
+    // Step 5. Whatever the turn did, a game in an end position is stopped.
+    if (IsEndPosition(History.PositionList[MoveNr]) != 0) GlobCfg.GameRunFlag = 0;
+  }
+}
