@@ -1,0 +1,67 @@
+#include "console/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+// Reads every line of the input; the lines, then a last entry "<end>" for
+// the end of the input.
+std::vector<std::string> ReadAll(const std::string& input) {
+  std::FILE* file = std::tmpfile();
+  std::fwrite(input.data(), 1, input.size(), file);
+  std::rewind(file);
+  std::vector<std::string> lines;
+  std::string line;
+  while (ReadInputLine(file, line) == 0) lines.push_back(line);
+  lines.push_back("<end>");
+  // The end stays the end when asked again.
+  EXPECT_EQ(ReadInputLine(file, line), 1);
+  std::fclose(file);
+  return lines;
+}
+
+const std::string LONGEST(INPUT_LINE_CHARS, 'x');
+
+struct LineCase {
+  std::string input;
+  std::vector<std::string> lines;
+};
+
+class LineReading : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineReading, SplitsTheInput) { EXPECT_EQ(ReadAll(GetParam().input), GetParam().lines); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, LineReading,
+    ::testing::Values(LineCase{"", {"<end>"}}, LineCase{"a3\n", {"a3", "<end>"}},
+                      LineCase{"\n\n", {"", "", "<end>"}},
+                      // A last line without line feed still counts.
+                      LineCase{"/quit", {"/quit", "<end>"}}, LineCase{"c5\r\n", {"c5\r", "<end>"}},
+                      // The longest line takes its line feed; one more character starts a
+                      // line of its own.
+                      LineCase{LONGEST + "\nb", {LONGEST, "b", "<end>"}},
+                      LineCase{LONGEST + "yz\nb\n", {LONGEST, "yz", "b", "<end>"}},
+                      LineCase{LONGEST + LONGEST + "\n", {LONGEST, LONGEST, "<end>"}},
+                      // Text after a NUL is not part of the line.
+                      LineCase{std::string("ab\0cd\nef\n", 9), {"ab", "ef", "<end>"}}));
+
+TEST(History, RefusesToWritePastItsEnd) {
+  const struct {
+    int moveNr;
+    int room;
+    const char* said;
+  } cases[] = {{0, 1, ""},
+               {MAX_HISTORY - 2, 1, ""},
+               {MAX_HISTORY - 1, 0, "Error: The game history is full! Move was not executed!\n"},
+               {MAX_HISTORY + 5, 0, "Error: The game history is full! Move was not executed!\n"}};
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(HistoryHasRoom(c.moveNr), c.room) << c.moveNr;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.said) << c.moveNr;
+  }
+}
+
+}  // namespace
