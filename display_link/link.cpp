@@ -1,0 +1,219 @@
+#include "display_link/link.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "base/support.h"
+#include "rules/end_of_game.h"
+#include "rules/movegen.h"
+#include "rules/start_position.h"
+
+namespace {
+// The display runs on this machine; the address is looked up from its text.
+constexpr const char* GUI_HOST = "127.0.0.1";
+
+// Room for the longest protocol line: "T", the move counter and the score.
+constexpr int LINE_SIZE = 96;
+
+// What the display shows, as far as this side knows: the position of the
+// last update and its number. Made on the first update and kept for the
+// whole run, also while the link is off.
+Position* LastPosition = nullptr;
+int LastMoveNr = 0;
+
+void ReportError(const char* text) {
+  std::fflush(stdout);
+  std::fputs(text, stderr);
+}
+
+// The whole records, cells outside the board included, field by field so
+// that padding bytes play no part.
+bool SamePosition(const Position& a, const Position& b) {
+  for (int x = 0; x < MAX_X_DIM; ++x) {
+    for (int y = 0; y < MAX_Y_DIM; ++y) {
+      const Cell& ca = a.Board[x][y];
+      const Cell& cb = b.Board[x][y];
+      if (ca.Height != cb.Height || ca.LifeFlag != cb.LifeFlag || ca.Owner != cb.Owner)
+        return false;
+    }
+  }
+  return a.ActivePlayer == b.ActivePlayer && a.Value == b.Value && a.ExactFlag == b.ExactFlag &&
+         a.EndFlag == b.EndFlag && a.SetupCount == b.SetupCount;
+}
+
+// Sends "<tag> sx sy tx ty" for move m played in position q: a placement
+// has no source and is written "-1 -1 x y".
+void SendMoveLine(char tag, const Position& q, const Move& m) {
+  char line[LINE_SIZE];
+  if (q.SetupCount != 0) {
+    std::snprintf(line, sizeof line, "%c -1 -1 %i %i\n", tag, m.X, m.Y);
+  } else {
+    std::snprintf(line, sizeof line, "%c %i %i %i %i\n", tag, m.X, m.Y, TargetX(q, m),
+                  TargetY(q, m));
+  }
+  SocketSendString(GlobCfg.GuiSocket, line);
+}
+
+void SendNoMoveLine(char tag) {
+  char line[LINE_SIZE];
+  std::snprintf(line, sizeof line, "%c -1 -1 -1 -1\n", tag);
+  SocketSendString(GlobCfg.GuiSocket, line);
+}
+
+void SendCellLine(const Position& p, int x, int y) {
+  const Cell& cell = p.Board[x][y];
+  char line[LINE_SIZE];
+  std::snprintf(line, sizeof line, "S %i %i %i %i %i\n", x, y, cell.Height, cell.Owner,
+                cell.LifeFlag);
+  SocketSendString(GlobCfg.GuiSocket, line);
+}
+}  // namespace
+
+int SocketOpen(int& fd) {
+  fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) {
+    ReportError("Opening of socket failed!\n");
+    return 1;
+  }
+
+  addrinfo hints;
+  std::memset(&hints, 0, sizeof hints);
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICHOST;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(GUI_HOST, nullptr, &hints, &found) != 0 || found == nullptr) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "Unknown host: \"%s\"!\n", GUI_HOST);
+    close(fd);
+    fd = -1;
+    return 1;
+  }
+  sockaddr_in address;
+  std::memcpy(&address, found->ai_addr, sizeof address);
+  freeaddrinfo(found);
+  address.sin_port = htons(static_cast<uint16_t>(GlobCfg.GuiPort & 0xFFFF));
+
+  // A socket whose connect failed is in an undefined state; it is closed
+  // so that neither it nor its number is used again.
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ReportError("Socket connection to gui failed!\n");
+    close(fd);
+    fd = -1;
+    return 1;
+  }
+  return 0;
+}
+
+void SocketClose(int fd) {
+  if (close(fd) != 0) ReportError("Closing of socket failed!\n");
+}
+
+int SocketSend(int fd, const void* data, int length) {
+  // MSG_NOSIGNAL: a display that has closed its end must not kill the game.
+  const int result = static_cast<int>(send(fd, data, static_cast<size_t>(length), MSG_NOSIGNAL));
+  if (result < 0) ReportError("Socket write error!\n");
+  return result;
+}
+
+int SocketSendString(int fd, const char* text) {
+  return SocketSend(fd, text, static_cast<int>(std::strlen(text)));
+}
+
+void GUIPrintPosition(const GameHistory& history, int MoveNr) {
+  const int a = MoveNr;
+  const Position* const P = history.PositionList;
+  const Move* const Mv = history.MoveList;
+  if (a < 0 || a > history.MaxMoveNr || history.MaxMoveNr >= MAX_HISTORY)
+    ErrorExit("GUIPrintPosition: Error: MoveNr %i outside the game (MaxMoveNr=%i)!\n", a,
+              history.MaxMoveNr);
+
+  // Step 1. The first update of the run starts the display from an empty board.
+  if (LastPosition == nullptr) {
+    LastPosition = new (std::nothrow) Position;
+    if (LastPosition == nullptr)
+      ErrorExit("GUIPrintPosition: Error: malloc for LastPosition failed!\n");
+    GenerateEmptyStartPosition(*LastPosition);
+    SocketSendString(GlobCfg.GuiSocket, "C\n");
+  }
+
+  // Step 2. The last and the next move. A side without a move passed, so the
+  // last move shown is the one before the pass, and a pass to come shows none.
+  if (GlobCfg.GuiHighlighting == 0 || a == 0) {
+    SendNoMoveLine('L');
+    SendNoMoveLine('N');
+  } else {
+    if (GetNumMoves(P[a - 1]) != 0) {
+      SendMoveLine('L', P[a - 1], Mv[a - 1]);
+    } else if (a >= 2) {
+      SendMoveLine('L', P[a - 2], Mv[a - 2]);
+    } else {
+      // A pass as the first half-move of the game cannot happen.
+      std::printf("GUIPrintPosition: Bad logical error, Bug in program!\n");
+      SendNoMoveLine('L');
+    }
+    if (a < history.MaxMoveNr && GetNumMoves(P[a]) != 0)
+      SendMoveLine('N', P[a], Mv[a]);
+    else
+      SendNoMoveLine('N');
+  }
+
+  // Step 3. One stack move further: the display moves the stack itself, so
+  // the merged target is not reported again as a changed height.
+  const bool stepwise = (a == LastMoveNr + 1);
+  if (stepwise && P[a - 1].SetupCount == 0 && GetNumMoves(P[a - 1]) != 0) {
+    const Move& m = Mv[a - 1];
+    const int h = LastPosition->Board[m.X][m.Y].Height;
+    const int tx = m.X + h * xF[m.Dir];
+    const int ty = m.Y + h * yF[m.Dir];
+    char line[LINE_SIZE];
+    std::snprintf(line, sizeof line, "M %i %i %i %i\n", m.X, m.Y, tx, ty);
+    SocketSendString(GlobCfg.GuiSocket, line);
+    // When the display showed another game (a load), the target may lie off
+    // the array; the full copy below puts the record right again.
+    if (tx >= 0 && tx < GlobCfg.BoardXDim && ty >= 0 && ty < GlobCfg.BoardYDim)
+      LastPosition->Board[tx][ty].Height += h;
+  }
+
+  // Step 4. The cells: after one half-move only the changed heights, after
+  // any jump every cell of the configured dimensions.
+  if (!SamePosition(*LastPosition, P[a])) {
+    for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+      for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
+        if (!stepwise || P[a].Board[x][y].Height != LastPosition->Board[x][y].Height)
+          SendCellLine(P[a], x, y);
+      }
+    }
+  }
+
+  // Step 5. The status line and the end of the update.
+  char line[LINE_SIZE];
+  if (IsEndPosition(P[a])) {
+    int white, black;
+    GetScore(P[a], white, black);
+    std::snprintf(line, sizeof line, "TMove (%i/%i) Game finished!  SCORE: %i:%i\n", a,
+                  history.MaxMoveNr, white, black);
+  } else {
+    std::snprintf(line, sizeof line, "TMove (%i/%i) %s is moving\n", a, history.MaxMoveNr,
+                  P[a].ActivePlayer == WHITE ? "WHITE" : "BLACK");
+  }
+  SocketSendString(GlobCfg.GuiSocket, line);
+  SocketSendString(GlobCfg.GuiSocket, "D\n");
+
+  // Step 6. The display now shows this position.
+  *LastPosition = P[a];
+  LastMoveNr = a;
+}
+
+void ForgetDisplayStateForTesting() {
+  delete LastPosition;
+  LastPosition = nullptr;
+  LastMoveNr = 0;
+}

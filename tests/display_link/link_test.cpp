@@ -1,0 +1,331 @@
+#include "display_link/link.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "rules/movegen.h"
+#include "rules/start_position.h"
+
+namespace {
+const char* const NO_LAST = "L -1 -1 -1 -1\n";
+const char* const NO_NEXT = "N -1 -1 -1 -1\n";
+
+void Put(Position& p, int x, int y, int height, int owner, int life) {
+  p.Board[x][y] = Cell{height, life, owner};
+}
+
+// A movement-phase position with White to move and nothing on the board.
+Position EmptyMovementPosition() {
+  Position p;
+  GenerateEmptyStartPosition(p);
+  p.SetupCount = 0;
+  return p;
+}
+
+// Every cell of the configured dimensions as S lines, rows from the top.
+std::string AllCells(const Position& p) {
+  std::string text;
+  char line[64];
+  for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+    for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
+      const Cell& c = p.Board[x][y];
+      std::snprintf(line, sizeof line, "S %i %i %i %i %i\n", x, y, c.Height, c.Owner, c.LifeFlag);
+      text += line;
+    }
+  }
+  return text;
+}
+
+class DisplayLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDefaultConfiguration();
+    InitData();
+    ForgetDisplayStateForTesting();
+    history = std::make_unique<GameHistory>();
+    listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    port = ntohs(address.sin_port);
+    GlobCfg.GuiPort = port;
+  }
+  void TearDown() override {
+    if (listener >= 0) close(listener);
+  }
+
+  // Opens the link, accepts it on the listener's side and returns that end.
+  int Connect() {
+    EXPECT_EQ(SocketOpen(GlobCfg.GuiSocket), 0);
+    pollfd waiting{listener, POLLIN, 0};
+    EXPECT_EQ(poll(&waiting, 1, 5000), 1);
+    return accept(listener, nullptr, nullptr);
+  }
+
+  // One update over a fresh connection: everything the display receives
+  // up to the close.
+  std::string Update(int moveNr) {
+    const int display = Connect();
+    EXPECT_GE(display, 0);
+    GUIPrintPosition(*history, moveNr);
+    SocketClose(GlobCfg.GuiSocket);
+    std::string received;
+    char buffer[4096];
+    for (;;) {
+      pollfd waiting{display, POLLIN, 0};
+      if (poll(&waiting, 1, 5000) != 1) break;
+      const ssize_t n = read(display, buffer, sizeof buffer);
+      if (n <= 0) break;
+      received.append(buffer, static_cast<size_t>(n));
+    }
+    close(display);
+    return received;
+  }
+
+  void SetPlacements(const int (*cells)[2], int count) {
+    GenerateEmptyStartPosition(history->PositionList[0]);
+    for (int i = 0; i < count; ++i) {
+      Move& m = history->MoveList[i];
+      m = Move{SETUP_MOVE, cells[i][0], cells[i][1], 0};
+      DoSetupMove(history->PositionList[i], m, history->PositionList[i + 1]);
+    }
+    history->MaxMoveNr = count;
+  }
+
+  // White's A3 (height 2) jumps over the empty B3 onto C3. The black pair
+  // A2, A1 hangs on A3 alone and is cut off; B4 keeps the life stone on C4.
+  // Black is then left without a stack and must pass.
+  void SetStackMoveGame(bool withPass) {
+    Position& p = history->PositionList[0];
+    p = EmptyMovementPosition();
+    Put(p, 0, 2, 2, WHITE, 0);  // A3
+    Put(p, 2, 2, 1, BLACK, 0);  // C3
+    Put(p, 3, 2, 1, LIFE, 1);   // D3
+    Put(p, 0, 3, 1, BLACK, 0);  // A2
+    Put(p, 0, 4, 1, BLACK, 0);  // A1
+    Put(p, 1, 1, 1, WHITE, 0);  // B4
+    Put(p, 2, 1, 1, LIFE, 1);   // C4
+    history->MoveList[0] = Move{NORMAL_MOVE, 0, 2, 0};
+    DoMove(p, history->MoveList[0], history->PositionList[1]);
+    history->MaxMoveNr = 1;
+    if (withPass) {
+      Position& pass = history->PositionList[2];
+      pass = history->PositionList[1];
+      pass.ActivePlayer = 1 - pass.ActivePlayer;
+      pass.Value = -pass.Value;
+      history->MoveList[1] = Move{PASS_MOVE, 0, 0, 0};
+      history->MaxMoveNr = 2;
+    }
+  }
+
+  std::unique_ptr<GameHistory> history;
+  int listener = -1;
+  int port = 0;
+};
+
+TEST_F(DisplayLink, FirstUpdateOfNormalSetupClearsTheDisplayOnce) {
+  SetPlacements(nullptr, 0);
+  EXPECT_EQ(Update(0), std::string("C\n") + NO_LAST + NO_NEXT + "TMove (0/0) WHITE is moving\nD\n");
+  EXPECT_EQ(Update(0), std::string(NO_LAST) + NO_NEXT + "TMove (0/0) WHITE is moving\nD\n");
+}
+
+TEST_F(DisplayLink, FirstUpdateAfterRandomStartSendsEveryCell) {
+  GenerateRandomStartPosition(history->PositionList[0]);
+  history->MaxMoveNr = 0;
+  const std::string received = Update(0);
+  EXPECT_EQ(received, std::string("C\n") + NO_LAST + NO_NEXT + AllCells(history->PositionList[0]) +
+                          "TMove (0/0) WHITE is moving\nD\n");
+  // The cut corners of the default board go out as empty cells.
+  const char* const corners[] = {"S 0 0 0 3 0\n",  "S 1 0 0 3 0\n", "S 0 1 0 3 0\n",
+                                 "S 10 3 0 3 0\n", "S 9 4 0 3 0\n", "S 10 4 0 3 0\n"};
+  for (const char* corner : corners) EXPECT_NE(received.find(corner), std::string::npos) << corner;
+}
+
+TEST_F(DisplayLink, PlacementIsOneCellWithoutStackMove) {
+  const int cells[][2] = {{2, 0}};  // C5, a life stone
+  SetPlacements(cells, 1);
+  Update(0);
+  EXPECT_EQ(Update(1), std::string("L -1 -1 2 0\n") + NO_NEXT +
+                           "S 2 0 1 2 1\nTMove (1/1) BLACK is moving\nD\n");
+}
+
+struct StepCase {
+  const char* name;
+  bool highlighting;
+  const char* expected;
+};
+
+class StackMoveStep : public DisplayLink, public ::testing::WithParamInterface<StepCase> {};
+
+// The vacated source and the removed pair change height; C3 does not, the
+// display merges it from the M line.
+TEST_P(StackMoveStep, SendsMoveAndChangedHeightsOnly) {
+  SetStackMoveGame(false);
+  GlobCfg.GuiHighlighting = GetParam().highlighting ? 1 : 0;
+  Update(0);
+  EXPECT_EQ(Update(1), std::string(GetParam().expected) +
+                           "M 0 2 2 2\nS 0 2 0 3 0\nS 0 3 0 3 0\nS 0 4 0 3 0\n"
+                           "TMove (1/1) BLACK is moving\nD\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Highlighting, StackMoveStep,
+    ::testing::Values(StepCase{"On", true, "L 0 2 2 2\nN -1 -1 -1 -1\n"},
+                      StepCase{"Off", false, "L -1 -1 -1 -1\nN -1 -1 -1 -1\n"}),
+    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DisplayLink, MergedStackIsSentWhenTheMoveRemovesIt) {
+  // B3 steps onto C3 and leaves the life stone on A3 behind; C3 and D3 are
+  // cut off, and nobody has a stack left to move.
+  Position& p = history->PositionList[0];
+  p = EmptyMovementPosition();
+  Put(p, 0, 2, 1, LIFE, 1);   // A3
+  Put(p, 1, 2, 1, WHITE, 0);  // B3
+  Put(p, 2, 2, 1, BLACK, 0);  // C3
+  Put(p, 3, 2, 1, WHITE, 0);  // D3
+  history->MoveList[0] = Move{NORMAL_MOVE, 1, 2, 0};
+  DoMove(p, history->MoveList[0], history->PositionList[1]);
+  history->MaxMoveNr = 1;
+  Update(0);
+  EXPECT_EQ(Update(1),
+            "L 1 2 2 2\nN -1 -1 -1 -1\nM 1 2 2 2\nS 1 2 0 3 0\nS 2 2 0 3 0\nS 3 2 0 3 0\n"
+            "TMove (1/1) Game finished!  SCORE: 0:0\nD\n");
+}
+
+TEST_F(DisplayLink, GoingBackShowsTheNextMoveAndResendsEveryCell) {
+  // White B3 steps onto C3, then Black E3 steps onto the life stone on D3.
+  Position& p = history->PositionList[0];
+  p = EmptyMovementPosition();
+  Put(p, 1, 2, 1, WHITE, 0);  // B3
+  Put(p, 2, 2, 1, WHITE, 0);  // C3
+  Put(p, 3, 2, 1, LIFE, 1);   // D3
+  Put(p, 4, 2, 1, BLACK, 0);  // E3
+  Put(p, 5, 2, 1, BLACK, 0);  // F3
+  history->MoveList[0] = Move{NORMAL_MOVE, 1, 2, 0};
+  DoMove(p, history->MoveList[0], history->PositionList[1]);
+  history->MoveList[1] = Move{NORMAL_MOVE, 4, 2, 3};
+  DoMove(history->PositionList[1], history->MoveList[1], history->PositionList[2]);
+  history->MaxMoveNr = 2;
+  Update(0);
+  Update(1);
+  Update(2);
+  EXPECT_EQ(Update(1), "L 1 2 2 2\nN 4 2 3 2\n" + AllCells(history->PositionList[1]) +
+                           "TMove (1/2) BLACK is moving\nD\n");
+  // Back at the start nothing is highlighted, not even the move that follows.
+  EXPECT_EQ(Update(0),
+            std::string(NO_LAST) + NO_NEXT + AllCells(p) + "TMove (0/2) WHITE is moving\nD\n");
+}
+
+TEST_F(DisplayLink, GoingBackInSetupShowsTheNextPlacement) {
+  const int cells[][2] = {{2, 0}, {3, 0}};  // C5, D5
+  SetPlacements(cells, 2);
+  Update(0);
+  Update(1);
+  Update(2);
+  EXPECT_EQ(Update(1), "L -1 -1 2 0\nN -1 -1 3 0\n" + AllCells(history->PositionList[1]) +
+                           "TMove (1/2) BLACK is moving\nD\n");
+}
+
+TEST_F(DisplayLink, PassIsSkippedByLastMoveAndShownAsNoNextMove) {
+  SetStackMoveGame(true);
+  Update(0);
+  EXPECT_EQ(Update(1),
+            "L 0 2 2 2\nN -1 -1 -1 -1\nM 0 2 2 2\nS 0 2 0 3 0\nS 0 3 0 3 0\n"
+            "S 0 4 0 3 0\nTMove (1/2) BLACK is moving\nD\n");
+  EXPECT_EQ(Update(2), "L 0 2 2 2\nN -1 -1 -1 -1\nTMove (2/2) WHITE is moving\nD\n");
+}
+
+TEST_F(DisplayLink, PassAsFirstHalfMoveIsReportedAndHighlightsNothing) {
+  SetStackMoveGame(true);
+  // Start the game from the position in which Black cannot move.
+  history->PositionList[0] = history->PositionList[1];
+  history->PositionList[1] = history->PositionList[2];
+  history->MaxMoveNr = 1;
+  testing::internal::CaptureStdout();
+  const std::string received = Update(1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "GUIPrintPosition: Bad logical error, Bug in program!\n");
+  EXPECT_EQ(received, std::string("C\n") + NO_LAST + NO_NEXT +
+                          "S 1 1 1 0 0\nS 2 1 1 2 1\nS 2 2 3 0 0\nS 3 2 1 2 1\n"
+                          "TMove (1/1) WHITE is moving\nD\n");
+}
+
+TEST_F(DisplayLink, EndOfGameShowsTheScore) {
+  Position& p = history->PositionList[0];
+  p = EmptyMovementPosition();
+  Put(p, 5, 2, 4, WHITE, 1);  // F3, nothing at distance 4
+  Put(p, 0, 4, 2, BLACK, 0);  // A1, nothing at distance 2
+  Put(p, 10, 2, 1, LIFE, 1);  // K3 counts for nobody
+  history->MaxMoveNr = 0;
+  EXPECT_EQ(Update(0), std::string("C\n") + NO_LAST + NO_NEXT + AllCells(p) +
+                           "TMove (0/0) Game finished!  SCORE: 4:2\nD\n");
+}
+
+TEST_F(DisplayLink, OpenFailsWithoutListenerAndLeavesNoDescriptor) {
+  close(listener);
+  listener = -1;
+  int fd = 1234;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(SocketOpen(fd), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Socket connection to gui failed!\n");
+  EXPECT_EQ(fd, -1);
+}
+
+TEST_F(DisplayLink, OnlyTheLowSixteenBitsOfThePortCount) {
+  GlobCfg.GuiPort = port + 0x30000;
+  int fd = -1;
+  ASSERT_EQ(SocketOpen(fd), 0);
+  const int display = accept(listener, nullptr, nullptr);
+  EXPECT_GE(display, 0);
+  EXPECT_EQ(SocketSendString(fd, "Q\n"), 2);
+  char buffer[8] = {};
+  EXPECT_EQ(read(display, buffer, sizeof buffer), 2);
+  EXPECT_STREQ(buffer, "Q\n");
+  SocketClose(fd);
+  close(display);
+}
+
+// A display that goes away must not end the game: the writes fail, each
+// failure is reported, and the update still counts as done.
+TEST_F(DisplayLink, WritesToAClosedDisplayAreReportedAndSurvived) {
+  SetStackMoveGame(false);
+  const int display = Connect();
+  ASSERT_GE(display, 0);
+  linger reset{1, 0};
+  ASSERT_EQ(setsockopt(display, SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
+  close(display);
+
+  testing::internal::CaptureStderr();
+  int failures = 0;
+  for (int i = 0; i < 100 && failures < 3; ++i) {
+    if (SocketSendString(GlobCfg.GuiSocket, "D\n") < 0)
+      ++failures;
+    else
+      usleep(1000);
+  }
+  GUIPrintPosition(*history, 0);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  SocketClose(GlobCfg.GuiSocket);
+  EXPECT_EQ(failures, 3);
+  EXPECT_EQ(errors.rfind("Socket write error!\n", 0), 0u);
+  EXPECT_EQ(errors.find_first_not_of("Socket write error!\n"), std::string::npos);
+
+  // The lost update still moved the display state on: no C line again, and
+  // the next half-move goes out stepwise.
+  EXPECT_EQ(Update(1),
+            "L 0 2 2 2\nN -1 -1 -1 -1\nM 0 2 2 2\nS 0 2 0 3 0\nS 0 3 0 3 0\n"
+            "S 0 4 0 3 0\nTMove (1/1) BLACK is moving\nD\n");
+}
+}  // namespace
