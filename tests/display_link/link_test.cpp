@@ -273,6 +273,12 @@ TEST_F(DisplayLink, EndOfGameShowsTheScore) {
                            "TMove (0/0) Game finished!  SCORE: 4:2\nD\n");
 }
 
+TEST_F(DisplayLink, PositionBeyondTheGameIsAnInternalFault) {
+  SetPlacements(nullptr, 0);
+  EXPECT_EXIT(GUIPrintPosition(*history, 1), ::testing::ExitedWithCode(1),
+              "GUIPrintPosition: Error: MoveNr 1 outside the game");
+}
+
 TEST_F(DisplayLink, OpenFailsWithoutListenerAndLeavesNoDescriptor) {
   close(listener);
   listener = -1;
