@@ -1,0 +1,177 @@
+#include "records/log_import.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "base/files.h"
+#include "base/support.h"
+#include "base/text.h"
+#include "records/saved_game.h"
+#include "rules/end_of_game.h"
+#include "rules/movegen.h"
+#include "rules/start_position.h"
+#include "rules/validation.h"
+
+namespace {
+// The server plays on the standard board only: 11 columns, 5 rows, the two
+// corners of two spaces each cut off.
+constexpr int LOG_COLUMNS = 11;
+constexpr int LOG_ROWS = 5;
+constexpr int LOG_CORNER = 2;
+constexpr char LOG_TOP_ROW = '0' + LOG_ROWS;
+// The lines after the last placement that the server writes before the
+// moves; their content does not matter.
+constexpr int LOG_LINES_AFTER_SETUP = 5;
+
+// The log's squares: row digit, then column letter. Any other character
+// gives a coordinate off the board, which the rules refuse.
+int LogX(char column) { return column - 'A'; }
+int LogY(char row) { return LOG_TOP_ROW - row; }
+
+// The direction whose step is (sx, sy).
+int DirectionOfSigns(int sx, int sy) {
+  for (int d = 0; d < 6; ++d)
+    if (xF[d] == sx && yF[d] == sy) return d;
+  return -1;
+}
+
+bool HasRoom(int n) {
+  if (n + 1 < MAX_HISTORY) return true;
+  std::printf("Error: Import file holds more moves than a game can have!\n");
+  return false;
+}
+
+// Rebuilds the logged game in work; 0 when it was read up to its end.
+int ReplayLog(std::FILE* file, GameHistory& work) {
+  std::string line;
+  auto takeLine = [&]() {
+    const int got = GetNextGoodLine(file, line);
+    if (got == 1) std::printf("Error: Unexpected end of import file!\n");
+    return got == 0;
+  };
+
+  if (!takeLine()) return 1;
+  GenerateEmptyStartPosition(work.PositionList[0]);
+  int n = 0;
+
+  if (line.compare(0, 2, "3:") == 0) {
+    // Step 1. One placement per line: character 3 the row, 4 the column.
+    while (work.PositionList[n].SetupCount != 0) {
+      if (n > 0 && !takeLine()) return 1;
+      if (line.size() <= 3) {
+        std::printf("Error in Import file: line too short! (move %i)\n", n + 1);
+        return 1;
+      }
+      if (!HasRoom(n)) return 1;
+      const Move placement{SETUP_MOVE, LogX(line[3]), LogY(line[2]), 0};
+      if (MoveIsOk(work.PositionList[n], placement, 0) != 1) {
+        std::printf("Error in Import file: (setup move number %i is not correct!\n", n + 1);
+        return 1;
+      }
+      DoSetupMove(work.PositionList[n], placement, work.PositionList[n + 1]);
+      work.MoveList[n] = placement;
+      ++n;
+    }
+    for (int k = 0; k < LOG_LINES_AFTER_SETUP; ++k)
+      if (!takeLine()) return 1;
+  } else {
+    // Step 1. The start of the movement phase, one row per line, the
+    // symbols with or without blanks between them.
+    Position& start = work.PositionList[0];
+    for (int y = 0; y < LOG_ROWS; ++y) {
+      if (y > 0 && !takeLine()) return 1;
+      for (int x = Max(0, LOG_CORNER - y); x < Min(LOG_COLUMNS, LOG_COLUMNS + LOG_CORNER - y);
+           ++x) {
+        EatLeadingAndTrailingWhitespace(line);
+        const char symbol = line.empty() ? '\0' : line[0];
+        if (!line.empty()) line[0] = ' ';
+        Cell& cell = start.Board[x][y];
+        switch (symbol) {
+          case '0':
+            cell = Cell{0, 0, EMPTY};
+            break;
+          case '1':
+            cell = Cell{1, 0, WHITE};
+            break;
+          case '2':
+            cell = Cell{1, 0, BLACK};
+            break;
+          case '3':
+            cell = Cell{1, 1, LIFE};
+            break;
+          default:
+            std::printf("Illegal char in import file!\n");
+            return 1;
+        }
+      }
+    }
+    start.ActivePlayer = WHITE;
+    start.Value = 0.0;
+    start.ExactFlag = 0;
+    start.EndFlag = 0;
+    start.SetupCount = 0;
+  }
+
+  // Step 2. One stack move per line, source in characters 1 and 2, target
+  // in 4 and 5; the side that cannot move passes without a line.
+  for (;;) {
+    const Position& current = work.PositionList[n];
+    if (IsEndPosition(current) != 0) {
+      work.MaxMoveNr = n;
+      return 0;
+    }
+    if (!HasRoom(n)) return 1;
+    if (GetNumMoves(current) == 0) {
+      Position& next = work.PositionList[n + 1];
+      next = current;
+      next.ActivePlayer = 1 - current.ActivePlayer;
+      work.MoveList[n] = Move{PASS_MOVE, 0, 0, 0};
+      ++n;
+      continue;
+    }
+    if (!takeLine()) return 1;
+    if (line.size() <= 4) {
+      std::printf("Error in Import file: line too short! (move %i)\n", n + 1);
+      return 1;
+    }
+    const int x1 = LogX(line[1]);
+    const int y1 = LogY(line[0]);
+    const int dx = LogX(line[4]) - x1;
+    const int dy = LogY(line[3]) - y1;
+    const int sx = Sign(dx);
+    const int sy = Sign(dy);
+    if (sx + sy > 1 || sx + sy < -1 || (sx == 0 && sy == 0) || dx * sy != dy * sx) {
+      std::printf("Illegal move in import file (move %i)!\n", n + 1);
+      return 1;
+    }
+    const Move move{NORMAL_MOVE, x1, y1, DirectionOfSigns(sx, sy)};
+    if (MoveIsOk(current, move, Max(std::abs(dx), std::abs(dy))) != 1) {
+      std::printf("Error in Import file: (move number %i is not correct!)\n", n + 1);
+      return 1;
+    }
+    DoMove(current, move, work.PositionList[n + 1]);
+    work.MoveList[n] = move;
+    ++n;
+  }
+}
+}  // namespace
+
+int ImportGameFromFile(std::FILE* file, GameHistory& history) {
+  // Too large for the stack; value-initialised, so entries beyond the end
+  // of the game hold zeros.
+  std::unique_ptr<GameHistory> work(new GameHistory());
+  if (ReplayLog(file, *work) != 0) return 1;
+  history = *work;
+  return 0;
+}
+
+int ImportGame(const std::string& path, GameHistory& history) {
+  std::FILE* file = nullptr;
+  if (FileOpenToRead(path, file) != 0) {
+    std::printf("Error: Import file \"%s\" could not be opened!\n", path.c_str());
+    return 1;
+  }
+  const int result = ImportGameFromFile(file, history);
+  FileClose(file);
+  return result;
+}

@@ -1,0 +1,378 @@
+#include "records/saved_game.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "base/files.h"
+#include "base/support.h"
+#include "base/text.h"
+#include "console/move_entry.h"
+#include "rules/end_of_game.h"
+#include "rules/movegen.h"
+#include "rules/start_position.h"
+#include "rules/validation.h"
+
+namespace {
+// The board a file without a dimension line describes.
+constexpr int STANDARD_X_DIM = 11;
+constexpr int STANDARD_Y_DIM = 5;
+constexpr int STANDARD_LIFE_STONES = 3;
+// The start position holds SetupCount = life stones + 1 in 32 bits.
+constexpr int MAX_DIM_LIFE_STONES = INT_MAX - 1;
+
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+bool IsStandardBoard() {
+  return GlobCfg.BoardXDim == STANDARD_X_DIM && GlobCfg.BoardYDim == STANDARD_Y_DIM &&
+         GlobCfg.NumLifeStones == STANDARD_LIFE_STONES;
+}
+
+// One row of spaces per line, each row indented so that the hexagon shows.
+void WritePicture(std::FILE* file, const Position& p, const char* prefix) {
+  for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+    std::fputs(prefix, file);
+    for (int k = std::abs(GlobCfg.BoardYDim / 2 - y); k > 0; --k) std::fputc(' ', file);
+    for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
+      if (!IsOnBoard(x, y)) continue;
+      switch (p.Board[x][y].Owner) {
+        case WHITE:
+          std::fputs("1 ", file);
+          break;
+        case BLACK:
+          std::fputs("2 ", file);
+          break;
+        case LIFE:
+          std::fputs("* ", file);
+          break;
+        case EMPTY:
+          std::fputs(". ", file);
+          break;
+        default:
+          std::fflush(stdout);
+          std::fprintf(stderr, "Error: Position data is faulty !\n");
+      }
+    }
+    std::fputc('\n', file);
+  }
+}
+
+// Reads "DIM(x,y,l)" as the pattern DIM(%i,%i,%i) would, numbers in any base
+// with optional sign and leading blanks, text after the third number
+// ignored; numbers beyond the int range saturate instead of overflowing.
+bool ReadDimLine(const std::string& line, int values[3]) {
+  const char* p = line.c_str() + 3;
+  if (*p != '(') return false;
+  ++p;
+  for (int k = 0; k < 3; ++k) {
+    if (k > 0) {
+      if (*p != ',') return false;
+      ++p;
+    }
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(p, &end, 0);
+    if (end == p) return false;
+    if (v > INT_MAX) v = INT_MAX;
+    if (v < INT_MIN) v = INT_MIN;
+    values[k] = static_cast<int>(v);
+    p = end;
+  }
+  return true;
+}
+
+// The next entry would be written at n + 1, which must lie in the history.
+bool HasRoom(int n) {
+  if (n + 1 < MAX_HISTORY) return true;
+  std::printf("Error: Savegame file holds more moves than a game can have!\n");
+  return false;
+}
+
+// Rebuilds the game of the file in work, setting the board settings of
+// GlobCfg on the way; the caller restores them on failure. Returns 0 when
+// the record was read up to its BREAK or to the end of the game.
+//
+// "Taking the next line" is deferred until a line is needed: a game that is
+// over right after its setup or its start picture has no line left to take.
+int ReplaySavedGame(std::FILE* file, GameHistory& work) {
+  std::string line;
+  bool linePending = false;
+  auto haveLine = [&]() {
+    if (!linePending) return true;
+    linePending = false;
+    return GetNextGoodLine(file, line) == 0;
+  };
+
+  // Step 1. The board: a dimension line or the standard board.
+  const int first = GetNextGoodLine(file, line);
+  if (first == 0 && StartsWith(line, "DIM")) {
+    int dim[3];
+    if (!ReadDimLine(line, dim)) {
+      std::printf("Error! DIM-Line must have Format: DIM(x,y,l)\n");
+      return 1;
+    }
+    if (dim[0] < 1 || dim[0] > MAX_X_DIM || dim[1] < 1 || dim[1] > MAX_Y_DIM || dim[2] < 1 ||
+        dim[2] > MAX_DIM_LIFE_STONES) {
+      std::printf("Error! DIM-Line values out of range (x: 1-%i, y: 1-%i, l: >=1)!\n", MAX_X_DIM,
+                  MAX_Y_DIM);
+      return 1;
+    }
+    GlobCfg.BoardXDim = dim[0];
+    GlobCfg.BoardYDim = dim[1];
+    GlobCfg.NumLifeStones = dim[2];
+    if (GetNextGoodLine(file, line) != 0) return 1;
+  } else {
+    GlobCfg.BoardXDim = STANDARD_X_DIM;
+    GlobCfg.BoardYDim = STANDARD_Y_DIM;
+    GlobCfg.NumLifeStones = STANDARD_LIFE_STONES;
+    if (first != 0) return 1;
+  }
+
+  GenerateEmptyStartPosition(work.PositionList[0]);
+  int n = 0;
+
+  // Step 2. A random start is given as its picture, one row per line.
+  if (StartsWith(line, ":")) {
+    Position& start = work.PositionList[0];
+    start.ActivePlayer = WHITE;
+    start.Value = 0.0;
+    start.ExactFlag = 0;
+    start.EndFlag = 0;
+    start.SetupCount = 0;
+    for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+      if (!haveLine()) return 1;
+      if (!StartsWith(line, ":")) {
+        std::printf("Error: Random Setup line %i does not start with a ':'!\n", y + 1);
+        return 1;
+      }
+      line[0] = ' ';
+      EatLeadingAndTrailingWhitespace(line);
+      for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
+        if (!IsOnBoard(x, y)) continue;
+        const char symbol = line.empty() ? '\0' : line[0];
+        Cell& cell = start.Board[x][y];
+        switch (symbol) {
+          case '1':
+            cell = Cell{1, 0, WHITE};
+            break;
+          case '2':
+            cell = Cell{1, 0, BLACK};
+            break;
+          case '*':
+            cell = Cell{1, 1, LIFE};
+            break;
+          case '.':
+            cell = Cell{0, 0, EMPTY};
+            break;
+          default:
+            std::printf("Error: Reading Setup position (%i,%i) failed!\n", x + 1,
+                        GlobCfg.BoardYDim - y);
+            return 1;
+        }
+        line[0] = ' ';
+        EatLeadingAndTrailingWhitespace(line);
+      }
+      linePending = true;
+    }
+  }
+
+  // Step 3. The placements, White's and Black's on one line.
+  while (work.PositionList[n].SetupCount != 0) {
+    if (!haveLine()) return 1;
+    if (StartsWith(line, "BREAK")) {
+      work.MaxMoveNr = n;
+      return 0;
+    }
+    if (!HasRoom(n)) return 1;
+    Move placement{SETUP_MOVE, 0, 0, 0};
+    int distance = 0;
+    if (GetPlayerMove(line, 1, placement, distance) != 0) {
+      std::printf("Error in savegame file: (setup move number %i is no move!\n", n + 1);
+      return 1;
+    }
+    if (MoveIsOk(work.PositionList[n], placement, 0) != 1) {
+      std::printf("Error in savegame file: (setup move number %i is not correct!\n", n + 1);
+      return 1;
+    }
+    DoSetupMove(work.PositionList[n], placement, work.PositionList[n + 1]);
+    work.MoveList[n] = placement;
+    ++n;
+    if (work.PositionList[n].ActivePlayer == BLACK)
+      DelFirstWord(line);
+    else
+      linePending = true;
+  }
+
+  // Step 4. The half-moves, White's and Black's on one line, until the game
+  // is over.
+  while (IsEndPosition(work.PositionList[n]) == 0) {
+    if (!haveLine()) return 1;
+    if (StartsWith(line, "BREAK")) break;
+    if (!HasRoom(n)) return 1;
+    const Position& current = work.PositionList[n];
+    if (StartsWith(line, "PASS")) {
+      if (GetNumMoves(current) != 0) {
+        std::printf("Error in savegame file: Illegal PASS move in move %i\n", n + 1);
+        return 1;
+      }
+      Position& next = work.PositionList[n + 1];
+      next = current;
+      next.ActivePlayer = 1 - current.ActivePlayer;
+      next.Value = -current.Value;
+      work.MoveList[n] = Move{PASS_MOVE, 0, 0, 0};
+      ++n;
+      if (next.ActivePlayer == WHITE && IsEndPosition(next) == 0)
+        linePending = true;
+      else
+        DelFirstWord(line);
+      continue;
+    }
+    Move move{NORMAL_MOVE, 0, 0, 0};
+    int distance = 0;
+    if (GetPlayerMove(line, 0, move, distance) != 0) {
+      std::printf("Error in savegame file: (setup move number %i is no move!\n", n + 1);
+      return 1;
+    }
+    if (MoveIsOk(current, move, distance) != 1) {
+      std::printf("Error in savegame file: (setup move number %i is not correct!\n", n + 1);
+      return 1;
+    }
+    DoMove(current, move, work.PositionList[n + 1]);
+    work.MoveList[n] = move;
+    ++n;
+    const Position& next = work.PositionList[n];
+    if (next.ActivePlayer == BLACK || IsEndPosition(next) != 0)
+      DelFirstWord(line);
+    else
+      linePending = true;
+  }
+  work.MaxMoveNr = n;
+  return 0;
+}
+}  // namespace
+
+void GetMoveString(const Move& m, const Position& p, char* text) {
+  if (p.SetupCount != 0) {
+    std::snprintf(text, MOVE_STRING_SIZE, "%c%i", ColumnLetter(m.X), RowNumber(m.Y));
+    return;
+  }
+  if (GetNumMoves(p) == 0) {
+    std::snprintf(text, MOVE_STRING_SIZE, "PASS ");
+    return;
+  }
+  std::snprintf(text, MOVE_STRING_SIZE, "%c%i-%c%i", ColumnLetter(m.X), RowNumber(m.Y),
+                ColumnLetter(TargetX(p, m)), RowNumber(TargetY(p, m)));
+}
+
+int GetNextGoodLine(std::FILE* file, std::string& line) {
+  for (;;) {
+    const int n = FileReadLine(RECORD_LINE_MAX, line, file);
+    if (n == FILE_LINE_TOO_LONG) return FILE_LINE_TOO_LONG;
+    if (n < 0) return 1;
+    EatLeadingAndTrailingWhitespace(line);
+    if (!StartsWith(line, "#")) return 0;
+  }
+}
+
+int SaveGame(const GameHistory& history, const std::string& path) {
+  std::FILE* file = nullptr;
+  if (FileOpenToWrite(path, file) != 0) {
+    std::printf("Error! Savegame file \"%s\" could not be opened for writing!\n", path.c_str());
+    return 1;
+  }
+  const Position* list = history.PositionList;
+  const int last = history.MaxMoveNr;
+  const bool withSetup = list[0].SetupCount != 0;
+  char left[MOVE_STRING_SIZE] = "";
+  char text[MOVE_STRING_SIZE] = "";
+
+  // Step 1. Dimension line and header.
+  if (!IsStandardBoard())
+    std::fprintf(file, "DIM(%i,%i,%i)\n", GlobCfg.BoardXDim, GlobCfg.BoardYDim,
+                 GlobCfg.NumLifeStones);
+  std::fputs("# White : -\n# Black : -\n# Date  : -\n#\n# phase 1:\n", file);
+
+  // Step 2. Placements, two to a line; an odd last one stands alone.
+  int i = 0;
+  if (withSetup) {
+    for (; list[i].SetupCount != 0 && i < last; ++i) {
+      GetMoveString(history.MoveList[i], list[i], text);
+      if (i % 2 == 0)
+        std::snprintf(left, sizeof left, "%s", text);
+      else
+        std::fprintf(file, "%s  %s\n", left, text);
+    }
+    if (i % 2 == 1) std::fprintf(file, list[i].SetupCount != 0 ? "%s BREAK\n" : "%s\n", left);
+  }
+
+  // Step 3. The position after the setup as a comment, or the random start
+  // as data.
+  std::fputs("# Setup:\n", file);
+  WritePicture(file, list[i], withSetup ? "# " : ": ");
+  std::fputs("# \n", file);
+  if (i < last) std::fputs("# phase 2:\n", file);
+
+  // Step 4. Half-moves, White's on the left.
+  bool halfLineOpen = false;
+  for (; i < last && IsEndPosition(list[i]) == 0; ++i) {
+    GetMoveString(history.MoveList[i], list[i], text);
+    if (list[i].ActivePlayer == WHITE) {
+      std::snprintf(left, sizeof left, "%s", text);
+      halfLineOpen = true;
+    } else {
+      std::fprintf(file, "%s  %s\n", left, text);
+      halfLineOpen = false;
+    }
+  }
+  const bool ended = IsEndPosition(list[i]) != 0;
+  if (halfLineOpen) std::fprintf(file, ended ? "%s\n" : "%s BREAK\n", left);
+
+  // Step 5. The score of a finished game, for people only.
+  if (ended) {
+    int white = 0, black = 0;
+    GetScore(list[i], white, black);
+    std::fprintf(file, "# %2i  : %2i\n", white, black);
+  } else {
+    std::fputs("BREAK\n", file);
+  }
+
+  // A full disk must not pass for a saved game.
+  if (std::fflush(file) != 0 || std::ferror(file) != 0) {
+    std::fclose(file);
+    std::printf("Error! Savegame file \"%s\" could not be written!\n", path.c_str());
+    return 1;
+  }
+  FileClose(file);
+  return 0;
+}
+
+int LoadGameFromFile(std::FILE* file, GameHistory& history) {
+  const int oldX = GlobCfg.BoardXDim;
+  const int oldY = GlobCfg.BoardYDim;
+  const int oldLife = GlobCfg.NumLifeStones;
+  // A history is too large for the stack; value-initialised, so entries
+  // beyond the end of the record hold zeros.
+  std::unique_ptr<GameHistory> work(new GameHistory());
+  if (ReplaySavedGame(file, *work) != 0) {
+    GlobCfg.BoardXDim = oldX;
+    GlobCfg.BoardYDim = oldY;
+    GlobCfg.NumLifeStones = oldLife;
+    return 1;
+  }
+  history = *work;
+  return 0;
+}
+
+int LoadGame(const std::string& path, GameHistory& history) {
+  std::FILE* file = nullptr;
+  if (FileOpenToRead(path, file) != 0) {
+    std::printf("Error! Savegame file \"%s\" could not be opened for reading!\n", path.c_str());
+    return 1;
+  }
+  const int result = LoadGameFromFile(file, history);
+  FileClose(file);
+  return result;
+}
