@@ -1,0 +1,485 @@
+#include "rules/movegen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "rules/start_position.h"
+#include "rules/test_board.h"
+
+namespace {
+
+// ---- Setup placements ----
+
+TEST_F(RulesTest, PlacementsGoLifeStonesFirstThenAlternatingColours) {
+  Position p;
+  GenerateEmptyStartPosition(p);
+  p.Value = 0.25;
+  ASSERT_EQ(p.SetupCount, 4);
+  int k = 0;
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 11; ++x) {
+      if (!IsOnBoard(x, y)) continue;
+      ++k;
+      const int placer = k % 2 == 1 ? WHITE : BLACK;
+      ASSERT_EQ(p.ActivePlayer, placer) << "placement " << k;
+      ASSERT_EQ(GetNumMoves(p), 50 - k) << "placement " << k;
+      Position next;
+      DoSetupMove(p, Move{SETUP_MOVE, x, y, 0}, next);
+      const Cell& cell = next.Board[x][y];
+      EXPECT_EQ(cell.Height, 1);
+      if (k <= 3) {
+        EXPECT_EQ(cell.Owner, LIFE) << "placement " << k;
+        EXPECT_EQ(cell.LifeFlag, 1);
+        EXPECT_EQ(next.SetupCount, 4 - k);
+      } else {
+        EXPECT_EQ(cell.Owner, placer) << "placement " << k;
+        EXPECT_EQ(cell.LifeFlag, 0);
+        EXPECT_EQ(next.SetupCount, k == 49 ? 0 : 1) << "placement " << k;
+      }
+      EXPECT_EQ(next.Value, 0.25);
+      if (k < 49) {
+        EXPECT_EQ(next.ActivePlayer, 1 - placer);
+      }
+      p = next;
+    }
+  ASSERT_EQ(k, 49);
+  // White placed the last stone and still moves first.
+  EXPECT_EQ(p.ActivePlayer, WHITE);
+  EXPECT_EQ(p.SetupCount, 0);
+}
+
+// 60 spaces: Black fills the board, and White moves first all the same.
+TEST_F(RulesTest, MovementAlwaysBeginsWithWhite) {
+  GlobCfg.BoardYDim = 6;
+  Position p;
+  GenerateEmptyStartPosition(p);
+  int k = 0;
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 11; ++x) {
+      if (!IsOnBoard(x, y)) continue;
+      ++k;
+      Position next;
+      DoSetupMove(p, Move{SETUP_MOVE, x, y, 0}, next);
+      p = next;
+    }
+  ASSERT_EQ(k, 60);
+  EXPECT_EQ(p.SetupCount, 0);
+  EXPECT_EQ(p.ActivePlayer, WHITE);
+}
+
+TEST_F(RulesTest, MoreLifeStonesThanSpacesFillsTheBoardWithLife) {
+  GlobCfg.BoardXDim = 1;
+  GlobCfg.BoardYDim = 1;
+  Position p, next;
+  GenerateEmptyStartPosition(p);
+  DoSetupMove(p, Move{SETUP_MOVE, 0, 0, 0}, next);
+  EXPECT_EQ(next.Board[0][0].Owner, LIFE);
+  EXPECT_EQ(next.SetupCount, 0);
+  EXPECT_EQ(next.ActivePlayer, WHITE);
+}
+
+TEST_F(RulesTest, WithoutLifeStonesTheFirstPlacementIsWhite) {
+  GlobCfg.NumLifeStones = 0;
+  Position p, next;
+  GenerateEmptyStartPosition(p);
+  DoSetupMove(p, Move{SETUP_MOVE, 5, 2, 0}, next);
+  EXPECT_TRUE(SameCell(next.Board[5][2], Cell{1, 0, WHITE}));
+  EXPECT_EQ(next.SetupCount, 1);
+  EXPECT_EQ(next.ActivePlayer, BLACK);
+}
+
+TEST_F(RulesTest, PlacementLeavesThePreviousPositionUnchanged) {
+  Position p;
+  GenerateEmptyStartPosition(p);
+  const Position before = p;
+  Position next;
+  DoSetupMove(p, Move{SETUP_MOVE, 5, 2, 0}, next);
+  EXPECT_EQ(std::memcmp(&p, &before, sizeof p), 0);
+}
+
+TEST_F(RulesTest, PlacementAfterSetupIsFatal) {
+  Position p = PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)");
+  Position next;
+  EXPECT_EXIT(DoSetupMove(p, Move{SETUP_MOVE, 5, 2, 0}, next), ::testing::ExitedWithCode(1),
+              "^DoSetupMove: Error: Position is done with setup!\n$");
+}
+
+TEST_F(RulesTest, PlacementOnAStoneIsFatal) {
+  Position p, next;
+  GenerateEmptyStartPosition(p);
+  DoSetupMove(p, Move{SETUP_MOVE, 5, 2, 0}, next);
+  EXPECT_EXIT(DoSetupMove(next, Move{SETUP_MOVE, 5, 2, 0}, p), ::testing::ExitedWithCode(1),
+              "^DoSetupMove: Error: Setup move target is not empty!\n$");
+}
+
+// ---- Stack moves: merging ----
+
+struct MergeCase {
+  const char* name;
+  Cell source;
+  Cell target;
+  int dir;
+  Cell merged;
+};
+
+class MergeTest : public RulesTest, public ::testing::WithParamInterface<MergeCase> {};
+
+// The mover stands on F3 and its target lies Height steps away.
+TEST_P(MergeTest, MoverOwnsTheMergedStack) {
+  const MergeCase& c = GetParam();
+  Position p = EmptyPosition();
+  p.Board[5][2] = c.source;
+  const int tx = 5 + c.source.Height * xF[c.dir];
+  const int ty = 2 + c.source.Height * yF[c.dir];
+  p.Board[tx][ty] = c.target;
+  p.Board[1][2] = Cell{1, 1, LIFE};  // keeps nothing else alive; far away
+  p.ActivePlayer = c.source.Owner;
+  p.Value = 1.5;
+  p.ExactFlag = 1;
+  p.EndFlag = 1;
+  const Position before = p;
+  Position next;
+  DoMove(p, Move{NORMAL_MOVE, 5, 2, c.dir}, next);
+  EXPECT_TRUE(SameCell(next.Board[tx][ty], c.merged));
+  EXPECT_TRUE(SameCell(next.Board[5][2], Cell{0, 0, EMPTY}));
+  EXPECT_EQ(next.ActivePlayer, 1 - c.source.Owner);
+  EXPECT_EQ(next.Value, -1.5);
+  EXPECT_EQ(next.ExactFlag, 1);
+  EXPECT_EQ(next.EndFlag, 1);
+  EXPECT_EQ(next.SetupCount, 0);
+  EXPECT_EQ(std::memcmp(&p, &before, sizeof p), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stacks, MergeTest,
+    ::testing::Values(
+        MergeCase{"OneOntoNeighbour", {1, 0, WHITE}, {2, 0, BLACK}, 0, {3, 0, WHITE}},
+        MergeCase{"WhiteOntoLife", {1, 0, WHITE}, {1, 1, LIFE}, 4, {2, 1, WHITE}},
+        MergeCase{"BlackWithLifeOntoWhite", {2, 1, BLACK}, {1, 0, WHITE}, 3, {3, 1, BLACK}},
+        MergeCase{"WhiteOntoBlackWithLife", {2, 0, WHITE}, {4, 1, BLACK}, 1, {6, 1, WHITE}}),
+    [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
+
+// ---- Stack moves: removal of cut-off groups ----
+
+Position Play(const Position& p, int x, int y, int dir) {
+  Position next;
+  DoMove(p, Move{NORMAL_MOVE, x, y, dir}, next);
+  return next;
+}
+
+TEST_F(RulesTest, CutOffMixedGroupGoesWholeMoversStacksIncluded) {
+  const Position p = PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  B  W  W  L  B  .  .  .  .
+    .  .  W  .  .  .  W  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)");
+  // E3 takes the life stone on F3 and leaves C3, D3, C2 cut off.
+  const Position next = Play(p, 4, 2, 0);
+  EXPECT_TRUE(SameBoard(next, PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  w2 B  .  .  .  .
+    .  .  .  .  .  .  W  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)")));
+}
+
+// No stack on this board is alive, but a mover without life stone that
+// leaves a single run of neighbours never starts a test.
+TEST_F(RulesTest, SingleRunLeftByAStackWithoutLifeRemovesNothing) {
+  const Position p = PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  B  .  .  .  .
+    .  .  .  .  .  W  B  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  B  .  .  .  .  .  .  .  .)");
+  const Position next = Play(p, 5, 2, 0);
+  EXPECT_TRUE(SameBoard(next, PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  B  .  .  .  .
+    .  .  .  .  .  .  W2 .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  B  .  .  .  .  .  .  .  .)")));
+}
+
+// Runs around the vacated source are recorded from direction 1 on, with a
+// run starting at direction 0 last. Here both runs are dead and equally far
+// from the centre: the first recorded one (left, direction 3) is tested and
+// removed, and then the last one must be alive, so it is not tested.
+TEST_F(RulesTest, RunStartingAtDirectionZeroIsRecordedLast) {
+  const Position p = PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  B  W  B  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)");
+  const Position next = Play(p, 5, 2, 0);
+  EXPECT_TRUE(SameBoard(next, PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  W2 .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)")));
+}
+
+// A run that wraps from direction 5 to 0 is recorded at its direction 5
+// space G4, two from the centre, which puts it before the left run (one from
+// the centre). Had G3 been taken, the tie would have kept E3 first.
+TEST_F(RulesTest, WrappingRunIsRecordedAtItsFirstSpace) {
+  const Position p = PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  B  .  .  .  .
+    .  .  .  .  B  W  B  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)");
+  const Position next = Play(p, 5, 2, 3);
+  EXPECT_TRUE(SameBoard(next, PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  W2 .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)")));
+}
+
+// Three dead runs around the source, at directions 1, 3 and 5 (candidates
+// 0, 1, 2). Only the farthest from the centre is moved to the front, the
+// rest keeps its place, and after two removals the third is not tested: the
+// one left standing is the last in the order.
+struct OrderCase {
+  int x, y;      // source; it moves in direction 1 onto candidate 0
+  int survivor;  // candidate that stays
+};
+
+class CandidateOrder : public RulesTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(CandidateOrder, LastCandidateInTheOrderIsLeft) {
+  const OrderCase& c = GetParam();
+  Position p = EmptyPosition();
+  const int cx[3] = {c.x, c.x - 1, c.x + 1};
+  const int cy[3] = {c.y + 1, c.y, c.y - 1};
+  p.Board[c.x][c.y] = Cell{1, 0, WHITE};
+  for (int i = 0; i < 3; ++i) p.Board[cx[i]][cy[i]] = Cell{1, 0, BLACK};
+  const Position next = Play(p, c.x, c.y, 1);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(IsOccupied(next, cx[i], cy[i]), i == c.survivor ? 1 : 0) << "candidate " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, CandidateOrder,
+                         ::testing::Values(OrderCase{5, 1, 1},   // 0 < 2 < 3: order 2, 0, 1
+                                           OrderCase{3, 1, 2},   // 2 < 4 > 3: order 1, 0, 2
+                                           OrderCase{7, 1, 0},   // 2 = 2 < 5: order 2, 1, 0
+                                           OrderCase{3, 2, 2}),  // 3 = 3 > 2: order 0, 1, 2
+                         [](const ::testing::TestParamInfo<OrderCase>& info) {
+                           return "Source" + std::to_string(info.param.x) + "_" +
+                                  std::to_string(info.param.y);
+                         });
+
+// Candidates 0 (D2) and 1 (C3) belong to one dead group, joined round the
+// bottom. Removing it through candidate 0 leaves C3 empty, and C3 then tests
+// dead and counts, so the separate dead E4 (candidate 2) is never tested.
+TEST_F(RulesTest, CandidateRemovedWithAnEarlierOneCountsAsDead) {
+  const Position p = PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  B  .  .  .  .  .  .
+    .  .  B  W  .  .  .  .  .  .  .
+    .  B  .  B  .  .  .  .  .  .  .
+    .  B  B  .  .  .  .  .  .  .  .)");
+  const Position next = Play(p, 3, 2, 1);
+  EXPECT_TRUE(SameBoard(next, PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  B  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)")));
+}
+
+// From F4 onto F3: G5 is alive and, being farthest from the centre, tested
+// first. A live candidate does not count, so both dead ones are tested.
+TEST_F(RulesTest, LiveCandidatesStayAndEveryDeadOneGoes) {
+  const Position p = PositionFromPicture(R"(
+    .  .  .  .  .  .  B  L  .  .  .
+    .  .  .  .  B  W  .  .  .  .  .
+    .  .  .  .  .  B  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)");
+  const Position next = Play(p, 5, 1, 1);
+  EXPECT_TRUE(SameBoard(next, PositionFromPicture(R"(
+    .  .  .  .  .  .  B  L  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)")));
+}
+
+// ---- Stack moves that carry a life stone away ----
+
+TEST_F(RulesTest, LifeStoneJumpingOverAGapCutsOffWhatItLeaves) {
+  const Position p = PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  B  W  w2 .  B  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)");
+  const Position next = Play(p, 3, 2, 0);
+  EXPECT_TRUE(SameBoard(next, PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  w3 .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)")));
+}
+
+TEST_F(RulesTest, LifeStoneJumpingAlongAnUnbrokenLineKeepsThatLine) {
+  const Position p = PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  B  W  w3 B  W  B  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)");
+  // D3 leaves B3-C3 on one side and E3-F3 on the other: two runs, so both
+  // are tested, and only the jumped-over line still reaches the life stone.
+  Position next = Play(p, 3, 2, 0);
+  EXPECT_TRUE(SameBoard(next, PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  B  W  w4 .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)")));
+  // Single run: the line E3-F3 joins it to the moved stack.
+  const Position single = PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  w3 B  W  B  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)");
+  next = Play(single, 3, 2, 0);
+  EXPECT_TRUE(SameBoard(next, PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  B  W  w4 .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)")));
+}
+
+// With the life stone gone every run is tested; without it the test stops
+// once only one untested run is left. Neither run below is alive.
+TEST_F(RulesTest, OnlyAMoverWithLifeTestsEveryRun) {
+  const char* const start[2] = {R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  B  .  .  .  .  .
+    .  .  .  .  .  w2 .  B  .  .  .
+    .  .  .  .  .  B  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)",
+                                R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  B  .  .  .  .  .
+    .  .  .  .  .  W2 .  B  .  .  .
+    .  .  .  .  .  B  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)"};
+  // Candidates F2 (direction 1, distance 1) and F4 (direction 4, also 1):
+  // on the tie F2 comes first.
+  const char* const expected[2] = {R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  w3 .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)",
+                                   R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  B  .  .  .  .  .
+    .  .  .  .  .  .  .  W3 .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)"};
+  for (int i = 0; i < 2; ++i) {
+    const Position next = Play(PositionFromPicture(start[i]), 5, 2, 0);
+    EXPECT_TRUE(SameBoard(next, PositionFromPicture(expected[i]))) << "case " << i;
+  }
+}
+
+// ---- Counting and listing moves ----
+
+TEST_F(RulesTest, SetupCountsTheEmptySpaces) {
+  Position p;
+  GenerateEmptyStartPosition(p);
+  EXPECT_EQ(GetNumMoves(p), 49);
+  GlobCfg.BoardXDim = 15;
+  GlobCfg.BoardYDim = 9;
+  GenerateEmptyStartPosition(p);
+  EXPECT_EQ(GetNumMoves(p), 115);
+}
+
+const char* const SMALL_GAME = R"(
+    .  .  W  B  .  .  .  .  .  .  .
+    .  W2 L  B  .  .  .  .  .  .  .
+    B  .  .  W  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)";
+
+void ExpectMoves(const Position& p, const Move* expected, int n) {
+  Move moves[MAX_MOVES];
+  ASSERT_EQ(GetPossibleMoves(p, moves), n);
+  EXPECT_EQ(GetNumMoves(p), n);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(moves[i].X, expected[i].X) << "move " << i;
+    EXPECT_EQ(moves[i].Y, expected[i].Y) << "move " << i;
+    EXPECT_EQ(moves[i].Dir, expected[i].Dir) << "move " << i;
+  }
+}
+
+TEST_F(RulesTest, MovesAreListedRowByRowThenByDirection) {
+  // C5 reaches D5, C4 and B4 but not the cut corner B5; B4 (height 2) only
+  // D4; D3 only D4. Life stacks and Black's stacks give White nothing.
+  const Move white[] = {{0, 2, 0, 0}, {0, 2, 0, 1}, {0, 2, 0, 2}, {0, 1, 1, 0}, {0, 3, 2, 4}};
+  ExpectMoves(PositionFromPicture(SMALL_GAME, WHITE), white, 5);
+  const Move black[] = {{0, 3, 0, 1}, {0, 3, 0, 2}, {0, 3, 0, 3}, {0, 3, 1, 1},
+                        {0, 3, 1, 3}, {0, 3, 1, 4}, {0, 0, 2, 5}};
+  ExpectMoves(PositionFromPicture(SMALL_GAME, BLACK), black, 7);
+}
+
+TEST_F(RulesTest, StackThatIsNotFreeHasNoMoves) {
+  const Position p = PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  B  B  .  .  .  .  .
+    .  .  .  B  W  B  .  .  .  .  .
+    .  .  .  B  B  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)");
+  EXPECT_EQ(GetNumMoves(p), 0);
+  Move moves[MAX_MOVES];
+  EXPECT_EQ(GetPossibleMoves(p, moves), 0);
+}
+
+// Spaces whose (X - Y) mod 3 is 0 are empty and every other space holds a
+// white stack: every stack is free and moves onto each neighbouring stack.
+// On the largest board that is more than 200 moves, which must all be
+// listed in scan order.
+TEST_F(RulesTest, LargestBoardListsHundredsOfMovesInScanOrder) {
+  GlobCfg.BoardXDim = 15;
+  GlobCfg.BoardYDim = 9;
+  Position p = EmptyPosition();
+  auto stack = [](int x, int y) { return IsOnBoard(x, y) && (x - y + 30) % 3 != 0; };
+  for (int x = 0; x < 15; ++x)
+    for (int y = 0; y < 9; ++y)
+      if (stack(x, y)) p.Board[x][y] = Cell{1, 0, WHITE};
+  int pairs = 0;
+  for (int x = 0; x < 15; ++x)
+    for (int y = 0; y < 9; ++y)
+      for (int d = 0; d < 6; ++d) pairs += stack(x, y) && stack(x + xF[d], y + yF[d]);
+  ASSERT_GT(pairs, 200);
+  Move moves[MAX_MOVES];
+  ASSERT_EQ(GetPossibleMoves(p, moves), pairs);
+  EXPECT_EQ(GetNumMoves(p), pairs);
+  for (int i = 1; i < pairs; ++i) {
+    const Move& a = moves[i - 1];
+    const Move& b = moves[i];
+    const bool ordered = a.Y < b.Y || (a.Y == b.Y && (a.X < b.X || (a.X == b.X && a.Dir < b.Dir)));
+    ASSERT_TRUE(ordered) << "move " << i;
+  }
+}
+
+}  // namespace
