@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Runs one end-to-end case against the real program.
+
+A case is a directory. Its files:
+  input       the typed lines, fed on standard input (empty when missing)
+  args        command-line arguments, one a line (none when missing)
+  stdout      the expected standard output, exactly
+  stdout_has  lines that must appear in standard output, in this order
+  stderr      the expected standard error (empty when missing)
+  status      the expected exit status (0 when missing)
+  strip_ansi  when present, escape sequences are removed from the output
+              before it is compared
+  twice       when present, the case is run twice and both runs must give
+              the same output (for games drawn from a fixed seed)
+Every other file (tessaly.cfg, for instance) is copied into the fresh
+working directory in which the program runs. In the expected files, \\033
+and \\e stand for the escape character.
+
+usage: run_case.py <program> <case directory>
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HARNESS_FILES = {"input", "args", "stdout", "stdout_has", "stderr", "status", "strip_ansi", "twice"}
+ANSI = re.compile(r"\x1b\[[0-9;]*[A-Za-z]")
+
+
+def read(case, name, default=None):
+    path = os.path.join(case, name)
+    if not os.path.exists(path):
+        return default
+    with open(path, "rb") as f:
+        return f.read().decode("latin-1")
+
+
+def expected_text(text):
+    return text.replace("\\033", "\x1b").replace("\\e", "\x1b")
+
+
+def run(program, case):
+    with tempfile.TemporaryDirectory(prefix="tessaly-e2e-") as work:
+        for name in os.listdir(case):
+            if name not in HARNESS_FILES:
+                shutil.copy(os.path.join(case, name), work)
+        args = [a for a in read(case, "args", "").split("\n") if a]
+        # The program is invoked under its plain name, so messages that name
+        # it do not depend on where it was built.
+        proc = subprocess.run(["tessaly"] + args, executable=os.path.abspath(program), cwd=work,
+                              input=read(case, "input", "").encode("latin-1"),
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    return proc.stdout.decode("latin-1"), proc.stderr.decode("latin-1"), proc.returncode
+
+
+def show_difference(what, expected, actual):
+    exp, act = expected.splitlines(True), actual.splitlines(True)
+    for i in range(max(len(exp), len(act))):
+        e = exp[i] if i < len(exp) else "<nothing>"
+        a = act[i] if i < len(act) else "<nothing>"
+        if e != a:
+            print("%s differs at line %d:\n  expected: %r\n  actual:   %r" % (what, i + 1, e, a))
+            return
+    print("%s differs" % what)
+
+
+def main():
+    program, case = sys.argv[1], sys.argv[2]
+    out, err, status = run(program, case)
+    failed = False
+    if os.path.exists(os.path.join(case, "twice")):
+        if run(program, case) != (out, err, status):
+            print("a second run with the same seed gave other output")
+            failed = True
+    if os.path.exists(os.path.join(case, "strip_ansi")):
+        out, err = ANSI.sub("", out), ANSI.sub("", err)
+
+    expected_out = read(case, "stdout")
+    if expected_out is not None and expected_text(expected_out) != out:
+        show_difference("standard output", expected_text(expected_out), out)
+        failed = True
+    wanted = read(case, "stdout_has")
+    if wanted is not None:
+        lines, at = out.splitlines(), 0
+        for line in expected_text(wanted).splitlines():
+            while at < len(lines) and lines[at] != line:
+                at += 1
+            if at == len(lines):
+                print("standard output lacks, in this order: %r" % line)
+                failed = True
+                break
+            at += 1
+    expected_err = expected_text(read(case, "stderr", ""))
+    if expected_err != err:
+        show_difference("standard error", expected_err, err)
+        failed = True
+    expected_status = int(read(case, "status", "0").strip())
+    if expected_status != status:
+        print("exit status %d, expected %d" % (status, expected_status))
+        failed = True
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
