@@ -1,0 +1,303 @@
+#include "console/move_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "rules/movegen.h"
+#include "rules/start_position.h"
+#include "rules/test_board.h"
+
+namespace {
+
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStdout;
+
+const char* const INCOMPLETE = "Error: Incomplete Input!\n";
+
+struct ParseCase {
+  const char* text;
+  int x, y, dir, distance;  // x -1: refused with message
+  const char* message;
+};
+
+class StackMoveText : public RulesTest, public ::testing::WithParamInterface<ParseCase> {};
+
+TEST_P(StackMoveText, IsReadOrRefusedWithItsMessage) {
+  const ParseCase& c = GetParam();
+  std::string text = c.text;
+  Move move{-1, -1, -1, -1};
+  int distance = -1;
+  CaptureStdout();
+  const int result = GetPlayerMove(text, 0, move, distance);
+  EXPECT_EQ(GetCapturedStdout(), c.message);
+  if (c.x < 0) {
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(distance, -1);
+    EXPECT_EQ(move.Dir, -1);
+    return;
+  }
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(move.Type, NORMAL_MOVE);
+  EXPECT_EQ(move.X, c.x);
+  EXPECT_EQ(move.Y, c.y);
+  EXPECT_EQ(move.Dir, c.dir);
+  EXPECT_EQ(distance, c.distance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DefaultBoard, StackMoveText,
+    ::testing::Values(
+        ParseCase{"a3-c3", 0, 2, 0, 2, ""}, ParseCase{"A3-C3", 0, 2, 0, 2, ""},
+        ParseCase{"A3 C3", 0, 2, 0, 2, ""}, ParseCase{"A3C3", 0, 2, 0, 2, ""},
+        ParseCase{"A3 - - C3", 0, 2, 0, 2, ""}, ParseCase{"A3-C3 xyz", 0, 2, 0, 2, ""},
+        ParseCase{"  A3-C3", 0, 2, 0, 2, ""}, ParseCase{"A3-C5", 0, 2, 5, 2, ""},
+        ParseCase{"C3-B2", 2, 2, 2, 1, ""}, ParseCase{"C3-C2", 2, 2, 1, 1, ""},
+        ParseCase{"C3-C4", 2, 2, 4, 1, ""}, ParseCase{"C3-A3", 2, 2, 3, 2, ""},
+        ParseCase{"a1-e5", 0, 4, 5, 4, ""}, ParseCase{"K3-K1", 10, 2, 1, 2, ""},
+        ParseCase{"A3-A3", -1, 0, 0, 0,
+                  "Error: Target space 'A3' can not be reached by source tower 'A3'!\n"},
+        ParseCase{"A3-C4", -1, 0, 0, 0,
+                  "Error: Target space 'C4' can not be reached by source tower 'A3'!\n"},
+        ParseCase{"a1-k5", -1, 0, 0, 0,
+                  "Error: Target space 'K5' can not be reached by source tower 'A1'!\n"},
+        ParseCase{"z3-c3", -1, 0, 0, 0,
+                  "Error: Column letter ('Z') of source tower is not valid! (Range: A-K)\n"},
+        ParseCase{"L3-C3", -1, 0, 0, 0,
+                  "Error: Column letter ('L') of source tower is not valid! (Range: A-K)\n"},
+        ParseCase{"@3-C3", -1, 0, 0, 0,
+                  "Error: Column letter ('@') of source tower is not valid! (Range: A-K)\n"},
+        // Every code above 96 is shifted, not just the letters.
+        ParseCase{"{3-C3", -1, 0, 0, 0,
+                  "Error: Column letter ('[') of source tower is not valid! (Range: A-K)\n"},
+        ParseCase{"pass", -1, 0, 0, 0,
+                  "Error: Column letter ('P') of source tower is not valid! (Range: A-K)\n"},
+        ParseCase{"A6-C3", -1, 0, 0, 0,
+                  "Error: Row number ('6') of source tower is not valid! (Range: 1-5)\n"},
+        ParseCase{"A0-C3", -1, 0, 0, 0,
+                  "Error: Row number ('0') of source tower is not valid! (Range: 1-5)\n"},
+        ParseCase{"Aa-C3", -1, 0, 0, 0,
+                  "Error: Row number ('a') of source tower is not valid! (Range: 1-5)\n"},
+        ParseCase{"A3-Z3", -1, 0, 0, 0,
+                  "Error: Column letter ('Z') of target space is not valid! (Range: A-K)\n"},
+        ParseCase{"A3-C9", -1, 0, 0, 0,
+                  "Error: Row number ('9') of target space is not valid! (Range: 1-5)\n"},
+        ParseCase{"", -1, 0, 0, 0, INCOMPLETE}, ParseCase{"   ", -1, 0, 0, 0, INCOMPLETE},
+        ParseCase{"A", -1, 0, 0, 0, INCOMPLETE}, ParseCase{"A3", -1, 0, 0, 0, INCOMPLETE},
+        ParseCase{"A3-", -1, 0, 0, 0, INCOMPLETE}, ParseCase{"A3-C", -1, 0, 0, 0, INCOMPLETE},
+        ParseCase{"A\n3", -1, 0, 0, 0, INCOMPLETE}, ParseCase{"A3-C\n", -1, 0, 0, 0, INCOMPLETE}));
+
+TEST_F(RulesTest, ColumnLettersAreUpperCasedInTheCallersText) {
+  std::string text = "a3-c3 xyz";
+  Move move{};
+  int distance = 0;
+  ASSERT_EQ(GetPlayerMove(text, 0, move, distance), 0);
+  EXPECT_EQ(text, "A3-C3 xyz");
+}
+
+TEST_F(RulesTest, PlacementTextIsOneSquare) {
+  struct Case {
+    const char* text;
+    int ok, x, y;
+    const char* message;
+  } cases[] = {
+      {"A3", 1, 0, 2, ""},
+      {"A3-C3", 1, 0, 2, ""},
+      {"c5", 1, 2, 0, ""},
+      {" k1?", 1, 10, 4, ""},
+      {"A", 0, 0, 0, INCOMPLETE},
+      {"", 0, 0, 0, INCOMPLETE},
+      {"M1", 0, 0, 0, "Error: Column letter ('M') of source tower is not valid! (Range: A-K)\n"},
+      {"B7", 0, 0, 0, "Error: Row number ('7') of source tower is not valid! (Range: 1-5)\n"}};
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    Move move{-1, -1, -1, -1};
+    int distance = -1;
+    CaptureStdout();
+    const int result = GetPlayerMove(text, 1, move, distance);
+    EXPECT_EQ(GetCapturedStdout(), c.message) << c.text;
+    EXPECT_EQ(result, c.ok ? 0 : 1) << c.text;
+    EXPECT_EQ(move.Type, SETUP_MOVE) << c.text;
+    EXPECT_EQ(distance, -1) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(move.X, c.x) << c.text;
+      EXPECT_EQ(move.Y, c.y) << c.text;
+    }
+  }
+}
+
+TEST_F(RulesTest, RefusedStackMoveTextStillHasTheNormalType) {
+  std::string text = "z3-c3";
+  Move move{SETUP_MOVE, 0, 0, 0};
+  int distance = 0;
+  CaptureStdout();
+  EXPECT_EQ(GetPlayerMove(text, 0, move, distance), 1);
+  GetCapturedStdout();
+  EXPECT_EQ(move.Type, NORMAL_MOVE);
+}
+
+TEST_F(RulesTest, RowNumbersFollowTheBoardHeight) {
+  GlobCfg.BoardXDim = 15;
+  GlobCfg.BoardYDim = 9;
+  std::string text = "A7-C8";
+  Move move{};
+  int distance = 0;
+  CaptureStdout();
+  EXPECT_EQ(GetPlayerMove(text, 0, move, distance), 1);
+  text = "A0";
+  EXPECT_EQ(GetPlayerMove(text, 1, move, distance), 1);
+  EXPECT_EQ(GetCapturedStdout(),
+            "Error: Target space 'C8' can not be reached by source tower 'A7'!\n"
+            "Error: Row number ('0') of source tower is not valid! (Range: 1-9)\n");
+  text = "e9-e1";
+  EXPECT_EQ(GetPlayerMove(text, 0, move, distance), 0);
+  EXPECT_EQ(move.X, 4);
+  EXPECT_EQ(move.Y, 0);
+  EXPECT_EQ(move.Dir, 1);
+  EXPECT_EQ(distance, 8);
+  text = "o5";
+  EXPECT_EQ(GetPlayerMove(text, 1, move, distance), 0);
+  EXPECT_EQ(move.X, 14);
+}
+
+TEST(PassText, FirstFourCharactersMatchPassInEitherCase) {
+  struct Case {
+    const char* text;
+    int result;
+  } cases[] = {{"", 0},      {"p", 0},       {"Pa", 0},  {"PASS", 0},    {"pass", 0},
+               {"PaSs", 0},  {"passing", 0}, {"pas", 0}, {"PASSxyz", 0}, {"pxss", 1},
+               {" pass", 1}, {"A3-C3", 1},   {"x", 1},   {"pasx", 1}};
+  for (const Case& c : cases) EXPECT_EQ(CheckPassMove(c.text), c.result) << "'" << c.text << "'";
+}
+
+// ---- Carrying out a typed half-move ----
+
+// White to move with a stack of height 2 on A3 that can reach C3.
+const char* const GAME = R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    W2 L  B  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)";
+
+// White's stack finds only empty spaces three away; Black can move.
+const char* const WHITE_STUCK = R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    w3 .  .  .  .  .  B  B  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)";
+
+class PlayerMove : public RulesTest {
+ protected:
+  void SetUp() override {
+    RulesTest::SetUp();
+    std::memset(&result_, 0x33, sizeof result_);
+    untouched_ = result_;
+    move_ = Move{-7, -7, -7, -7};
+  }
+  // Returns DoPlayerMove's result; output goes to printed_.
+  int Enter(const std::string& line, const Position& current) {
+    std::string text = line;
+    CaptureStdout();
+    const int r = DoPlayerMove(text, current, result_, move_);
+    printed_ = GetCapturedStdout();
+    return r;
+  }
+  void ExpectRefused(const char* message) {
+    EXPECT_EQ(printed_, message);
+    EXPECT_EQ(std::memcmp(&result_, &untouched_, sizeof result_), 0);
+    EXPECT_EQ(move_.Type, -7);
+    EXPECT_EQ(move_.X, -7);
+  }
+  Position result_, untouched_;
+  Move move_;
+  std::string printed_;
+};
+
+TEST_F(PlayerMove, PlacementIsCarriedOut) {
+  Position start;
+  GenerateEmptyStartPosition(start);
+  ASSERT_EQ(Enter("f3", start), 0);
+  EXPECT_EQ(printed_, "");
+  Position expected;
+  DoSetupMove(start, Move{SETUP_MOVE, 5, 2, 0}, expected);
+  EXPECT_EQ(std::memcmp(&result_, &expected, sizeof result_), 0);
+  EXPECT_EQ(move_.Type, SETUP_MOVE);
+  EXPECT_EQ(move_.X, 5);
+  EXPECT_EQ(move_.Y, 2);
+}
+
+TEST_F(PlayerMove, BadPlacementsChangeNothing) {
+  Position start;
+  GenerateEmptyStartPosition(start);
+  start.Board[5][2] = Cell{1, 1, LIFE};
+  ASSERT_EQ(Enter("F3", start), 1);
+  ExpectRefused("Error: Move source is already occupied!\n");
+  ASSERT_EQ(Enter("A5", start), 1);
+  ExpectRefused("Error: Move source is out of bounds !\n");
+  ASSERT_EQ(Enter("pass", start), 1);
+  ExpectRefused("Error: Column letter ('P') of source tower is not valid! (Range: A-K)\n");
+  ASSERT_EQ(Enter("", start), 1);
+  ExpectRefused(INCOMPLETE);
+}
+
+TEST_F(PlayerMove, StackMoveIsCarriedOut) {
+  const Position game = PositionFromPicture(GAME);
+  ASSERT_EQ(Enter("a3 c3", game), 0);
+  EXPECT_EQ(printed_, "");
+  EXPECT_TRUE(SameBoard(result_, PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  L  W3 .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)")));
+  EXPECT_EQ(result_.ActivePlayer, BLACK);
+  EXPECT_EQ(move_.Type, NORMAL_MOVE);
+  EXPECT_EQ(move_.X, 0);
+  EXPECT_EQ(move_.Y, 2);
+  EXPECT_EQ(move_.Dir, 0);
+}
+
+TEST_F(PlayerMove, BadStackMovesChangeNothing) {
+  const Position game = PositionFromPicture(GAME);
+  ASSERT_EQ(Enter("A3-D3", game), 1);
+  ExpectRefused("Error: Move distance is 3, but must be 2 !\n");
+  ASSERT_EQ(Enter("C3-B3", game), 1);
+  ExpectRefused("Error: Move source is not owned by active player !\n");
+  ASSERT_EQ(Enter("A3-B5", game), 1);
+  ExpectRefused("Error: Target space 'B5' can not be reached by source tower 'A3'!\n");
+  // With a legal move at hand there is no pass.
+  ASSERT_EQ(Enter("pass", game), 1);
+  ExpectRefused("Error: Column letter ('P') of source tower is not valid! (Range: A-K)\n");
+  ASSERT_EQ(Enter("", game), 1);
+  ExpectRefused(INCOMPLETE);
+}
+
+TEST_F(PlayerMove, SideWithoutMovesPasses) {
+  Position stuck = PositionFromPicture(WHITE_STUCK);
+  stuck.Value = 0.75;
+  ASSERT_EQ(GetNumMoves(stuck), 0);
+  for (const char* line : {"", "p", "Pa", "PASS", "passing"}) {
+    SetUp();
+    ASSERT_EQ(Enter(line, stuck), 0) << "'" << line << "'";
+    EXPECT_EQ(printed_, "No move, PASSING\n");
+    EXPECT_EQ(move_.Type, PASS_MOVE);
+    EXPECT_TRUE(SameBoard(result_, stuck));
+    EXPECT_EQ(result_.ActivePlayer, BLACK);
+    EXPECT_EQ(result_.Value, -0.75);
+    EXPECT_EQ(result_.SetupCount, 0);
+  }
+}
+
+TEST_F(PlayerMove, SideWithoutMovesMustPass) {
+  const Position stuck = PositionFromPicture(WHITE_STUCK);
+  for (const char* line : {"A3-D3", "pxss", "G3-H3"}) {
+    SetUp();
+    ASSERT_EQ(Enter(line, stuck), 1) << line;
+    ExpectRefused("No more moves, press <return> or type \"pass\" to pass.\n");
+  }
+}
+
+}  // namespace
