@@ -1,0 +1,158 @@
+#include "engine/analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/computer_move.h"
+#include "engine/evaluate.h"
+#include "engine/search.h"
+#include "engine_board.h"
+#include "rules/movegen.h"
+
+namespace {
+using namespace engine_test;
+
+std::string Analyse(const Position& p, int depthFlag, int number) {
+  testing::internal::CaptureStdout();
+  GetEvaluationInfo(p, depthFlag, number);
+  return testing::internal::GetCapturedStdout();
+}
+
+// White's only move, C5-D5, ends the game with White two stones up.
+Position LastMove() {
+  UseBoard(11, 5);
+  Position p = EmptyMovementPosition(WHITE);
+  Put(p, 2, 0, WHITE);
+  Put(p, 3, 0, BLACK);
+  Put(p, 4, 0, LIFE);
+  return p;
+}
+
+// White's lone stone on J3 is blocked; Black's only move, G3 onto the life
+// stone on F3, ends the game with Black one stone up.
+Position WhiteBlocked() {
+  UseBoard(11, 5);
+  Position p = EmptyMovementPosition(WHITE);
+  Put(p, 9, 2, WHITE);
+  Put(p, 5, 2, LIFE);
+  Put(p, 6, 2, BLACK);
+  return p;
+}
+
+TEST(GetEvaluationInfo, PrintsAnExactResultAsAStoneDifference) {
+  struct Case {
+    Position (*build)();
+    int depthFlag, number;
+    const char* text;
+  } cases[] = {
+      {LastMove, 1, 0,
+       "The exact value is 2.00, best move: C5-D5  (depth: 0, Evaluated pos.: 1)\n"},
+      {LastMove, 1, 3,
+       "The exact value is 2.00, best move: C5-D5  (depth: 3, Evaluated pos.: 1)\n"},
+      {LastMove, 0, 5000,
+       "The exact value is 2.00, best move: C5-D5  (depth: 0, Evaluated pos.: 1)\n"},
+      // Seen from the blocked side, which loses by one stone.
+      {WhiteBlocked, 1, 0,
+       "The exact value is -1.00, best move: PASS  (depth: 0, Evaluated pos.: 1)\n"},
+      {WhiteBlocked, 0, 5000,
+       "The exact value is -1.00, best move: PASS  (depth: 0, Evaluated pos.: 1)\n"},
+  };
+  for (const Case& c : cases) {
+    const Position p = c.build();
+    const Position before = p;
+    EXPECT_EQ(Analyse(p, c.depthFlag, c.number), c.text);
+    EXPECT_TRUE(SamePosition(p, before));
+  }
+}
+
+TEST(GetEvaluationInfo, RefusesAnEndedGameAndTheSetup) {
+  Position ended = LastMove();
+  Put(ended, 2, 0, EMPTY, 0, 0);
+  Put(ended, 3, 0, WHITE, 2, 0);
+  EXPECT_EQ(Analyse(ended, 0, 5000),
+            "The game has already ended in this position!\nThe game ended 2:0 (WHITE wins)\n");
+  Position setup;
+  GenerateEmptyStartPosition(setup);
+  EXPECT_EQ(Analyse(setup, 1, 2), "Evaluation during setup is not availible!\n");
+}
+
+// A position of the movement phase on the default board, reached by a
+// fixed-seed game of the computer against itself.
+Position MiddleGame() {
+  UseBoard(11, 5);
+  std::srand(2024);
+  WeightSet w;
+  SetLevel(1000, w);
+  Position cur, next;
+  GenerateEmptyStartPosition(cur);
+  std::string report;
+  Move m{};
+  for (int i = 0; i < 49 + 6; ++i) {
+    DoComputerMove(cur, 1, w, next, report, m);
+    cur = next;
+  }
+  EXPECT_EQ(cur.SetupCount, 0);
+  EXPECT_GT(GetNumMoves(cur), 0);
+  return cur;
+}
+
+std::string Line(double value, const Position& p, const Move& m, int depth, int count) {
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "The value is %.2f, best move: %c%i-%c%i  (depth: %i, Evaluated pos.: %i)\n", value,
+                ColumnLetter(m.X), RowNumber(m.Y), ColumnLetter(TargetX(p, m)),
+                RowNumber(TargetY(p, m)), depth, count);
+  return text;
+}
+
+// One search at the given depth with full-strength weights.
+TEST(GetEvaluationInfo, SearchesOnceAtTheGivenDepth) {
+  const Position p = MiddleGame();
+  for (int depth : {0, 1, 3}) {
+    WeightSet w;
+    SetLevel(1000, w);
+    Position copy = p;
+    Move m{};
+    EvalCount = 0;
+    const double v = GetBestMove(copy, depth, OPEN_BOUND, w, 1, m, copy.ExactFlag);
+    ASSERT_EQ(copy.ExactFlag, 0);
+    const int count = EvalCount;
+    EXPECT_EQ(Analyse(p, 1, depth), Line(-v, p, m, depth, count));
+    EXPECT_EQ(EvalCount, count);
+  }
+}
+
+// In level mode the search deepens from 0 until one search evaluates at
+// least level - 1000 positions; up to level 1000 one search at depth 0.
+TEST(GetEvaluationInfo, DeepensUntilTheLevelsBudgetIsSpent) {
+  const Position p = MiddleGame();
+  for (int level : {800, 1000, 1500, 5000, 20000}) {
+    WeightSet w;
+    SetLevel(level, w);
+    int depth = 0;
+    double v;
+    Move m{};
+    Position copy = p;
+    std::srand(5);
+    for (;;) {
+      EvalCount = 0;
+      v = GetBestMove(copy, depth, OPEN_BOUND, w, 1, m, copy.ExactFlag);
+      if (copy.ExactFlag != 0 || EvalCount >= level - 1000 || depth == MAX_SEARCH_DEPTH) break;
+      ++depth;
+    }
+    ASSERT_EQ(copy.ExactFlag, 0);
+    if (level <= 1000) {
+      EXPECT_EQ(depth, 0);
+    } else if (level >= 5000) {
+      EXPECT_GT(depth, 1);
+    }
+    const std::string expected = Line(-v, p, m, depth, EvalCount);
+    std::srand(5);
+    EXPECT_EQ(Analyse(p, 0, level), expected) << level;
+  }
+}
+
+}  // namespace
