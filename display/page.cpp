@@ -1,0 +1,261 @@
+#include "display/page.h"
+
+namespace {
+const char* const INDEX_HTML = R"HTML(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Tessaly board</title>
+<link rel="stylesheet" href="/display.css">
+<script src="/display.js" defer></script>
+</head>
+<body>
+<main>
+  <header>
+    <h1>Tessaly <span class="subtitle">Kolvar</span></h1>
+    <span id="connection" class="badge waiting" data-connected="false">Waiting for the game</span>
+  </header>
+  <p id="status" class="status">Waiting for the first update</p>
+  <div class="board-frame">
+    <svg id="board" xmlns="http://www.w3.org/2000/svg" role="img" aria-label="Kolvar board"
+         data-version="0" data-xdim="0" data-ydim="0"></svg>
+  </div>
+  <ul class="legend">
+    <li><span class="swatch white"></span>White</li>
+    <li><span class="swatch black"></span>Black</li>
+    <li><span class="swatch life"></span>Life stones</li>
+    <li><span class="swatch marked"></span>Holds a life stone</li>
+    <li><span class="swatch last"></span>Last move</li>
+    <li><span class="swatch next"></span>Next move</li>
+  </ul>
+</main>
+</body>
+</html>
+)HTML";
+
+const char* const DISPLAY_CSS = R"CSS(
+:root {
+  --page: #efe9df;
+  --ink: #2f2a24;
+  --frame: #c79a5b;
+  --space: #f3e3c3;
+  --space-edge: #a88352;
+  --white-stone: #fbfaf5;
+  --black-stone: #26282c;
+  --life-stone: #c2412f;
+  --last: #f08c00;
+  --next: #1c7ed6;
+}
+* { box-sizing: border-box; }
+body {
+  margin: 0;
+  background: var(--page);
+  color: var(--ink);
+  font-family: "DejaVu Sans", "Liberation Sans", system-ui, sans-serif;
+}
+main { max-width: 1100px; margin: 0 auto; padding: 20px 24px 28px; }
+header { display: flex; align-items: baseline; justify-content: space-between; gap: 16px; }
+h1 { margin: 0; font-size: 28px; letter-spacing: 0.02em; }
+.subtitle { font-weight: normal; font-size: 18px; color: #7a6a55; margin-left: 6px; }
+.badge {
+  font-size: 14px; padding: 4px 12px; border-radius: 999px;
+  border: 1px solid transparent;
+}
+.badge.connected { background: #d9f2df; color: #1f6b35; border-color: #9fd6ad; }
+.badge.waiting { background: #f5e6c8; color: #7a5512; border-color: #e2c48a; }
+.badge.lost { background: #f7d7d3; color: #8a2a1d; border-color: #e5a79e; }
+.status { font-size: 20px; margin: 14px 0 14px; min-height: 1.3em; }
+.board-frame {
+  background: linear-gradient(160deg, #d9b27a, #c2914f);
+  border-radius: 14px;
+  padding: 14px;
+  box-shadow: 0 6px 18px rgba(60, 40, 10, 0.25), inset 0 0 0 1px rgba(0, 0, 0, 0.15);
+}
+#board { display: block; width: 100%; height: auto; }
+.space { fill: var(--space); stroke: var(--space-edge); stroke-width: 1.5; }
+.stone { stroke-width: 1.5; }
+.stone.white { fill: var(--white-stone); stroke: #9c978c; }
+.stone.black { fill: var(--black-stone); stroke: #000; }
+.stone.life { fill: var(--life-stone); stroke: #7d2216; }
+.stone-shadow { fill: rgba(40, 25, 5, 0.35); }
+.life-mark { fill: none; stroke: var(--life-stone); stroke-width: 4; }
+.height { font-size: 20px; font-weight: bold; text-anchor: middle; dominant-baseline: central; }
+.height.white { fill: #2f2a24; }
+.height.black, .height.life { fill: #fff; }
+.ring-last { fill: none; stroke: var(--last); stroke-width: 4.5; }
+.ring-next { fill: none; stroke: var(--next); stroke-width: 3.5; stroke-dasharray: 7 5; }
+.arrow { stroke-width: 4; stroke-linecap: round; fill: none; }
+.arrow.last { stroke: var(--last); }
+.arrow.next { stroke: var(--next); stroke-dasharray: 8 6; }
+.arrow-head.last { fill: var(--last); }
+.arrow-head.next { fill: var(--next); }
+.label { font-size: 16px; fill: #4a3516; text-anchor: middle; dominant-baseline: central; }
+.legend {
+  list-style: none; padding: 0; margin: 16px 0 0;
+  display: flex; flex-wrap: wrap; gap: 8px 22px; font-size: 14px; color: #5b4e3d;
+}
+.legend li { display: flex; align-items: center; gap: 7px; }
+.swatch { width: 16px; height: 16px; border-radius: 50%; display: inline-block; }
+.swatch.white { background: var(--white-stone); border: 1px solid #9c978c; }
+.swatch.black { background: var(--black-stone); }
+.swatch.life { background: var(--life-stone); }
+.swatch.marked { background: var(--white-stone); border: 3px solid var(--life-stone); }
+.swatch.last { border: 3px solid var(--last); border-radius: 3px; }
+.swatch.next { border: 3px dashed var(--next); border-radius: 3px; }
+)CSS";
+
+const char* const DISPLAY_JS = R"JS('use strict';
+// Draws the board the display program holds and redraws it whenever the
+// game finishes an update. Rows lie half a space right of the row above.
+const SVG_NS = 'http://www.w3.org/2000/svg';
+const RADIUS = 30;
+const COLUMN = Math.sqrt(3) * RADIUS;
+const ROW = 1.5 * RADIUS;
+const OWNER_NAMES = ['white', 'black', 'life', 'empty'];
+const MAX_SHADOWS = 4;
+
+function make(name, attributes, parent) {
+  const node = document.createElementNS(SVG_NS, name);
+  for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, value);
+  if (parent) parent.appendChild(node);
+  return node;
+}
+
+function center(x, y) { return [(x + y / 2) * COLUMN, y * ROW]; }
+
+function hexPoints(cx, cy, radius) {
+  const points = [];
+  for (let k = 0; k < 6; k++) {
+    const angle = Math.PI / 180 * (60 * k - 90);
+    points.push((cx + radius * Math.cos(angle)).toFixed(2) + ',' +
+                (cy + radius * Math.sin(angle)).toFixed(2));
+  }
+  return points.join(' ');
+}
+
+function hasMove(move) { return move[2] >= 0; }
+
+// Which end of the move, if any, lies on (x, y).
+function moveRole(move, x, y) {
+  if (!hasMove(move)) return '';
+  if (move[2] === x && move[3] === y) return 'to';
+  if (move[0] === x && move[1] === y) return 'from';
+  return '';
+}
+
+function drawArrow(svg, move, kind) {
+  if (!hasMove(move) || move[0] < 0) return;
+  const [x1, y1] = center(move[0], move[1]);
+  const [x2, y2] = center(move[2], move[3]);
+  const length = Math.hypot(x2 - x1, y2 - y1);
+  if (length === 0) return;
+  const ux = (x2 - x1) / length, uy = (y2 - y1) / length;
+  const start = RADIUS * 0.55, end = length - RADIUS * 0.75;
+  const group = make('g', {class: 'arrow-group', 'data-arrow': kind,
+                           'data-move': move.join(' ')}, svg);
+  make('line', {class: 'arrow ' + kind,
+                x1: x1 + ux * start, y1: y1 + uy * start,
+                x2: x1 + ux * (end - 8), y2: y1 + uy * (end - 8)}, group);
+  const tipX = x1 + ux * end, tipY = y1 + uy * end;
+  const baseX = tipX - ux * 16, baseY = tipY - uy * 16;
+  make('polygon', {class: 'arrow-head ' + kind, points:
+      `${tipX},${tipY} ${baseX - uy * 9},${baseY + ux * 9} ${baseX + uy * 9},${baseY - ux * 9}`},
+      group);
+}
+
+function drawCell(svg, cell, state) {
+  const [x, y, height, owner, life] = cell;
+  const [cx, cy] = center(x, y);
+  const ownerName = OWNER_NAMES[owner] || 'empty';
+  const last = moveRole(state.last, x, y);
+  const next = moveRole(state.next, x, y);
+  const group = make('g', {class: 'cell', 'data-x': x, 'data-y': y, 'data-height': height,
+                           'data-owner': ownerName, 'data-life': life, 'data-last': last,
+                           'data-next': next}, svg);
+  make('polygon', {class: 'space', points: hexPoints(cx, cy, RADIUS - 1)}, group);
+  if (height > 0) {
+    const stone = RADIUS * 0.7;
+    // A higher stack casts a deeper shadow, so heights read at a glance.
+    const shadows = Math.min(height - 1, MAX_SHADOWS);
+    for (let i = shadows; i >= 1; i--) {
+      make('circle', {class: 'stone-shadow', cx: cx, cy: cy + i * 2.2, r: stone}, group);
+    }
+    make('circle', {class: 'stone ' + ownerName, cx: cx, cy: cy, r: stone}, group);
+    if (life && owner !== 2) {
+      make('circle', {class: 'life-mark', cx: cx, cy: cy, r: stone - 3.5}, group);
+    }
+    const text = make('text', {class: 'height ' + ownerName, x: cx, y: cy + 1}, group);
+    text.textContent = String(height);
+  }
+  if (last) make('polygon', {class: 'ring-last', points: hexPoints(cx, cy, RADIUS - 3)}, group);
+  if (next) make('polygon', {class: 'ring-next', points: hexPoints(cx, cy, RADIUS - 8)}, group);
+}
+
+function drawLabels(svg, state) {
+  const c = Math.floor((state.ydim - 1) / 2);
+  for (let x = 0; x < state.xdim; x++) {
+    const [lx, ly] = center(x, state.ydim - 1);
+    const label = make('text', {class: 'label column-label', x: lx, y: ly + RADIUS + 16}, svg);
+    label.textContent = String.fromCharCode(65 + x);
+  }
+  for (let y = 0; y < state.ydim; y++) {
+    const [lx, ly] = center(Math.max(0, c - y) - 0.85, y);
+    const label = make('text', {class: 'label row-label', x: lx, y: ly}, svg);
+    label.textContent = String(state.ydim - y);
+  }
+}
+
+function render(state) {
+  const svg = document.getElementById('board');
+  while (svg.firstChild) svg.removeChild(svg.firstChild);
+  svg.setAttribute('data-version', state.version);
+  svg.setAttribute('data-xdim', state.xdim);
+  svg.setAttribute('data-ydim', state.ydim);
+  for (const cell of state.cells) drawCell(svg, cell, state);
+  drawArrow(svg, state.next, 'next');
+  drawArrow(svg, state.last, 'last');
+  drawLabels(svg, state);
+  // Frame whatever was drawn: the spaces, the labels and the arrows.
+  const box = svg.getBBox();
+  const pad = 10;
+  svg.setAttribute('viewBox', `${box.x - pad} ${box.y - pad} ${box.width + 2 * pad} ` +
+                   `${box.height + 2 * pad}`);
+
+  document.getElementById('status').textContent =
+      state.status || 'Waiting for the first update';
+  showConnection(state.connected ? 'connected' : 'waiting',
+                 state.connected ? 'Game connected' : 'Waiting for the game');
+}
+
+function showConnection(kind, text) {
+  const badge = document.getElementById('connection');
+  badge.className = 'badge ' + kind;
+  badge.dataset.connected = kind === 'connected' ? 'true' : 'false';
+  badge.textContent = text;
+}
+
+function listen() {
+  const events = new EventSource('/events');
+  events.onmessage = (event) => render(JSON.parse(event.data));
+  // EventSource reconnects by itself; say so meanwhile.
+  events.onerror = () => showConnection('lost', 'Display program not reachable');
+}
+
+listen();
+)JS";
+
+const PageAsset ASSETS[] = {
+    {"/", "text/html; charset=utf-8", INDEX_HTML},
+    {"/index.html", "text/html; charset=utf-8", INDEX_HTML},
+    {"/display.css", "text/css; charset=utf-8", DISPLAY_CSS},
+    {"/display.js", "text/javascript; charset=utf-8", DISPLAY_JS},
+};
+}  // namespace
+
+const PageAsset* FindPageAsset(const std::string& path) {
+  for (const PageAsset& asset : ASSETS) {
+    if (path == asset.Path) return &asset;
+  }
+  return nullptr;
+}

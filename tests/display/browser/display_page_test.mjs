@@ -1,0 +1,322 @@
+// Plays a few half-moves into tessaly-display as a fake game and checks, in
+// headless Chromium, that the board page shows them: stacks, owners,
+// heights, life marks, highlighted moves, the status line, live updates in
+// two tabs, a larger board on a later connection. Keeps a screenshot.
+//
+// Usage: node display_page_test.mjs <tessaly-display> <screenshot-dir>
+
+import assert from 'node:assert/strict';
+import {spawn, execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import path from 'node:path';
+import {chromium} from 'playwright-core';
+
+const [displayBinary, artefactDir] = process.argv.slice(2);
+if (!displayBinary || !artefactDir) {
+  console.error('usage: node display_page_test.mjs <tessaly-display> <screenshot-dir>');
+  process.exit(2);
+}
+const TEST_TIMEOUT_MS = 90000;
+const WAIT_MS = 10000;
+const EMPTY = 3;
+
+// ---- The board the fake game plays, kept the way the display must keep it.
+
+const X_DIM = 11, Y_DIM = 5;
+const isSpace = (xDim, yDim, x, y) => {
+  const c = Math.floor((yDim - 1) / 2);
+  return x >= 0 && x < xDim && y >= 0 && y < yDim && x + y >= c &&
+         (xDim - 1 - x) + (yDim - 1 - y) >= c;
+};
+
+function newBoard(xDim, yDim) {
+  const cells = {};
+  for (let y = 0; y < yDim; y++) {
+    for (let x = 0; x < xDim; x++) cells[`${x},${y}`] = {h: 0, o: EMPTY, l: 0};
+  }
+  return cells;
+}
+
+// A position some way into the movement phase: life stones on C5, F3 and
+// I1, a few stacks, a few emptied spaces.
+function midGameBoard() {
+  const cells = newBoard(X_DIM, Y_DIM);
+  for (let y = 0; y < Y_DIM; y++) {
+    for (let x = 0; x < X_DIM; x++) {
+      if (!isSpace(X_DIM, Y_DIM, x, y)) continue;
+      cells[`${x},${y}`] = {h: 1, o: (x + 2 * y) % 2, l: 0};
+    }
+  }
+  const set = (x, y, h, o, l) => { cells[`${x},${y}`] = {h, o, l}; };
+  set(2, 0, 1, 2, 1);  // C5: life stone
+  set(5, 2, 1, 2, 1);  // F3
+  set(8, 4, 1, 2, 1);  // I1
+  set(0, 2, 2, 0, 0);  // A3: white 2
+  set(2, 2, 1, 1, 1);  // C3: black 1 holding a life stone
+  set(6, 1, 2, 1, 0);  // G4: black 2
+  set(9, 1, 3, 0, 1);  // J4: white 3 with a life stone
+  set(4, 3, 0, EMPTY, 0);
+  set(1, 2, 0, EMPTY, 0);
+  set(7, 0, 0, EMPTY, 0);
+  set(10, 0, 1, 1, 0);  // K5, removed by the stack move below
+  return cells;
+}
+
+// Every cell of the dimensions, off-board ones included, as a jump sends it.
+function fullUpdateLines(cells, xDim, yDim) {
+  const lines = [];
+  for (let y = 0; y < yDim; y++) {
+    for (let x = 0; x < xDim; x++) {
+      const c = cells[`${x},${y}`];
+      lines.push(`S ${x} ${y} ${c.h} ${c.o} ${c.l}`);
+    }
+  }
+  return lines;
+}
+
+// ---- Helpers.
+
+function startDisplay() {
+  const child = spawn(displayBinary, ['--game-port=0', '--http-port=0', '--board=11x5'],
+                      {stdio: ['ignore', 'pipe', 'pipe']});
+  let stderr = '';
+  child.stderr.on('data', (d) => { stderr += d; });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    const timer = setTimeout(() => reject(new Error('display did not start: ' + out)), WAIT_MS);
+    child.on('exit', (code) => reject(new Error(`display exited early (${code}): ${stderr}`)));
+    child.stdout.on('data', (d) => {
+      out += d;
+      const page = out.match(/board page at http:\/\/127\.0\.0\.1:(\d+)\//);
+      const game = out.match(/waiting for the game on 127\.0\.0\.1:(\d+)/);
+      if (page && game) {
+        clearTimeout(timer);
+        resolve({child, httpPort: Number(page[1]), gamePort: Number(game[1]),
+                 stderr: () => stderr});
+      }
+    });
+  });
+}
+
+function connectGame(port) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect({host: '127.0.0.1', port}, () => resolve(socket));
+    socket.on('error', reject);
+  });
+}
+
+const send = (socket, lines) =>
+    new Promise((resolve) => socket.write(lines.map((l) => l + '\n').join(''), resolve));
+
+function rawGet(port, target) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect({host: '127.0.0.1', port}, () => {
+      socket.write(`GET ${target} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n`);
+    });
+    let reply = '';
+    socket.setTimeout(WAIT_MS, () => socket.destroy(new Error('no answer for ' + target)));
+    socket.on('data', (d) => { reply += d; });
+    socket.on('end', () => resolve(reply));
+    socket.on('error', reject);
+  });
+}
+
+function findChromium() {
+  if (process.env.TESSALY_CHROMIUM) return process.env.TESSALY_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch { /* try the next name */ }
+  }
+  throw new Error('no chromium on PATH (set TESSALY_CHROMIUM)');
+}
+
+const statusOf = (page) => page.locator('#status').textContent();
+
+async function waitForStatus(page, text) {
+  await page.waitForFunction((t) => document.getElementById('status').textContent === t, text,
+                             {timeout: WAIT_MS});
+}
+
+// What the page shows of every cell.
+function readCells(page) {
+  return page.$$eval('#board g.cell', (nodes) => nodes.map((n) => ({
+    x: Number(n.dataset.x), y: Number(n.dataset.y), h: Number(n.dataset.height),
+    owner: n.dataset.owner, l: Number(n.dataset.life), last: n.dataset.last,
+    next: n.dataset.next,
+  })));
+}
+
+const OWNER_NAMES = ['white', 'black', 'life', 'empty'];
+
+async function expectBoard(page, cells, xDim, yDim) {
+  const shown = await readCells(page);
+  const spaces = Object.keys(cells).filter((k) => {
+    const [x, y] = k.split(',').map(Number);
+    return isSpace(xDim, yDim, x, y);
+  });
+  assert.equal(shown.length, spaces.length, 'number of spaces drawn');
+  for (const cell of shown) {
+    const want = cells[`${cell.x},${cell.y}`];
+    assert.ok(want && isSpace(xDim, yDim, cell.x, cell.y), `cell ${cell.x},${cell.y} drawn`);
+    assert.deepEqual({h: cell.h, owner: cell.owner, l: cell.l},
+                     {h: want.h, owner: OWNER_NAMES[want.o], l: want.l},
+                     `cell ${cell.x},${cell.y}`);
+  }
+  assert.equal(await page.getAttribute('#board', 'data-xdim'), String(xDim));
+  assert.equal(await page.getAttribute('#board', 'data-ydim'), String(yDim));
+  return shown;
+}
+
+// Cells with a role in the highlighted moves: "x,y:role".
+const marked = (shown, key) =>
+    shown.filter((c) => c[key]).map((c) => `${c.x},${c.y}:${c[key]}`).sort();
+
+// ---- The test.
+
+async function run() {
+  fs.mkdirSync(artefactDir, {recursive: true});
+  const display = await startDisplay();
+  const base = `http://127.0.0.1:${display.httpPort}/`;
+  let browser;
+  try {
+    // Only the built-in assets are served; no path reaches the disk.
+    assert.match(await rawGet(display.httpPort, '/display.js'), /^HTTP\/1\.1 200/);
+    for (const target of ['/../../../../etc/passwd', '/%2e%2e/%2e%2e/etc/passwd',
+                          '/etc/passwd', '/display.js/../../CMakeLists.txt']) {
+      assert.match(await rawGet(display.httpPort, target), /^HTTP\/1\.1 404/, target);
+    }
+
+    browser = await chromium.launch({
+      executablePath: findChromium(),
+      headless: true,
+      args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+             '--disable-background-networking', '--disable-component-update',
+             '--disable-sync'],
+    });
+    const context = await browser.newContext({viewport: {width: 1000, height: 720}});
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(base);
+    await page.waitForFunction(() => document.querySelectorAll('#board g.cell').length > 0,
+                               null, {timeout: WAIT_MS});
+    assert.equal(await page.locator('#connection').getAttribute('data-connected'), 'false');
+    await expectBoard(page, newBoard(X_DIM, Y_DIM), X_DIM, Y_DIM);
+    assert.deepEqual(await page.$$eval('.column-label', (n) => n.map((e) => e.textContent)),
+                     ['A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K']);
+    assert.deepEqual(await page.$$eval('.row-label', (n) => n.map((e) => e.textContent)),
+                     ['5', '4', '3', '2', '1']);
+
+    // Step 1. The first update of a run and two placements.
+    const game = await connectGame(display.gamePort);
+    await page.waitForFunction(
+        () => document.getElementById('connection').dataset.connected === 'true', null,
+        {timeout: WAIT_MS});
+    const cells = newBoard(X_DIM, Y_DIM);
+    await send(game, ['C', 'L -1 -1 -1 -1', 'N -1 -1 -1 -1', 'TMove (0/0) WHITE is moving', 'D']);
+    await waitForStatus(page, 'Move (0/0) WHITE is moving');
+    await send(game, ['L -1 -1 2 0', 'N -1 -1 -1 -1', 'S 2 0 1 2 1',
+                      'TMove (1/1) BLACK is moving', 'D']);
+    cells['2,0'] = {h: 1, o: 2, l: 1};
+    await waitForStatus(page, 'Move (1/1) BLACK is moving');
+    let shown = await expectBoard(page, cells, X_DIM, Y_DIM);
+    assert.deepEqual(marked(shown, 'last'), ['2,0:to']);
+    assert.deepEqual(marked(shown, 'next'), []);
+
+    // Bad lines in between are ignored and the game goes on.
+    await send(game, ['Z 1 2 3', 'S 20 0 1 0 0', 'x'.repeat(300), 'M 4 4 6 4',
+                      'L -1 -1 5 2', 'N -1 -1 -1 -1', 'S 5 2 1 2 1',
+                      'TMove (2/2) WHITE is moving', 'D']);
+    cells['5,2'] = {h: 1, o: 2, l: 1};
+    await waitForStatus(page, 'Move (2/2) WHITE is moving');
+    await expectBoard(page, cells, X_DIM, Y_DIM);
+
+    // Step 2. A jump to a later position sends every cell.
+    const second = await context.newPage();
+    await second.goto(base);
+    const mid = midGameBoard();
+    await send(game, ['L 9 1 9 4', 'N 0 2 2 2', ...fullUpdateLines(mid, X_DIM, Y_DIM),
+                      'TMove (40/42) WHITE is moving', 'D']);
+    await waitForStatus(page, 'Move (40/42) WHITE is moving');
+    shown = await expectBoard(page, mid, X_DIM, Y_DIM);
+    assert.deepEqual(marked(shown, 'next'), ['0,2:from', '2,2:to']);
+
+    // Step 3. A stack move, A3-C3 with height 2, that cuts off K5. Until
+    // D the page keeps the previous board.
+    await send(game, ['L 0 2 2 2', 'N 6 1 6 3', 'M 0 2 2 2', 'S 0 2 0 3 0', 'S 10 0 0 3 0',
+                      'TMove (41/42) BLACK is moving']);
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal(await statusOf(page), 'Move (40/42) WHITE is moving');
+    await send(game, ['D']);
+    mid['2,2'] = {h: 3, o: 0, l: 1};
+    mid['0,2'] = {h: 0, o: EMPTY, l: 0};
+    mid['10,0'] = {h: 0, o: EMPTY, l: 0};
+    for (const tab of [page, second]) {
+      await waitForStatus(tab, 'Move (41/42) BLACK is moving');
+      shown = await expectBoard(tab, mid, X_DIM, Y_DIM);
+      assert.deepEqual(marked(shown, 'last'), ['0,2:from', '2,2:to']);
+      assert.deepEqual(marked(shown, 'next'), ['6,1:from', '6,3:to']);
+      assert.deepEqual(await tab.$$eval('#board [data-arrow]',
+                                        (n) => n.map((e) => `${e.dataset.arrow} ${e.dataset.move}`)
+                                                    .sort()),
+                       ['last 0 2 2 2', 'next 6 1 6 3']);
+    }
+    const marks = await page.$$eval('#board g.cell', (nodes) => nodes
+        .filter((n) => n.querySelector('.life-mark')).map((n) => `${n.dataset.x},${n.dataset.y}`)
+        .sort());
+    assert.deepEqual(marks, ['2,2', '9,1']);
+    await page.screenshot({path: path.join(artefactDir, 'display_board.png'), fullPage: true});
+
+    // Step 4. Q ends the connection; the page keeps the board and says so.
+    await send(game, ['Q']);
+    game.end();
+    await page.waitForFunction(
+        () => document.getElementById('connection').dataset.connected === 'false', null,
+        {timeout: WAIT_MS});
+    assert.equal(await statusOf(page), 'Move (41/42) BLACK is moving');
+
+    // Step 5. The next game plays on the largest board, which the display
+    // takes from the cells it is sent.
+    const big = newBoard(15, 9);
+    big['7,4'] = {h: 1, o: 2, l: 1};
+    big['14,0'] = {h: 1, o: 0, l: 0};
+    big['0,8'] = {h: 1, o: 1, l: 0};
+    const next = await connectGame(display.gamePort);
+    await send(next, ['C', 'L -1 -1 -1 -1', 'N -1 -1 -1 -1', ...fullUpdateLines(big, 15, 9),
+                      'TMove (0/0) WHITE is moving', 'D']);
+    await waitForStatus(page, 'Move (0/0) WHITE is moving');
+    await expectBoard(page, big, 15, 9);
+    await page.screenshot({path: path.join(artefactDir, 'display_board_15x9.png'),
+                           fullPage: true});
+    next.end();
+
+    assert.deepEqual(errors, [], 'script errors on the page');
+    assert.equal(display.child.exitCode, null, 'display still running');
+  } finally {
+    if (browser) await browser.close();
+    const exited = new Promise((resolve) => display.child.on('exit', (code) => resolve(code)));
+    display.child.kill('SIGTERM');
+    let timer;
+    const hung = new Promise((resolve) => { timer = setTimeout(() => resolve('hung'), WAIT_MS); });
+    const code = await Promise.race([exited, hung]);
+    clearTimeout(timer);
+    if (code === 'hung') display.child.kill('SIGKILL');
+    assert.equal(code, 0, 'display stops cleanly on SIGTERM');
+    process.stderr.write(display.stderr());
+  }
+}
+
+const watchdog = setTimeout(() => {
+  console.error('display page test: timed out');
+  process.exit(1);
+}, TEST_TIMEOUT_MS);
+run().then(() => {
+  clearTimeout(watchdog);
+  console.log('display page test: all checks passed');
+}, (error) => {
+  clearTimeout(watchdog);
+  console.error('display page test failed:', error);
+  process.exit(1);
+});
