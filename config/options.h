@@ -2,14 +2,19 @@
 
 #include <string>
 
-// One command-line option: its name, whether it was given, and the text
-// after "=" (empty when none).
+// Option names and arguments are at most this long; an argument of more
+// characters counts as missing.
+constexpr int OPTION_ARGUMENT_MAX_CHARS = 199;
+
+// One command-line option: its name without the dash, whether it was given,
+// and the text after "=" (empty when none).
 struct CommandLineOption {
   std::string Name;
   int SetFlag;
   std::string Argument;
 };
 
+// The table of options, in the order names are tried and values applied.
 constexpr int NUM_OPTIONS = 8;
 enum OptionIndex {
   OPTION_HELP,
@@ -22,9 +27,14 @@ enum OptionIndex {
   OPTION_GUI
 };
 
+// Writes the names and clears every flag and argument.
 void InitOptions(CommandLineOption* options);
-// Records every option; a faulty argument ends the program.
+// Records every option of the command line without applying it; returns
+// argc. A faulty argument ends the program with exit status 1.
 int GetOptions(CommandLineOption* options, int argc, char** argv);
-// Writes the recorded options into GlobCfg; a bad value ends the program.
-void ProcessOptions(CommandLineOption* options);
+// Writes the recorded colour, setup, players, level, special and gui options
+// into GlobCfg, in table order; the first bad value ends the program with
+// exit status 1. The help and config options are left to start-up.
+void ProcessOptions(const CommandLineOption* options);
+// The usage text on standard output; it always names the program "tessaly".
 void PrintCommandLineHelp(const char* programPath);

@@ -1,0 +1,146 @@
+#include "config/options.h"
+
+#include <cstdio>
+
+#include "base/settings.h"
+#include "base/support.h"
+#include "base/text.h"
+
+namespace {
+
+// Indexed by OptionIndex. No name is the beginning of another, so at most
+// one option matches an argument.
+const char* const OPTION_NAMES[NUM_OPTIONS] = {"help",    "config", "color",   "setup",
+                                               "players", "level",  "special", "gui"};
+
+// A word an option accepts and the value it stands for.
+struct OptionWord {
+  const char* Word;
+  int Value;
+};
+
+// The colour names the human's side; the value is the computer's.
+const OptionWord COLOR_WORDS[] = {{"w", 1},     {"white", 1}, {"b", 0},
+                                  {"black", 0}, {"r", 2},     {"random", 2}};
+const OptionWord SETUP_WORDS[] = {{"n", 0}, {"normal", 0}, {"r", 1}, {"random", 1}};
+
+// -special is accepted but deliberately not listed.
+const char* const USAGE_LINES[] = {
+    "\nusage: tessaly {option(s)}\n",
+    "-----------------------------------------------------\n",
+    "Options:\n  -config=<path>                   : read config file from <path>\n",
+    "  -color=[w|white|b|black|r|random]: set color of human player\n",
+    "  -setup=[n|normal|r|random]       : set kolvar setup mode\n",
+    "  -players=[0|1|2]                 : set the number of human players\n",
+    "  -level=<level>                   : set computer playing strength\n",
+    "  -gui                             : connect to graphical display\n",
+    "  -help                            : print this help text\n",
+};
+
+[[noreturn]] void CommandLineFault(const char* message, const char* subject, const char* hint,
+                                   const char* programPath) {
+  std::fflush(stdout);
+  std::fprintf(stderr, message, subject);
+  std::printf(hint, programPath);
+  ExitProgram(1);
+}
+
+[[noreturn]] void OptionValueFault(const char* message, const CommandLineOption& option) {
+  std::fflush(stdout);
+  std::fprintf(stderr, message, option.Name.c_str());
+  ExitProgram(1);
+}
+
+const char* const REQUIRES_ARGUMENT = "Error: Option \"%s\" requires an argument!\n";
+const char* const INVALID_ARGUMENT = "Error: Argument for option \"%s\" is invalid!\n";
+
+template <int N>
+int WordValue(const CommandLineOption& option, const OptionWord (&words)[N]) {
+  if (option.Argument.empty()) OptionValueFault(REQUIRES_ARGUMENT, option);
+  for (const OptionWord& word : words)
+    if (option.Argument == word.Word) return word.Value;
+  OptionValueFault(INVALID_ARGUMENT, option);
+}
+
+int IntegerValue(const CommandLineOption& option) {
+  if (option.Argument.empty()) OptionValueFault(REQUIRES_ARGUMENT, option);
+  int value = 0;
+  if (!ScanInteger(option.Argument.c_str(), value)) OptionValueFault(INVALID_ARGUMENT, option);
+  return value;
+}
+
+}  // namespace
+
+void InitOptions(CommandLineOption* options) {
+  for (int i = 0; i < NUM_OPTIONS; ++i) {
+    options[i].Name = OPTION_NAMES[i];
+    options[i].SetFlag = 0;
+    options[i].Argument.clear();
+  }
+}
+
+int GetOptions(CommandLineOption* options, int argc, char** argv) {
+  const char* programPath = argc > 0 && argv[0] != nullptr ? argv[0] : "tessaly";
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.empty() || argument[0] != '-')
+      CommandLineFault("Error in command line (\"%s\" not recogniced)!\n", argument.c_str(),
+                       "Type %s -help for help.\n", programPath);
+
+    // Every name is compared with the whole text after the dash, either
+    // alone or followed by "=" and the option's argument.
+    const std::string text = argument.substr(1);
+    bool matched = false;
+    for (int k = 0; k < NUM_OPTIONS && !matched; ++k) {
+      CommandLineOption& option = options[k];
+      if (text == option.Name) {
+        option.SetFlag = 1;
+        matched = true;
+      } else if (text.compare(0, option.Name.size(), option.Name) == 0 &&
+                 text.size() > option.Name.size() && text[option.Name.size()] == '=') {
+        const std::string rest = text.substr(option.Name.size() + 1);
+        if (rest.empty() || static_cast<int>(rest.size()) > OPTION_ARGUMENT_MAX_CHARS)
+          CommandLineFault("Error: Parameter for option \"%s\" is missing!\n", option.Name.c_str(),
+                           "type \"%s -help\" to get usage info\n", programPath);
+        option.SetFlag = 1;
+        option.Argument = rest;
+        matched = true;
+      }
+    }
+    if (!matched)
+      CommandLineFault("Error in command line: Option \"%s\" is unknown!\n", argument.c_str(),
+                       "type \"%s -help\" to get usage info\n", programPath);
+  }
+  return argc;
+}
+
+void ProcessOptions(const CommandLineOption* options) {
+  const CommandLineOption& color = options[OPTION_COLOR];
+  if (color.SetFlag == 1) GlobCfg.ComputerColor = WordValue(color, COLOR_WORDS);
+
+  const CommandLineOption& setup = options[OPTION_SETUP];
+  if (setup.SetFlag == 1) GlobCfg.SetupMode = WordValue(setup, SETUP_WORDS);
+
+  const CommandLineOption& players = options[OPTION_PLAYERS];
+  if (players.SetFlag == 1) {
+    const int value = IntegerValue(players);
+    if (value < 0 || value > 2)
+      OptionValueFault("Error: Argument for option \"%s\" is out of range (0-2)!\n", players);
+    GlobCfg.NumHumanPlayers = value;
+  }
+
+  const CommandLineOption& level = options[OPTION_LEVEL];
+  if (level.SetFlag == 1) GlobCfg.ComputerLevel = IntegerValue(level);
+
+  const CommandLineOption& special = options[OPTION_SPECIAL];
+  if (special.SetFlag == 1) GlobCfg.Special = IntegerValue(special);
+
+  // Without an argument the option switches the display link on.
+  const CommandLineOption& gui = options[OPTION_GUI];
+  if (gui.SetFlag == 1) GlobCfg.Gui = gui.Argument.empty() ? 1 : IntegerValue(gui);
+}
+
+void PrintCommandLineHelp(const char* /*programPath*/) {
+  for (const char* line : USAGE_LINES) std::printf("%s", line);
+  std::printf("\ntessaly version date: %s\n", PROGRAM_DATE);
+}
