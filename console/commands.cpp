@@ -6,6 +6,7 @@
 #include "base/settings.h"
 #include "base/support.h"
 #include "base/text.h"
+#include "display_link/link.h"
 
 char CommandList[NUM_COMMANDS][COMMAND_NAME_SIZE];
 
@@ -23,6 +24,7 @@ const char* const COMMAND_NAMES[NUM_COMMANDS] = {
 struct CommandState {
   GameHistory& History;
   int& MoveNr;
+  WeightSet& LevelWeights;
   int& GameComputerColor;
   int& SearchDepth;
   int& QuitFlag;
@@ -91,7 +93,8 @@ int GetCommand(std::string& line) {
 }
 
 void ExecuteCommand(int command, std::string& arguments, GameHistory& history, int& moveNr,
-                    int& gameComputerColor, int& searchDepth, int& quitFlag) {
+                    WeightSet& levelWeights, int& gameComputerColor, int& searchDepth,
+                    int& quitFlag) {
   if (command == COMMAND_UNKNOWN) {
     std::printf("unknown command! (Try /help for help)\n");
     return;
@@ -105,11 +108,16 @@ void ExecuteCommand(int command, std::string& arguments, GameHistory& history, i
     std::printf("I am sorry! Not yet implemented! Please check next version.\n");
     return;
   }
-  CommandState state{history, moveNr, gameComputerColor, searchDepth, quitFlag};
+  CommandState state{history, moveNr, levelWeights, gameComputerColor, searchDepth, quitFlag};
   handler(arguments, state);
 }
 
 void QuitTessaly(int& quitFlag) {
+  if (GlobCfg.Gui != 0) {
+    GlobCfg.Gui = 0;
+    SocketSendString(GlobCfg.GuiSocket, "Q\n");
+    SocketClose(GlobCfg.GuiSocket);
+  }
   std::printf("See you :-)\n");
   quitFlag = 1;
 }

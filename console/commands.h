@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/weights.h"
 #include "rules/game_history.h"
 
 // The command interpreter: a line that is not a move names a command by its
@@ -29,8 +30,10 @@ int GetCommand(std::string& line);
 // Carries out a command on the game and the main loop's variables, all of
 // which it may change. Everything it says goes to standard output.
 void ExecuteCommand(int command, std::string& arguments, GameHistory& history, int& moveNr,
-                    int& gameComputerColor, int& searchDepth, int& quitFlag);
+                    WeightSet& levelWeights, int& gameComputerColor, int& searchDepth,
+                    int& quitFlag);
 
-// The farewell shared by the quit command and the end of the input: says
-// goodbye and sets quitFlag, so the main loop ends after this turn.
+// The farewell shared by the quit command and the end of the input: tells
+// the display, if one is linked, says goodbye and sets quitFlag, so the
+// main loop ends after this turn.
 void QuitTessaly(int& quitFlag);

@@ -6,6 +6,10 @@
 #include "console/board_display.h"
 #include "console/commands.h"
 #include "console/move_entry.h"
+#include "display_link/link.h"
+#include "engine/computer_move.h"
+#include "engine/evaluate.h"
+#include "engine/search.h"
 #include "rules/end_of_game.h"
 #include "rules/start_position.h"
 
@@ -25,6 +29,55 @@ void EndCheck(const Position& p) {
 void ShowPosition(const Position& p) {
   std::printf("\n");
   PrintPosition(p);
+}
+
+// The computer moves in a running game when it plays both sides, or the
+// side to move against one human.
+bool ComputerToMove(const Position& p, int gameComputerColor) {
+  if (GlobCfg.GameRunFlag == 0) return false;
+  if (GlobCfg.NumHumanPlayers == 0) return true;
+  return GlobCfg.NumHumanPlayers == 1 && gameComputerColor == p.ActivePlayer;
+}
+
+// The status line of the position a computer move produced.
+void PrintStatusLine(const Position& p, int searchDepth) {
+  if (p.ExactFlag != 0)
+    std::printf("ExactValue: %i  (Depth: %i, Positions: %i)\n", static_cast<int>(p.Value) / 1000,
+                searchDepth, EvalCount);
+  else
+    std::printf("Value: %f (Depth %i, Positions: %i)\n", p.Value, searchDepth, EvalCount);
+}
+
+// One computer half-move. Above level 1000 the move is searched again one
+// ply deeper while the last attempt stayed within the level's budget of
+// evaluated positions; placements and passes evaluate nothing and are
+// never repeated. SearchDepth keeps the depth reached for the next move.
+void ComputerTurn(const WeightSet& levelWeights, int& moveNr, int& searchDepth) {
+  if (HistoryHasRoom(moveNr) == 0) {
+    // Cannot happen in a legal game; stop rather than ask again forever.
+    GlobCfg.GameRunFlag = 0;
+    return;
+  }
+  Position& current = History.PositionList[moveNr];
+  Position& next = History.PositionList[moveNr + 1];
+  std::string report;
+  const int budget = Max(0, GlobCfg.ComputerLevel - 1000);
+  for (;;) {
+    EvalCount = 0;
+    DoComputerMove(current, searchDepth, levelWeights, next, report, History.MoveList[moveNr]);
+    if (EvalCount < budget && EvalCount > 0 && searchDepth <= MAX_SEARCH_DEPTH - 1 &&
+        next.ExactFlag == 0) {
+      ++searchDepth;
+      continue;
+    }
+    break;
+  }
+  std::printf("%s", report.c_str());
+  ++moveNr;
+  History.MaxMoveNr = moveNr;
+  ShowPosition(next);
+  if (GlobCfg.PrintStatusFlag != 0) PrintStatusLine(next, searchDepth);
+  EndCheck(next);
 }
 }  // namespace
 
@@ -59,7 +112,7 @@ int HistoryHasRoom(int moveNr) {
   return 0;
 }
 
-void MainControl() {
+void MainControl(WeightSet& levelWeights) {
   // Step 1. A fresh game. Index 0 of the history is the start position.
   int MoveNr = 0;
   int SearchDepth = 0;
@@ -79,33 +132,42 @@ void MainControl() {
     GenerateEmptyStartPosition(History.PositionList[0]);
   }
   ShowPosition(History.PositionList[0]);
+  if (GlobCfg.Gui != 0) GUIPrintPosition(History, MoveNr);
 
   std::string line;
   while (QuitFlag == 0) {
-    // Step 2. Read a line; at the end of the input the run ends as after
-    // the quit command.
-    std::printf("Move (%i/%i), %s: ", MoveNr, History.MaxMoveNr,
-                GlobCfg.GameRunFlag != 0 ? "your move" : "game stopped");
-    if (ReadInputLine(stdin, line) != 0) {
-      QuitTessaly(QuitFlag);
+    if (ComputerToMove(History.PositionList[MoveNr], GameComputerColor)) {
+      // Step 2. The computer's turn.
+      ComputerTurn(levelWeights, MoveNr, SearchDepth);
     } else {
-      EatLeadingAndTrailingWhitespace(line);
-      if ((!line.empty() && line[0] == '/') || GlobCfg.GameRunFlag == 0) {
-        // Step 3. A command.
-        const int command = GetCommand(line);
-        ExecuteCommand(command, line, History, MoveNr, GameComputerColor, SearchDepth, QuitFlag);
-      } else if (HistoryHasRoom(MoveNr) != 0 &&
-                 DoPlayerMove(line, History.PositionList[MoveNr], History.PositionList[MoveNr + 1],
-                              History.MoveList[MoveNr]) == 0) {
-        // Step 4. A move; the half-moves after it, if any, are dropped.
-        ++MoveNr;
-        History.MaxMoveNr = MoveNr;
-        ShowPosition(History.PositionList[MoveNr]);
-        EndCheck(History.PositionList[MoveNr]);
+      // Step 3. Read a line; at the end of the input the run ends as after
+      // the quit command.
+      std::printf("Move (%i/%i), %s: ", MoveNr, History.MaxMoveNr,
+                  GlobCfg.GameRunFlag != 0 ? "your move" : "game stopped");
+      if (ReadInputLine(stdin, line) != 0) {
+        QuitTessaly(QuitFlag);
+      } else {
+        EatLeadingAndTrailingWhitespace(line);
+        if ((!line.empty() && line[0] == '/') || GlobCfg.GameRunFlag == 0) {
+          // A command.
+          const int command = GetCommand(line);
+          ExecuteCommand(command, line, History, MoveNr, levelWeights, GameComputerColor,
+                         SearchDepth, QuitFlag);
+        } else if (HistoryHasRoom(MoveNr) != 0 &&
+                   DoPlayerMove(line, History.PositionList[MoveNr],
+                                History.PositionList[MoveNr + 1], History.MoveList[MoveNr]) == 0) {
+          // A move; the half-moves after it, if any, are dropped.
+          ++MoveNr;
+          History.MaxMoveNr = MoveNr;
+          ShowPosition(History.PositionList[MoveNr]);
+          EndCheck(History.PositionList[MoveNr]);
+        }
       }
     }
 
-    // Step 5. Whatever the turn did, a game in an end position is stopped.
+    // Step 4. Whatever the turn did, a game in an end position is stopped,
+    // and the display follows the current position.
     if (IsEndPosition(History.PositionList[MoveNr]) != 0) GlobCfg.GameRunFlag = 0;
+    if (GlobCfg.Gui != 0) GUIPrintPosition(History, MoveNr);
   }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/weights.h"
 #include "rules/game_history.h"
 
 // The interactive game: the history of the current game, the turn loop and
@@ -23,5 +24,5 @@ int ReadInputLine(std::FILE* input, std::string& line);
 int HistoryHasRoom(int moveNr);
 
 // Plays the game turn after turn until the quit command (or the end of the
-// input) ends the program's run.
-void MainControl();
+// input) ends the program's run. The computer plays with levelWeights.
+void MainControl(WeightSet& levelWeights);

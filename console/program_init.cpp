@@ -21,7 +21,7 @@ void PrintBanner() {
   for (const char* text : BANNER_LINES) std::printf("%s", text);
 }
 
-void ProgramInit(int argc, char** argv, CommandLineOption* options) {
+void ProgramInit(int argc, char** argv, CommandLineOption* options, WeightSet& levelWeights) {
   InitData();
   InitOptions(options);
   InitCommands();
@@ -38,4 +38,5 @@ void ProgramInit(int argc, char** argv, CommandLineOption* options) {
 
   PrintBanner();
   InitRandom(GlobCfg.RandomSeed);
+  SetLevel(GlobCfg.ComputerLevel, levelWeights);
 }

@@ -77,10 +77,12 @@ class Execution : public ::testing::Test {
   std::string Run(int command, const char* arguments) {
     std::string text = arguments;
     ::testing::internal::CaptureStdout();
-    ExecuteCommand(command, text, history, moveNr, gameComputerColor, searchDepth, quitFlag);
+    ExecuteCommand(command, text, history, moveNr, levelWeights, gameComputerColor, searchDepth,
+                   quitFlag);
     return ::testing::internal::GetCapturedStdout();
   }
   static GameHistory history;
+  WeightSet levelWeights{};
   int moveNr = 0, gameComputerColor = BLACK, searchDepth = 0, quitFlag = 0;
 };
 GameHistory Execution::history;
