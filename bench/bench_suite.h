@@ -1,0 +1,142 @@
+#pragma once
+
+// The search benchmark: a fixed set of searches from positions that a
+// fixed-seed game of the computer against itself reaches on the default
+// and on the largest board, at fixed depths and at fixed levels. Its total
+// of evaluated positions and its signature change only when the behaviour
+// of the rules, the evaluation or the search changes. The games draw from
+// the C library's generator, so the figures belong to one C library.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/settings.h"
+#include "engine/computer_move.h"
+#include "engine/evaluate.h"
+#include "engine/search.h"
+#include "engine/weights.h"
+#include "rules/end_of_game.h"
+#include "rules/movegen.h"
+#include "rules/position.h"
+#include "rules/start_position.h"
+
+namespace bench {
+
+struct SuiteBoard {
+  int XDim, YDim;
+  unsigned Seed;
+};
+
+// The default board and the largest one.
+constexpr SuiteBoard SUITE_BOARDS[] = {{11, 5, 1}, {15, 9, 2}};
+// A searched position every this many half-moves of the movement phase.
+constexpr int SUITE_POSITION_STEP = 16;
+constexpr int SUITE_FIXED_DEPTHS[] = {1, 2, 3};
+constexpr int SUITE_LEVELS[] = {3000, 6000};
+
+struct SuiteResult {
+  long long Positions = 0;  // evaluated positions, summed over every search
+  uint64_t Signature = 14695981039346656037ull;
+  int Searches = 0;
+};
+
+// FNV-1a over the bytes of every chosen move and value.
+inline void Mix(SuiteResult& r, const void* data, size_t size) {
+  const unsigned char* bytes = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) {
+    r.Signature ^= bytes[i];
+    r.Signature *= 1099511628211ull;
+  }
+}
+
+inline void Record(SuiteResult& r, const Move& m, double value, int exact, int depth) {
+  const int32_t fields[5] = {m.X, m.Y, m.Dir, exact, depth};
+  Mix(r, fields, sizeof fields);
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  Mix(r, &bits, sizeof bits);
+  r.Positions += EvalCount;
+  ++r.Searches;
+}
+
+// The board settings and direction tables the suite plays with.
+inline void UseSuiteBoard(const SuiteBoard& b) {
+  SetDefaultConfiguration();
+  InitData();
+  GlobCfg.BoardXDim = b.XDim;
+  GlobCfg.BoardYDim = b.YDim;
+}
+
+// Every SUITE_POSITION_STEP-th position of the movement phase, from the
+// first one, of a game played at depth 1 from the empty board. Re-seeds
+// the generator.
+inline std::vector<Position> SuitePositions(const SuiteBoard& b) {
+  UseSuiteBoard(b);
+  std::srand(b.Seed);
+  WeightSet w;
+  SetLevel(1000, w);
+  Position cur, next;
+  GenerateEmptyStartPosition(cur);
+  std::vector<Position> positions;
+  std::string report;
+  Move m{};
+  int movementHalfMoves = 0;
+  while (IsEndPosition(cur) == 0) {
+    if (cur.SetupCount == 0) {
+      if (movementHalfMoves % SUITE_POSITION_STEP == 0 && GetNumMoves(cur) > 0)
+        positions.push_back(cur);
+      ++movementHalfMoves;
+    }
+    DoComputerMove(cur, 1, w, next, report, m);
+    cur = next;
+  }
+  return positions;
+}
+
+// The depth loop of the main loop from depth 0: deepen while the last
+// search stayed below the budget, evaluated something and was not exact.
+inline void SearchAtLevel(const Position& start, int level, SuiteResult& r) {
+  WeightSet w;
+  SetLevel(level, w);
+  int depth = 0;
+  for (;;) {
+    Position p = start;
+    Move m{};
+    EvalCount = 0;
+    const double v = GetBestMove(p, depth, OPEN_BOUND, w, 1, m, p.ExactFlag);
+    if (EvalCount < level - 1000 && EvalCount > 0 && depth <= MAX_SEARCH_DEPTH - 1 &&
+        p.ExactFlag == 0) {
+      r.Positions += EvalCount;
+      ++depth;
+      continue;
+    }
+    Record(r, m, v, p.ExactFlag, depth);
+    return;
+  }
+}
+
+inline SuiteResult RunSearchSuite() {
+  SuiteResult r;
+  WeightSet full;
+  SetLevel(1000, full);
+  for (const SuiteBoard& b : SUITE_BOARDS) {
+    const std::vector<Position> positions = SuitePositions(b);
+    UseSuiteBoard(b);
+    for (const Position& start : positions) {
+      for (int depth : SUITE_FIXED_DEPTHS) {
+        Position p = start;
+        Move m{};
+        EvalCount = 0;
+        const double v = GetBestMove(p, depth, OPEN_BOUND, full, 1, m, p.ExactFlag);
+        Record(r, m, v, p.ExactFlag, depth);
+      }
+      for (int level : SUITE_LEVELS) SearchAtLevel(start, level, r);
+    }
+  }
+  return r;
+}
+
+}  // namespace bench
