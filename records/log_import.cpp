@@ -1,7 +1,7 @@
 #include "records/log_import.h"
 
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 
 #include "base/files.h"
 #include "base/support.h"
@@ -39,6 +39,20 @@ bool HasRoom(int n) {
   if (n + 1 < MAX_HISTORY) return true;
   std::printf("Error: Import file holds more moves than a game can have!\n");
   return false;
+}
+
+// The game being read. A history is too large for the stack, and reading
+// allocates nothing; one buffer serves every read.
+GameHistory Scratch;
+
+// Hands the game read to the caller, whole; the entries after its end are
+// cleared, so nothing of an earlier read comes along.
+void CommitScratch(GameHistory& history) {
+  const int next = Scratch.MaxMoveNr + 1;
+  const int rest = MAX_HISTORY - next;
+  std::memset(static_cast<void*>(&Scratch.PositionList[next]), 0, rest * sizeof(Position));
+  std::memset(static_cast<void*>(&Scratch.MoveList[next]), 0, rest * sizeof(Move));
+  history = Scratch;
 }
 
 // Rebuilds the logged game in work; 0 when it was read up to its end.
@@ -157,11 +171,8 @@ int ReplayLog(std::FILE* file, GameHistory& work) {
 }  // namespace
 
 int ImportGameFromFile(std::FILE* file, GameHistory& history) {
-  // Too large for the stack; value-initialised, so entries beyond the end
-  // of the game hold zeros.
-  std::unique_ptr<GameHistory> work(new GameHistory());
-  if (ReplayLog(file, *work) != 0) return 1;
-  history = *work;
+  if (ReplayLog(file, Scratch) != 0) return 1;
+  CommitScratch(history);
   return 0;
 }
 

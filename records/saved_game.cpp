@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 
 #include "base/files.h"
 #include "base/support.h"
@@ -89,6 +89,20 @@ bool HasRoom(int n) {
   if (n + 1 < MAX_HISTORY) return true;
   std::printf("Error: Savegame file holds more moves than a game can have!\n");
   return false;
+}
+
+// The game being read. A history is too large for the stack, and reading
+// allocates nothing; one buffer serves every read.
+GameHistory Scratch;
+
+// Hands the game read to the caller, whole; the entries after its end are
+// cleared, so nothing of an earlier read comes along.
+void CommitScratch(GameHistory& history) {
+  const int next = Scratch.MaxMoveNr + 1;
+  const int rest = MAX_HISTORY - next;
+  std::memset(static_cast<void*>(&Scratch.PositionList[next]), 0, rest * sizeof(Position));
+  std::memset(static_cast<void*>(&Scratch.MoveList[next]), 0, rest * sizeof(Move));
+  history = Scratch;
 }
 
 // Rebuilds the game of the file in work, setting the board settings of
@@ -353,16 +367,13 @@ int LoadGameFromFile(std::FILE* file, GameHistory& history) {
   const int oldX = GlobCfg.BoardXDim;
   const int oldY = GlobCfg.BoardYDim;
   const int oldLife = GlobCfg.NumLifeStones;
-  // A history is too large for the stack; value-initialised, so entries
-  // beyond the end of the record hold zeros.
-  std::unique_ptr<GameHistory> work(new GameHistory());
-  if (ReplaySavedGame(file, *work) != 0) {
+  if (ReplaySavedGame(file, Scratch) != 0) {
     GlobCfg.BoardXDim = oldX;
     GlobCfg.BoardYDim = oldY;
     GlobCfg.NumLifeStones = oldLife;
     return 1;
   }
-  history = *work;
+  CommitScratch(history);
   return 0;
 }
 
