@@ -118,6 +118,37 @@ inline void SearchAtLevel(const Position& start, int level, SuiteResult& r) {
   }
 }
 
+// One whole game of the computer against itself from the empty board,
+// with the depth loop of the main loop at the given level; the depth
+// carries over from move to move. Returns the evaluated positions of every
+// attempt. Re-seeds the generator.
+inline long long PlaySelfPlayGame(const SuiteBoard& b, int level) {
+  UseSuiteBoard(b);
+  std::srand(b.Seed);
+  WeightSet w;
+  SetLevel(level, w);
+  Position cur, next;
+  GenerateEmptyStartPosition(cur);
+  std::string report;
+  Move m{};
+  long long total = 0;
+  int depth = 0;
+  while (IsEndPosition(cur) == 0) {
+    for (;;) {
+      EvalCount = 0;
+      DoComputerMove(cur, depth, w, next, report, m);
+      total += EvalCount;
+      if (EvalCount < level - 1000 && EvalCount > 0 && depth <= MAX_SEARCH_DEPTH - 1 &&
+          next.ExactFlag == 0)
+        ++depth;
+      else
+        break;
+    }
+    cur = next;
+  }
+  return total;
+}
+
 inline SuiteResult RunSearchSuite() {
   SuiteResult r;
   WeightSet full;

@@ -19,7 +19,13 @@ int EvaluatePosition(Position& p, const WeightSet& w) {
 
   // Step 2. Count the stacks, their stones and their landing directions.
   // Enclosed stacks cannot move, but their directions count all the same;
-  // only a free stack can show that the game goes on.
+  // only a free stack can show that the game goes on. The counts of one
+  // stack are gathered in registers and added once.
+  int stepX[6], stepY[6];
+  for (int d = 0; d < 6; ++d) {
+    stepX[d] = xF[d];
+    stepY[d] = yF[d];
+  }
   for (int y = 0; y < yDim; ++y) {
     for (int x = 0; x < xDim; ++x) {
       const Cell& cell = p.Board[x][y];
@@ -29,21 +35,27 @@ int EvaluatePosition(Position& p, const WeightSet& w) {
       const int f = IsFree(p, x, y);
       const int l = cell.LifeFlag;
       const int enemy = 1 - cell.Owner;
-      T[f][l] += s;
-      S[f][l] += s * h;
+      int landings = 0, onLife = 0, onEnemy = 0;
       for (int d = 0; d < 6; ++d) {
-        const int tx = x + h * xF[d];
-        const int ty = y + h * yF[d];
+        const int tx = x + h * stepX[d];
+        const int ty = y + h * stepY[d];
         // Off-board cells inside the array are empty, so the rectangle
         // test and the height suffice.
-        if (tx < 0 || tx >= xDim || ty < 0 || ty >= yDim) continue;
+        if (static_cast<unsigned>(tx) >= static_cast<unsigned>(xDim) ||
+            static_cast<unsigned>(ty) >= static_cast<unsigned>(yDim))
+          continue;
         const Cell& target = p.Board[tx][ty];
         if (target.Height == 0) continue;
-        if (f == 1) endFlag = 0;
-        if (target.LifeFlag == 1) ML[f] += s;
-        if (target.Owner == enemy) ME[f] += s;
-        M[f][l] += s;
+        ++landings;
+        onLife += target.LifeFlag == 1 ? 1 : 0;
+        onEnemy += target.Owner == enemy ? 1 : 0;
       }
+      if (f == 1 && landings > 0) endFlag = 0;
+      T[f][l] += s;
+      S[f][l] += s * h;
+      M[f][l] += s * landings;
+      ML[f] += s * onLife;
+      ME[f] += s * onEnemy;
     }
   }
 
