@@ -1,6 +1,7 @@
 #include "display/game_listener.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -55,5 +56,15 @@ TEST(GameConnection, KeepsTheLastFinishedUpdateWhenTheGameDropsMidway) {
   ServeBytes(model, shared, "TMove (2/2) WHITE is moving\nD\n", 64);
   EXPECT_EQ(shared.Board.Cells[5][2].Height, 0);
   EXPECT_STREQ(shared.Board.Status, "Move (2/2) WHITE is moving");
+}
+
+TEST(GameListener, ReportsAPortThatIsTaken) {
+  GameListener first;
+  ASSERT_EQ(OpenGameListener(first, 0), 0);
+  ASSERT_GT(first.Port, 0);
+  GameListener second;
+  EXPECT_EQ(OpenGameListener(second, first.Port), 1);
+  EXPECT_EQ(second.ListenFd, -1);
+  StopGameListener(first);
 }
 }  // namespace

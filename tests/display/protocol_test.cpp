@@ -30,15 +30,15 @@ TEST_P(MoveLines, CarryTheirCoordinates) {
   EXPECT_EQ(command.Move.ToY, GetParam().move.ToY);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, MoveLines,
-    ::testing::Values(MoveLineCase{"L 0 2 2 2", LAST_MOVE, {0, 2, 2, 2}},
-                      MoveLineCase{"L -1 -1 2 0", LAST_MOVE, {-1, -1, 2, 0}},
-                      MoveLineCase{"L -1 -1 -1 -1", LAST_MOVE, {-1, -1, -1, -1}},
-                      MoveLineCase{"N 10 2 6 2", NEXT_MOVE, {10, 2, 6, 2}},
-                      MoveLineCase{"N -1 -1 14 8", NEXT_MOVE, {-1, -1, 14, 8}},
-                      MoveLineCase{"M 0 2 2 2", STACK_MOVE, {0, 2, 2, 2}},
-                      MoveLineCase{"M 14 0 0 8", STACK_MOVE, {14, 0, 0, 8}}));
+INSTANTIATE_TEST_SUITE_P(Lines, MoveLines,
+                         ::testing::Values(MoveLineCase{"L 0 2 2 2", LAST_MOVE, {0, 2, 2, 2}},
+                                           MoveLineCase{"L -1 -1 2 0", LAST_MOVE, {-1, -1, 2, 0}},
+                                           MoveLineCase{
+                                               "L -1 -1 -1 -1", LAST_MOVE, {-1, -1, -1, -1}},
+                                           MoveLineCase{"N 10 2 6 2", NEXT_MOVE, {10, 2, 6, 2}},
+                                           MoveLineCase{"N -1 -1 14 8", NEXT_MOVE, {-1, -1, 14, 8}},
+                                           MoveLineCase{"M 0 2 2 2", STACK_MOVE, {0, 2, 2, 2}},
+                                           MoveLineCase{"M 14 0 0 8", STACK_MOVE, {14, 0, 0, 8}}));
 
 TEST(ProtocolReader, ReadsCellLines) {
   const struct {
