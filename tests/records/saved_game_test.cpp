@@ -666,3 +666,25 @@ TEST_F(SavedGame, FaultyCellIsLeftOutOfThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SavedGame, NothingOfAnEarlierLoadFollowsTheEndOfTheGame) {
+  auto game = NewHistory();
+  GenerateEmptyStartPosition(game->PositionList[0]);
+  PlayFixedGame(*game);
+  const std::string longGame = dir_.Path("long.klg");
+  const std::string shortGame = dir_.Path("short.klg");
+  ASSERT_EQ(SaveGame(*game, longGame), 0);
+  WriteFile(shortGame, "F3  E3\nG3 BREAK\n");
+
+  auto loaded = NewHistory();
+  ASSERT_EQ(LoadGame(longGame, *loaded), 0);
+  ASSERT_EQ(LoadGame(shortGame, *loaded), 0);
+  ASSERT_EQ(loaded->MaxMoveNr, 3);
+  static const Position zero{};  // static storage: padding zeroed too
+  for (int n = 4; n < MAX_HISTORY; ++n)
+    ASSERT_EQ(std::memcmp(&loaded->PositionList[n], &zero, sizeof zero), 0) << "entry " << n;
+}
+
+}  // namespace
