@@ -1,12 +1,24 @@
 #include "console/commands.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/settings.h"
 #include "base/support.h"
 #include "base/text.h"
+#include "console/board_display.h"
+#include "console/help.h"
+#include "console/main_loop.h"
+#include "console/move_entry.h"
+#include "console/settings_commands.h"
 #include "display_link/link.h"
+#include "engine/analysis.h"
+#include "engine/search.h"
+#include "records/log_import.h"
+#include "records/saved_game.h"
+#include "rules/end_of_game.h"
+#include "rules/start_position.h"
 
 char CommandList[NUM_COMMANDS][COMMAND_NAME_SIZE];
 
@@ -19,39 +31,338 @@ const char* const COMMAND_NAMES[NUM_COMMANDS] = {
     "players", "color", "randomsetup", "import", "evaluate",     "move",       "analyze",
     "status",  "help",  "quit",        "gui",    "highlighting", "about"};
 
-// What a command works on: the game and the main loop's variables, all
-// owned by the main loop.
-struct CommandState {
-  GameHistory& History;
-  int& MoveNr;
-  WeightSet& LevelWeights;
-  int& GameComputerColor;
-  int& SearchDepth;
-  int& QuitFlag;
+// What follows "usage: /<name> " in the usage message of each command that
+// checks its argument.
+struct Usage {
+  int Command;
+  const char* Text;
 };
+const Usage USAGES[] = {{COMMAND_BOARDSIZE, "x_size y_size"},
+                        {COMMAND_LIFESTONES, "number"},
+                        {COMMAND_LEVEL, "level"},
+                        {COMMAND_PLAYERS, "[0,1,2]"},
+                        {COMMAND_COLOR, "[w,b,r]  (white, black or random)"},
+                        {COMMAND_RANDOMSETUP, "[0,1]"},
+                        {COMMAND_IMPORT, "<tvn-kolvar-logfile>"},
+                        {COMMAND_EVALUATE, "[d<depth> | <level>]"},
+                        {COMMAND_STATUS, "[0,1]"},
+                        {COMMAND_GUI, "[0,1]"},
+                        {COMMAND_HIGHLIGHTING, "[0,1]"}};
 
-using CommandHandler = void (*)(std::string& arguments, CommandState& state);
+// The game file that load and save use when no name is given, and the
+// extension every game file name gets.
+const char* const DEFAULT_GAME_NAME = "quicksave";
+const char* const GAME_EXTENSION = ".klg";
+
+// The board dimensions and life stones of the server's games, which the
+// import plays on.
+constexpr int IMPORT_X_DIM = 11;
+constexpr int IMPORT_Y_DIM = 5;
+constexpr int IMPORT_LIFE_STONES = 3;
+
+void ShowPosition(const Position& p) {
+  std::printf("\n");
+  PrintPosition(p);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+bool Running() { return GlobCfg.GameRunFlag == 1; }
+
+// The first word of the argument, or the default name, with the extension.
+std::string GameFileName(const std::string& arguments) {
+  size_t end = 0;
+  while (end < arguments.size() && !IsBlank(arguments[end])) ++end;
+  std::string name = end == 0 ? std::string(DEFAULT_GAME_NAME) : arguments.substr(0, end);
+  AddExtensionToString(name, GAME_EXTENSION);
+  return name;
+}
+
+// A fresh game with the current settings; the caller shows it.
+void CreateNewGame(CommandState& state) {
+  if (GlobCfg.SetupMode == 1)
+    GenerateRandomStartPosition(state.History.PositionList[0]);
+  else
+    GenerateEmptyStartPosition(state.History.PositionList[0]);
+  state.MoveNr = 0;
+  state.History.MaxMoveNr = 0;
+  GlobCfg.GameRunFlag = 1;
+  state.SearchDepth = 0;
+}
 
 void EmptyCommand(std::string&, CommandState&) {}
 
+void LoadCommand(std::string& arguments, CommandState& state) {
+  if (Running()) {
+    std::printf("A game is running! Stop it before loading a game!\n");
+    return;
+  }
+  const std::string name = GameFileName(arguments);
+  std::printf("Loading game from file: \"%s\"!\n", name.c_str());
+  if (LoadGame(name, state.History) != 0) {
+    std::printf("Loading game failed!\n");
+    return;
+  }
+  std::printf("loading game was successful.\n");
+  state.MoveNr = state.History.MaxMoveNr;
+  state.SearchDepth = 0;
+  PrintPosition(state.History.PositionList[state.MoveNr]);
+  PrintScore(state.History.PositionList[state.MoveNr]);
+}
+
+void SaveCommand(std::string& arguments, CommandState& state) {
+  const std::string name = GameFileName(arguments);
+  std::printf("Saving current game in file: \"%s\"!\n", name.c_str());
+  if (SaveGame(state.History, name) == 0)
+    std::printf("Saving game was successful.\n");
+  else
+    std::printf("Saving game failed!\n");
+}
+
+void RedrawCommand(std::string&, CommandState& state) {
+  ShowPosition(state.History.PositionList[state.MoveNr]);
+}
+
+void UndoCommand(std::string&, CommandState& state) {
+  const int target = UndoMoveNr(state.History, state.MoveNr);
+  if (target < 0) {
+    std::printf("There is nothing to undo!\n");
+    return;
+  }
+  // The game keeps its state; the next half-move drops what followed.
+  state.MoveNr = target;
+  state.SearchDepth = 0;
+  ShowPosition(state.History.PositionList[state.MoveNr]);
+}
+
+// Back and forward: n half-moves (1 without a number), and the game stops.
+void StepThroughHistory(const std::string& arguments, CommandState& state, int direction) {
+  int n = 1;
+  if (!ReadNumber(arguments, n)) n = 1;
+  GlobCfg.GameRunFlag = 0;
+  state.MoveNr =
+      StepMoveNr(state.MoveNr, direction * static_cast<long long>(n), state.History.MaxMoveNr);
+  state.SearchDepth = 0;
+  ShowPosition(state.History.PositionList[state.MoveNr]);
+}
+
+void BackCommand(std::string& arguments, CommandState& state) {
+  StepThroughHistory(arguments, state, -1);
+}
+
+void ForwardCommand(std::string& arguments, CommandState& state) {
+  StepThroughHistory(arguments, state, 1);
+}
+
+void StartCommand(std::string&, CommandState& state) {
+  if (Running()) {
+    std::printf("game is already started!");
+    return;
+  }
+  if (IsEndPosition(state.History.PositionList[state.MoveNr]) != 0) {
+    std::printf("game cannot be started in an end position!\n");
+    return;
+  }
+  // Play goes on from the position shown; the next half-move drops the
+  // ones after it.
+  GlobCfg.GameRunFlag = 1;
+}
+
+void StopCommand(std::string&, CommandState&) {
+  if (Running())
+    GlobCfg.GameRunFlag = 0;
+  else
+    std::printf("game is already stopped!\n");
+}
+
+void ContCommand(std::string&, CommandState& state) {
+  if (Running()) {
+    std::printf("game is already running!\n");
+    return;
+  }
+  if (IsEndPosition(state.History.PositionList[state.History.MaxMoveNr]) != 0) {
+    std::printf("game is finished and cannot be continued!\n");
+    return;
+  }
+  state.MoveNr = state.History.MaxMoveNr;
+  GlobCfg.GameRunFlag = 1;
+  ShowPosition(state.History.PositionList[state.MoveNr]);
+}
+
+void NewCommand(std::string&, CommandState& state) {
+  if (Running()) {
+    std::printf("A game is running! Stop it before creating a new one!\n");
+    return;
+  }
+  // The random start, if any, is drawn before the computer's side.
+  CreateNewGame(state);
+  if (GlobCfg.ComputerColor != WHITE && GlobCfg.ComputerColor != BLACK)
+    state.GameComputerColor = RandomInt(2);
+  ShowPosition(state.History.PositionList[0]);
+}
+
+void BoardsizeCommand(std::string& arguments, CommandState& state) {
+  if (Running()) {
+    std::printf("A game is running! Stop it before changing boardsize and creating a new one!\n");
+    return;
+  }
+  // Two numbers; the second starts where the scan of the first ended.
+  const char* text = arguments.c_str();
+  char* afterFirst = nullptr;
+  std::strtoll(text, &afterFirst, 0);
+  int x = 0;
+  int y = 0;
+  if (!ReadNumber(arguments, x) || !ScanInteger(afterFirst, y)) {
+    PrintUsage(COMMAND_BOARDSIZE);
+    return;
+  }
+  if (x < 1 || x > MAX_X_DIM || y < 1 || y > MAX_Y_DIM) {
+    PrintUsage(COMMAND_BOARDSIZE);
+    std::printf("x_size: 1-%i\n", MAX_X_DIM);
+    std::printf("y_size: 1-%i\n", MAX_Y_DIM);
+    return;
+  }
+  GlobCfg.BoardXDim = x;
+  GlobCfg.BoardYDim = y;
+  std::printf("Board dimensions changed to (%ix%i).\n", x, y);
+  std::printf("A new game was created.\n");
+  // Unlike new, the computer keeps its side.
+  CreateNewGame(state);
+  ShowPosition(state.History.PositionList[0]);
+}
+
+void ImportCommand(std::string& arguments, CommandState& state) {
+  if (Running()) {
+    std::printf("A game is running! Stop it before importing a game!\n");
+    return;
+  }
+  if (arguments.empty()) {
+    PrintUsage(COMMAND_IMPORT);
+    return;
+  }
+  // The server plays on the standard board; a failure gives the player's
+  // own board back.
+  const int xDim = GlobCfg.BoardXDim;
+  const int yDim = GlobCfg.BoardYDim;
+  const int lifeStones = GlobCfg.NumLifeStones;
+  GlobCfg.BoardXDim = IMPORT_X_DIM;
+  GlobCfg.BoardYDim = IMPORT_Y_DIM;
+  GlobCfg.NumLifeStones = IMPORT_LIFE_STONES;
+  if (ImportGame(arguments, state.History) != 0) {
+    std::printf("Importing game from file \"%s\" failed!\n", arguments.c_str());
+    GlobCfg.BoardXDim = xDim;
+    GlobCfg.BoardYDim = yDim;
+    GlobCfg.NumLifeStones = lifeStones;
+    return;
+  }
+  state.MoveNr = state.History.MaxMoveNr;
+  state.SearchDepth = 0;
+  PrintPosition(state.History.PositionList[state.MoveNr]);
+  PrintScore(state.History.PositionList[state.MoveNr]);
+  std::printf("\n");
+  std::printf("Game was successfully imported.\n");
+}
+
+// A level, or "d" and a search depth; without a number the current level,
+// or the depth the computer has reached.
+void EvaluateCommand(std::string& arguments, CommandState& state) {
+  std::string rest = arguments;
+  EatLeadingAndTrailingWhitespace(rest);
+  int depthFlag = 0;
+  if (!rest.empty() && (rest[0] == 'd' || rest[0] == 'D')) {
+    depthFlag = 1;
+    rest.erase(0, 1);
+    EatLeadingAndTrailingWhitespace(rest);
+  }
+  int number = 0;
+  if (rest.empty()) {
+    number = depthFlag == 1 ? state.SearchDepth : GlobCfg.ComputerLevel;
+  } else {
+    if (!ReadNumber(rest, number)) {
+      PrintUsage(COMMAND_EVALUATE);
+      return;
+    }
+    if (number < 0) number = 0;
+    if (depthFlag == 1 && number > MAX_SEARCH_DEPTH) {
+      std::printf("Maximum depth is %i!\n", MAX_SEARCH_DEPTH);
+      number = MAX_SEARCH_DEPTH;
+    }
+  }
+  GetEvaluationInfo(state.History.PositionList[state.MoveNr], depthFlag, number);
+}
+
+void MoveCommand(std::string& arguments, CommandState& state) {
+  Position& current = state.History.PositionList[state.MoveNr];
+  // Nobody can move in an end position, so the move entry would take any
+  // text for a pass and record a half-move after the end of the game.
+  if (IsEndPosition(current) != 0) {
+    std::printf("Error: The game has ended in this position! Move was not executed!\n");
+    return;
+  }
+  if (HistoryHasRoom(state.MoveNr) == 0) return;
+  if (DoPlayerMove(arguments, current, state.History.PositionList[state.MoveNr + 1],
+                   state.History.MoveList[state.MoveNr]) != 0) {
+    std::printf("Error in Move! Move was not executed!\n");
+    return;
+  }
+  // The half-moves after the new one, if any, are dropped.
+  ++state.MoveNr;
+  state.History.MaxMoveNr = state.MoveNr;
+  ShowPosition(state.History.PositionList[state.MoveNr]);
+}
+
+void AnalyzeCommand(std::string&, CommandState&) {
+  std::printf("I am sorry! Not yet implemented! Please check next version.\n");
+}
+
+void HelpCommand(std::string& arguments, CommandState&) { PrintHelp(arguments); }
+
 void QuitCommand(std::string&, CommandState& state) {
-  if (GlobCfg.GameRunFlag == 1) {
+  if (Running()) {
     std::printf("A game is running! Stop it before exiting tessaly!\n");
     return;
   }
   QuitTessaly(state.QuitFlag);
 }
 
-// One handler per command number. A command without a handler yet is
-// answered like analyze, so that every number the matcher can give has an
-// answer.
+void AboutCommand(std::string&, CommandState&) {
+  std::printf("\nTessaly v%s (%s):\n", PROGRAM_VERSION, PROGRAM_DATE);
+  std::printf("Written by Veskar (veskar@tessaly.example)\n");
+  std::printf("The Windows version was enabled by cygwin.\n");
+  std::printf("This program allows you to play Kolvar against your computer.\n");
+  std::printf("Kolvar is a fascinating 2-player board game from Dasko.\n");
+  std::printf("\nIf you have questions, suggestions, feature requests etc.\n");
+  std::printf("feel free to send me a mail.\n");
+  std::printf("\nHave fun with Tessaly :-)\n");
+  std::printf("\n    Veskar\n\n");
+}
+
+// One handler per command number.
 const CommandHandler COMMAND_HANDLERS[NUM_COMMANDS] = {
-    EmptyCommand, nullptr, nullptr, nullptr, nullptr, nullptr,     nullptr, nullptr, nullptr,
-    nullptr,      nullptr, nullptr, nullptr, nullptr, nullptr,     nullptr, nullptr, nullptr,
-    nullptr,      nullptr, nullptr, nullptr, nullptr, QuitCommand, nullptr, nullptr, nullptr};
+    EmptyCommand,        LoadCommand,        SaveCommand,       RedrawCommand,   UndoCommand,
+    BackCommand,         ForwardCommand,     StartCommand,      StopCommand,     ContCommand,
+    NewCommand,          BoardsizeCommand,   LifestonesCommand, LevelCommand,    PlayersCommand,
+    ColorCommand,        RandomsetupCommand, ImportCommand,     EvaluateCommand, MoveCommand,
+    AnalyzeCommand,      StatusCommand,      HelpCommand,       QuitCommand,     GuiCommand,
+    HighlightingCommand, AboutCommand};
 
 bool EndsWord(char c) { return c == ' ' || c == '\n' || c == '\0'; }
 }  // namespace
+
+bool ReadNumber(const std::string& arguments, int& value) {
+  return ScanInteger(arguments.c_str(), value);
+}
+
+int Clamp(int value, int low, int high) { return Max(low, Min(value, high)); }
+
+void PrintUsage(int command) {
+  for (const Usage& usage : USAGES) {
+    if (usage.Command != command) continue;
+    std::printf("Error in Command!\nusage: /%s %s\n", CommandList[command], usage.Text);
+    return;
+  }
+  ErrorExit("PrintUsage: command %i has no usage line! (bug in program)\n", command);
+}
 
 void InitCommands() {
   for (int i = 0; i < NUM_COMMANDS; ++i) {
@@ -103,13 +414,8 @@ void ExecuteCommand(int command, std::string& arguments, GameHistory& history, i
     std::printf("ExecuteCommand: Illegal default case reached! (bug in calling routine)\n");
     ExitProgram(1);
   }
-  const CommandHandler handler = COMMAND_HANDLERS[command];
-  if (handler == nullptr) {
-    std::printf("I am sorry! Not yet implemented! Please check next version.\n");
-    return;
-  }
   CommandState state{history, moveNr, levelWeights, gameComputerColor, searchDepth, quitFlag};
-  handler(arguments, state);
+  COMMAND_HANDLERS[command](arguments, state);
 }
 
 void QuitTessaly(int& quitFlag) {
@@ -120,4 +426,21 @@ void QuitTessaly(int& quitFlag) {
   }
   std::printf("See you :-)\n");
   quitFlag = 1;
+}
+
+int UndoMoveNr(const GameHistory& history, int moveNr) {
+  if (moveNr < 2) return -1;
+  int target = moveNr - 2;
+  const long long cells = static_cast<long long>(GlobCfg.BoardXDim) * GlobCfg.BoardYDim;
+  if (history.PositionList[target].SetupCount == 1 &&
+      history.PositionList[moveNr].SetupCount == 0 && cells % 2 == 1)
+    target -= 1;
+  return Max(target, 0);
+}
+
+int StepMoveNr(int moveNr, long long steps, int maxMoveNr) {
+  long long target = moveNr + steps;
+  if (target > maxMoveNr) target = maxMoveNr;
+  if (target < 0) target = 0;
+  return static_cast<int>(target);
 }

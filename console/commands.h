@@ -13,7 +13,32 @@
 // a word that is unknown or ambiguous. No command has the number 27.
 constexpr int NUM_COMMANDS = 27;
 constexpr int COMMAND_EMPTY = 0;
+constexpr int COMMAND_LOAD = 1;
+constexpr int COMMAND_SAVE = 2;
+constexpr int COMMAND_REDRAW = 3;
+constexpr int COMMAND_UNDO = 4;
+constexpr int COMMAND_BACK = 5;
+constexpr int COMMAND_FORWARD = 6;
+constexpr int COMMAND_START = 7;
+constexpr int COMMAND_STOP = 8;
+constexpr int COMMAND_CONT = 9;
+constexpr int COMMAND_NEW = 10;
+constexpr int COMMAND_BOARDSIZE = 11;
+constexpr int COMMAND_LIFESTONES = 12;
+constexpr int COMMAND_LEVEL = 13;
+constexpr int COMMAND_PLAYERS = 14;
+constexpr int COMMAND_COLOR = 15;
+constexpr int COMMAND_RANDOMSETUP = 16;
+constexpr int COMMAND_IMPORT = 17;
+constexpr int COMMAND_EVALUATE = 18;
+constexpr int COMMAND_MOVE = 19;
+constexpr int COMMAND_ANALYZE = 20;
+constexpr int COMMAND_STATUS = 21;
+constexpr int COMMAND_HELP = 22;
 constexpr int COMMAND_QUIT = 23;
+constexpr int COMMAND_GUI = 24;
+constexpr int COMMAND_HIGHLIGHTING = 25;
+constexpr int COMMAND_ABOUT = 26;
 constexpr int COMMAND_UNKNOWN = 28;
 
 // Room for a name of up to 199 characters.
@@ -37,3 +62,15 @@ void ExecuteCommand(int command, std::string& arguments, GameHistory& history, i
 // the display, if one is linked, says goodbye and sets quitFlag, so the
 // main loop ends after this turn.
 void QuitTessaly(int& quitFlag);
+
+// The position undo returns to from moveNr, or -1 when fewer than two
+// half-moves lie behind it. Two half-moves back, and one more where that
+// would cross the end of the setup phase on a board with an odd number of
+// spaces: there White places the last stone and also moves first, so two
+// steps alone would hand the turn to the other side.
+int UndoMoveNr(const GameHistory& history, int moveNr);
+
+// moveNr moved by steps (negative steps go back), kept within 0 and
+// maxMoveNr. The steps are wide, so that a typed count of any int, negated
+// or not, cannot overflow the sum.
+int StepMoveNr(int moveNr, long long steps, int maxMoveNr);
