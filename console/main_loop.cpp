@@ -61,7 +61,9 @@ void ComputerTurn(const WeightSet& levelWeights, int& moveNr, int& searchDepth) 
   Position& current = History.PositionList[moveNr];
   Position& next = History.PositionList[moveNr + 1];
   std::string report;
-  const int budget = Max(0, GlobCfg.ComputerLevel - 1000);
+  // Written without the subtraction, which overflows for the very negative
+  // levels the command line lets through.
+  const int budget = GlobCfg.ComputerLevel > 1000 ? GlobCfg.ComputerLevel - 1000 : 0;
   for (;;) {
     EvalCount = 0;
     DoComputerMove(current, searchDepth, levelWeights, next, report, History.MoveList[moveNr]);
