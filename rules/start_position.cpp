@@ -1,5 +1,6 @@
 #include "rules/start_position.h"
 
+#include <climits>
 #include <cstring>
 
 #include "base/support.h"
@@ -18,7 +19,9 @@ void ClearPosition(Position& p) {
 
 void GenerateEmptyStartPosition(Position& p) {
   ClearPosition(p);
-  p.SetupCount = GlobCfg.NumLifeStones + 1;
+  // Saturates, since a count near the int limit leaves no room for the +1;
+  // any count above the number of spaces plays the same.
+  p.SetupCount = GlobCfg.NumLifeStones < INT_MAX ? GlobCfg.NumLifeStones + 1 : INT_MAX;
 }
 
 void GenerateRandomStartPosition(Position& p) {
