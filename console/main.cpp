@@ -6,6 +6,7 @@
 #include "console/program_init.h"
 #include "display_link/link.h"
 #include "engine/evaluate.h"
+#include "engine/self_play.h"
 #include "engine/weights.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,20 @@ int main(int argc, char** argv) {
     } else {
       std::printf("Connection to GUI successfully established!\n");
     }
+  }
+
+  // The self-play modes play without the main loop, without input and
+  // without the display.
+  if (GlobCfg.Special == 1) {
+    WeightSet ABWeights[2];
+    FillWeightSet(ABWeights[0], AB_WEIGHT_VALUES[0]);
+    FillWeightSet(ABWeights[1], AB_WEIGHT_VALUES[1]);
+    AutoBattle(ABWeights[0], ABWeights[1], MATCH_PAIRS, SELF_PLAY_DEPTH);
+    ExitProgram(0);
+  }
+  if (GlobCfg.Special == 2) {
+    FillWeightSet(levelWeights, TUNING_START_VALUES);
+    AutoOptimize(levelWeights, TUNING_PAIRS, TUNING_MARGIN, SELF_PLAY_DEPTH);
   }
 
   MainControl(levelWeights);
