@@ -6,6 +6,8 @@ A case is a directory. Its files:
   args        command-line arguments, one a line (none when missing)
   stdout      the expected standard output, exactly
   stdout_has  lines that must appear in standard output, in this order
+  stdout_like regular expressions that whole lines of standard output must
+              match, in this order (for games whose moves are the engine's)
   stderr      the expected standard error (empty when missing)
   status      the expected exit status (0 when missing)
   strip_ansi  when present, escape sequences are removed from the output
@@ -25,7 +27,7 @@ import subprocess
 import sys
 import tempfile
 
-HARNESS_FILES = {"input", "args", "stdout", "stdout_has", "stderr", "status", "strip_ansi", "twice"}
+HARNESS_FILES = {"input", "args", "stdout", "stdout_has", "stdout_like", "stderr", "status", "strip_ansi", "twice"}
 ANSI = re.compile(r"\x1b\[[0-9;]*[A-Za-z]")
 
 
@@ -89,6 +91,17 @@ def main():
                 at += 1
             if at == len(lines):
                 print("standard output lacks, in this order: %r" % line)
+                failed = True
+                break
+            at += 1
+    patterns = read(case, "stdout_like")
+    if patterns is not None:
+        lines, at = out.splitlines(), 0
+        for pattern in expected_text(patterns).splitlines():
+            while at < len(lines) and not re.fullmatch(pattern, lines[at]):
+                at += 1
+            if at == len(lines):
+                print("standard output has no line, in this order, like: %r" % pattern)
                 failed = True
                 break
             at += 1
