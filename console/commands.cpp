@@ -419,11 +419,7 @@ void ExecuteCommand(int command, std::string& arguments, GameHistory& history, i
 }
 
 void QuitTessaly(int& quitFlag) {
-  if (GlobCfg.Gui != 0) {
-    GlobCfg.Gui = 0;
-    SocketSendString(GlobCfg.GuiSocket, "Q\n");
-    SocketClose(GlobCfg.GuiSocket);
-  }
+  if (GlobCfg.Gui != 0) DisconnectDisplay();
   std::printf("See you :-)\n");
   quitFlag = 1;
 }

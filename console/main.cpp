@@ -4,6 +4,7 @@
 #include "config/options.h"
 #include "console/main_loop.h"
 #include "console/program_init.h"
+#include "console/progress_line.h"
 #include "display_link/link.h"
 #include "engine/evaluate.h"
 #include "engine/self_play.h"
@@ -22,15 +23,9 @@ int main(int argc, char** argv) {
     PrintCommandLineHelp(argc > 0 && argv[0] != nullptr ? argv[0] : "tessaly");
     ExitProgram(0);
   }
+  InstallProgressLine();
 
-  if (GlobCfg.Gui != 0) {
-    if (SocketOpen(GlobCfg.GuiSocket) != 0) {
-      std::printf("Connection to GUI could not be established!\nGUI is disabled!\n");
-      GlobCfg.Gui = 0;
-    } else {
-      std::printf("Connection to GUI successfully established!\n");
-    }
-  }
+  if (GlobCfg.Gui != 0) ConnectDisplay();
 
   // The self-play modes play without the main loop, without input and
   // without the display.

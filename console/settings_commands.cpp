@@ -154,24 +154,15 @@ void GuiCommand(std::string& arguments, CommandState&) {
     }
     GlobCfg.Gui = 1;
     std::printf("trying to enable GUI...\n");
-    // The reason of a failure goes to standard error; keep the order.
-    std::fflush(stdout);
-    if (SocketOpen(GlobCfg.GuiSocket) != 0) {
-      std::printf("Connection to GUI could not be established!\nGUI is disabled!\n");
-      GlobCfg.Gui = 0;
-    } else {
-      // The main loop sends the position at the end of this turn.
-      std::printf("Connection to GUI successfully established!\n");
-    }
+    // The main loop sends the position at the end of this turn.
+    ConnectDisplay();
     return;
   }
   if (GlobCfg.Gui == 0) {
     std::printf("GUI usage is already disabled!\n");
     return;
   }
-  GlobCfg.Gui = 0;
-  SocketSendString(GlobCfg.GuiSocket, "Q\n");
-  SocketClose(GlobCfg.GuiSocket);
+  DisconnectDisplay();
   std::printf("GUI usage was disabled!\n");
 }
 

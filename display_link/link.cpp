@@ -217,3 +217,20 @@ void ForgetDisplayStateForTesting() {
   LastPosition = nullptr;
   LastMoveNr = 0;
 }
+
+void ConnectDisplay() {
+  // The reason of a failure goes to standard error; keep the order.
+  std::fflush(stdout);
+  if (SocketOpen(GlobCfg.GuiSocket) != 0) {
+    std::printf("Connection to GUI could not be established!\nGUI is disabled!\n");
+    GlobCfg.Gui = 0;
+  } else {
+    std::printf("Connection to GUI successfully established!\n");
+  }
+}
+
+void DisconnectDisplay() {
+  GlobCfg.Gui = 0;
+  SocketSendString(GlobCfg.GuiSocket, "Q\n");
+  SocketClose(GlobCfg.GuiSocket);
+}

@@ -16,6 +16,13 @@ void SocketClose(int fd);
 int SocketSend(int fd, const void* data, int length);
 int SocketSendString(int fd, const char* text);
 
+// Opens the link and says on standard output whether it worked; without a
+// display GlobCfg.Gui is cleared again and the game goes on without it.
+void ConnectDisplay();
+// Tells the display that the game leaves, closes the link and clears
+// GlobCfg.Gui.
+void DisconnectDisplay();
+
 // Sends one update for history.PositionList[MoveNr] over GlobCfg.GuiSocket:
 // what changed since the last update, the last and the next move, the status.
 // The first call of the run also sends the line that clears the display.

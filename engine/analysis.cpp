@@ -5,6 +5,7 @@
 #include "base/support.h"
 #include "console/board_display.h"
 #include "engine/evaluate.h"
+#include "engine/progress.h"
 #include "engine/search.h"
 #include "engine/weights.h"
 #include "rules/end_of_game.h"
@@ -48,13 +49,16 @@ void GetEvaluationInfo(const Position& position, int depthFlag, int number) {
   const long long budget = number > 1000 ? static_cast<long long>(number) - 1000 : 0;
   Move move{};
   double v;
+  BeginThinking();
   for (;;) {
+    ReportDepth(depth);
     EvalCount = 0;
     v = GetBestMove(copy, depth, OPEN_BOUND, w, 1, move, copy.ExactFlag);
     if (depthFlag != 0 || copy.ExactFlag != 0 || EvalCount >= budget || depth == MAX_SEARCH_DEPTH)
       break;
     ++depth;
   }
+  EndThinking();
 
   // Step 6. An exact value is a stone difference.
   const char* word = "";

@@ -7,6 +7,7 @@
 #include "base/support.h"
 #include "engine/computer_move.h"
 #include "engine/evaluate.h"
+#include "engine/progress.h"
 #include "rules/end_of_game.h"
 #include "rules/start_position.h"
 
@@ -31,9 +32,12 @@ MatchRecord PlayGamePairs(const WeightSet& set0, const WeightSet& set1, int pair
                           int depth) {
   const WeightSet* const sets[2] = {&set0, &set1};
   Position start;
+  int played = 0;
   return PlayMatch(pairs, margin, [&](int, int r) {
     if (r == 0) GenerateEmptyStartPosition(start);
-    return PlaySelfPlayGame(start, sets, r, depth);
+    const int s = PlaySelfPlayGame(start, sets, r, depth);
+    ReportGames(++played, pairs * 2);
+    return s;
   });
 }
 
@@ -81,7 +85,9 @@ void PrintMatchLine(const char* prefix, const MatchRecord& m, int pairs) {
 }
 
 void AutoBattle(const WeightSet& set0, const WeightSet& set1, int pairs, int depth) {
+  BeginThinking();
   const MatchRecord m = PlayGamePairs(set0, set1, pairs, NO_REJECTION, depth);
+  EndThinking();
   PrintMatchLine("AUTOBATTLE: ", m, pairs);
 }
 
