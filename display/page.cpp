@@ -90,7 +90,10 @@ h1 { margin: 0; font-size: 28px; letter-spacing: 0.02em; }
 .arrow.next { stroke: var(--next); stroke-dasharray: 8 6; }
 .arrow-head.last { fill: var(--last); }
 .arrow-head.next { fill: var(--next); }
-.label { font-size: 16px; fill: #4a3516; text-anchor: middle; dominant-baseline: central; }
+.label {
+  font-size: 17px; font-weight: bold; fill: #4a3516;
+  text-anchor: middle; dominant-baseline: central;
+}
 .legend {
   list-style: none; padding: 0; margin: 16px 0 0;
   display: flex; flex-wrap: wrap; gap: 8px 22px; font-size: 14px; color: #5b4e3d;
@@ -192,15 +195,21 @@ function drawCell(svg, cell, state) {
   if (next) make('polygon', {class: 'ring-next', points: hexPoints(cx, cy, RADIUS - 8)}, group);
 }
 
+// The letters and numbers follow the slanted columns the way the console
+// prints them: a column runs from upper left to lower right, and its letter
+// stands where the column would continue one row below the bottom row; a
+// row's number stands left of the row's first array position (where (0, y)
+// would be), also where the corner of the hexagon is cut off.
+const ROW_LABEL_OFFSET = 0.75;  // in columns, clear of the hexagon at (0, y)
+
 function drawLabels(svg, state) {
-  const c = Math.floor((state.ydim - 1) / 2);
   for (let x = 0; x < state.xdim; x++) {
-    const [lx, ly] = center(x, state.ydim - 1);
-    const label = make('text', {class: 'label column-label', x: lx, y: ly + RADIUS + 16}, svg);
+    const [lx, ly] = center(x, state.ydim);
+    const label = make('text', {class: 'label column-label', x: lx, y: ly}, svg);
     label.textContent = String.fromCharCode(65 + x);
   }
   for (let y = 0; y < state.ydim; y++) {
-    const [lx, ly] = center(Math.max(0, c - y) - 0.85, y);
+    const [lx, ly] = center(-ROW_LABEL_OFFSET, y);
     const label = make('text', {class: 'label row-label', x: lx, y: ly}, svg);
     label.textContent = String(state.ydim - y);
   }

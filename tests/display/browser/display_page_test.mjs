@@ -6,11 +6,13 @@
 // Usage: node display_page_test.mjs <tessaly-display> <screenshot-dir>
 
 import assert from 'node:assert/strict';
-import {spawn, execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
-import {chromium} from 'playwright-core';
+
+import {EMPTY, WAIT_MS, expectBoard, expectLabelsOnSlants, isSpace, launchBrowser, lifeMarks,
+        marked, newBoard, startDisplay, statusOf, stopChild, waitForConnected,
+        waitForStatus} from './helpers.mjs';
 
 const [displayBinary, artefactDir] = process.argv.slice(2);
 if (!displayBinary || !artefactDir) {
@@ -18,26 +20,10 @@ if (!displayBinary || !artefactDir) {
   process.exit(2);
 }
 const TEST_TIMEOUT_MS = 90000;
-const WAIT_MS = 10000;
-const EMPTY = 3;
 
 // ---- The board the fake game plays, kept the way the display must keep it.
 
 const X_DIM = 11, Y_DIM = 5;
-const isSpace = (xDim, yDim, x, y) => {
-  const c = Math.floor((yDim - 1) / 2);
-  return x >= 0 && x < xDim && y >= 0 && y < yDim && x + y >= c &&
-         (xDim - 1 - x) + (yDim - 1 - y) >= c;
-};
-
-function newBoard(xDim, yDim) {
-  const cells = {};
-  for (let y = 0; y < yDim; y++) {
-    for (let x = 0; x < xDim; x++) cells[`${x},${y}`] = {h: 0, o: EMPTY, l: 0};
-  }
-  return cells;
-}
-
 // A position some way into the movement phase: life stones on C5, F3 and
 // I1, a few stacks, a few emptied spaces.
 function midGameBoard() {
@@ -77,28 +63,6 @@ function fullUpdateLines(cells, xDim, yDim) {
 
 // ---- Helpers.
 
-function startDisplay() {
-  const child = spawn(displayBinary, ['--game-port=0', '--http-port=0', '--board=11x5'],
-                      {stdio: ['ignore', 'pipe', 'pipe']});
-  let stderr = '';
-  child.stderr.on('data', (d) => { stderr += d; });
-  return new Promise((resolve, reject) => {
-    let out = '';
-    const timer = setTimeout(() => reject(new Error('display did not start: ' + out)), WAIT_MS);
-    child.on('exit', (code) => reject(new Error(`display exited early (${code}): ${stderr}`)));
-    child.stdout.on('data', (d) => {
-      out += d;
-      const page = out.match(/board page at http:\/\/127\.0\.0\.1:(\d+)\//);
-      const game = out.match(/waiting for the game on 127\.0\.0\.1:(\d+)/);
-      if (page && game) {
-        clearTimeout(timer);
-        resolve({child, httpPort: Number(page[1]), gamePort: Number(game[1]),
-                 stderr: () => stderr});
-      }
-    });
-  });
-}
-
 function connectGame(port) {
   return new Promise((resolve, reject) => {
     const socket = net.connect({host: '127.0.0.1', port}, () => resolve(socket));
@@ -122,62 +86,11 @@ function rawGet(port, target) {
   });
 }
 
-function findChromium() {
-  if (process.env.TESSALY_CHROMIUM) return process.env.TESSALY_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch { /* try the next name */ }
-  }
-  throw new Error('no chromium on PATH (set TESSALY_CHROMIUM)');
-}
-
-const statusOf = (page) => page.locator('#status').textContent();
-
-async function waitForStatus(page, text) {
-  await page.waitForFunction((t) => document.getElementById('status').textContent === t, text,
-                             {timeout: WAIT_MS});
-}
-
-// What the page shows of every cell.
-function readCells(page) {
-  return page.$$eval('#board g.cell', (nodes) => nodes.map((n) => ({
-    x: Number(n.dataset.x), y: Number(n.dataset.y), h: Number(n.dataset.height),
-    owner: n.dataset.owner, l: Number(n.dataset.life), last: n.dataset.last,
-    next: n.dataset.next,
-  })));
-}
-
-const OWNER_NAMES = ['white', 'black', 'life', 'empty'];
-
-async function expectBoard(page, cells, xDim, yDim) {
-  const shown = await readCells(page);
-  const spaces = Object.keys(cells).filter((k) => {
-    const [x, y] = k.split(',').map(Number);
-    return isSpace(xDim, yDim, x, y);
-  });
-  assert.equal(shown.length, spaces.length, 'number of spaces drawn');
-  for (const cell of shown) {
-    const want = cells[`${cell.x},${cell.y}`];
-    assert.ok(want && isSpace(xDim, yDim, cell.x, cell.y), `cell ${cell.x},${cell.y} drawn`);
-    assert.deepEqual({h: cell.h, owner: cell.owner, l: cell.l},
-                     {h: want.h, owner: OWNER_NAMES[want.o], l: want.l},
-                     `cell ${cell.x},${cell.y}`);
-  }
-  assert.equal(await page.getAttribute('#board', 'data-xdim'), String(xDim));
-  assert.equal(await page.getAttribute('#board', 'data-ydim'), String(yDim));
-  return shown;
-}
-
-// Cells with a role in the highlighted moves: "x,y:role".
-const marked = (shown, key) =>
-    shown.filter((c) => c[key]).map((c) => `${c.x},${c.y}:${c[key]}`).sort();
-
 // ---- The test.
 
 async function run() {
   fs.mkdirSync(artefactDir, {recursive: true});
-  const display = await startDisplay();
+  const display = await startDisplay(displayBinary, '11x5');
   const base = `http://127.0.0.1:${display.httpPort}/`;
   let browser;
   try {
@@ -188,13 +101,7 @@ async function run() {
       assert.match(await rawGet(display.httpPort, target), /^HTTP\/1\.1 404/, target);
     }
 
-    browser = await chromium.launch({
-      executablePath: findChromium(),
-      headless: true,
-      args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-             '--disable-background-networking', '--disable-component-update',
-             '--disable-sync'],
-    });
+    browser = await launchBrowser();
     const context = await browser.newContext({viewport: {width: 1000, height: 720}});
     const page = await context.newPage();
     const errors = [];
@@ -204,16 +111,11 @@ async function run() {
                                null, {timeout: WAIT_MS});
     assert.equal(await page.locator('#connection').getAttribute('data-connected'), 'false');
     await expectBoard(page, newBoard(X_DIM, Y_DIM), X_DIM, Y_DIM);
-    assert.deepEqual(await page.$$eval('.column-label', (n) => n.map((e) => e.textContent)),
-                     ['A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K']);
-    assert.deepEqual(await page.$$eval('.row-label', (n) => n.map((e) => e.textContent)),
-                     ['5', '4', '3', '2', '1']);
+    await expectLabelsOnSlants(page, X_DIM, Y_DIM);
 
     // Step 1. The first update of a run and two placements.
     const game = await connectGame(display.gamePort);
-    await page.waitForFunction(
-        () => document.getElementById('connection').dataset.connected === 'true', null,
-        {timeout: WAIT_MS});
+    await waitForConnected(page, true);
     const cells = newBoard(X_DIM, Y_DIM);
     await send(game, ['C', 'L -1 -1 -1 -1', 'N -1 -1 -1 -1', 'TMove (0/0) WHITE is moving', 'D']);
     await waitForStatus(page, 'Move (0/0) WHITE is moving');
@@ -263,18 +165,13 @@ async function run() {
                                                     .sort()),
                        ['last 0 2 2 2', 'next 6 1 6 3']);
     }
-    const marks = await page.$$eval('#board g.cell', (nodes) => nodes
-        .filter((n) => n.querySelector('.life-mark')).map((n) => `${n.dataset.x},${n.dataset.y}`)
-        .sort());
-    assert.deepEqual(marks, ['2,2', '9,1']);
+    assert.deepEqual(await lifeMarks(page), ['2,2', '9,1']);
     await page.screenshot({path: path.join(artefactDir, 'display_board.png'), fullPage: true});
 
     // Step 4. Q ends the connection; the page keeps the board and says so.
     await send(game, ['Q']);
     game.end();
-    await page.waitForFunction(
-        () => document.getElementById('connection').dataset.connected === 'false', null,
-        {timeout: WAIT_MS});
+    await waitForConnected(page, false);
     assert.equal(await statusOf(page), 'Move (41/42) BLACK is moving');
 
     // Step 5. The next game plays on the largest board, which the display
@@ -288,6 +185,7 @@ async function run() {
                       'TMove (0/0) WHITE is moving', 'D']);
     await waitForStatus(page, 'Move (0/0) WHITE is moving');
     await expectBoard(page, big, 15, 9);
+    await expectLabelsOnSlants(page, 15, 9);
     await page.screenshot({path: path.join(artefactDir, 'display_board_15x9.png'),
                            fullPage: true});
     next.end();
@@ -296,13 +194,7 @@ async function run() {
     assert.equal(display.child.exitCode, null, 'display still running');
   } finally {
     if (browser) await browser.close();
-    const exited = new Promise((resolve) => display.child.on('exit', (code) => resolve(code)));
-    display.child.kill('SIGTERM');
-    let timer;
-    const hung = new Promise((resolve) => { timer = setTimeout(() => resolve('hung'), WAIT_MS); });
-    const code = await Promise.race([exited, hung]);
-    clearTimeout(timer);
-    if (code === 'hung') display.child.kill('SIGKILL');
+    const code = await stopChild(display.child);
     assert.equal(code, 0, 'display stops cleanly on SIGTERM');
     process.stderr.write(display.stderr());
   }
