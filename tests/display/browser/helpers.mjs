@@ -26,15 +26,26 @@ export function newBoard(xDim, yDim) {
   return cells;
 }
 
+// However the test ends, no child it started outlives it.
+export function killOnExit(child) {
+  process.on('exit', () => {
+    if (child.pid !== undefined && child.exitCode === null && child.signalCode === null) {
+      child.kill('SIGKILL');
+    }
+  });
+}
+
 // Starts the display on free ports; resolves once it has printed both.
 export function startDisplay(binary, board) {
   const child = spawn(binary, ['--game-port=0', '--http-port=0', `--board=${board}`],
                       {stdio: ['ignore', 'pipe', 'pipe']});
+  killOnExit(child);
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });
   return new Promise((resolve, reject) => {
     let out = '';
     const timer = setTimeout(() => reject(new Error('display did not start: ' + out)), WAIT_MS);
+    child.on('error', (e) => reject(new Error(`display did not start: ${e}`)));
     child.on('exit', (code) => reject(new Error(`display exited early (${code}): ${stderr}`)));
     child.stdout.on('data', (d) => {
       out += d;
@@ -52,6 +63,7 @@ export function startDisplay(binary, board) {
 // Sends SIGTERM, waits for the exit and kills the child if it hangs.
 // Resolves with the exit code, or 'hung'.
 export async function stopChild(child) {
+  if (child.pid === undefined) return 'not started';
   if (child.exitCode !== null || child.signalCode !== null) return child.exitCode;
   const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
   child.kill('SIGTERM');

@@ -13,8 +13,8 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {BLACK, EMPTY, LIFE, WAIT_MS, WHITE, boardVersion, expectBoard, expectLabelsOnSlants,
-        isSpace, launchBrowser, lifeMarks, marked, newBoard, startDisplay, statusOf, stopChild,
-        waitForConnected, waitForStatus, waitForVersionAbove} from './helpers.mjs';
+        isSpace, killOnExit, launchBrowser, lifeMarks, marked, newBoard, startDisplay, statusOf,
+        stopChild, waitForConnected, waitForStatus, waitForVersionAbove} from './helpers.mjs';
 
 const [displayBinary, gameBinary, artefactDir] = process.argv.slice(2);
 if (!displayBinary || !gameBinary || !artefactDir) {
@@ -114,11 +114,16 @@ function chooseMove(cells, player) {
 function startGame(dir, config) {
   fs.mkdirSync(dir, {recursive: true});
   fs.writeFileSync(path.join(dir, 'tessaly.cfg'), config.map((l) => l + '\n').join(''));
-  const child = spawn(gameBinary, [], {cwd: dir, stdio: ['pipe', 'pipe', 'pipe']});
+  // The game runs in its own directory, so a relative path must be resolved first.
+  const child = spawn(path.resolve(gameBinary), [], {cwd: dir, stdio: ['pipe', 'pipe', 'pipe']});
+  killOnExit(child);
   const game = {child, out: '', err: ''};
   child.stdout.on('data', (d) => { game.out += d; });
   child.stderr.on('data', (d) => { game.err += d; });
-  game.exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  // A game that cannot start, or has gone, is reported by the checks.
+  child.on('error', (e) => { game.err += `\n${e}`; });
+  child.stdin.on('error', (e) => { game.err += `\n${e}`; });
+  game.exited = new Promise((resolve) => child.on('close', (code) => resolve(code)));
   return game;
 }
 
@@ -132,6 +137,7 @@ async function type(page, game, line) {
 async function quitGame(page, game) {
   game.child.stdin.write('quit\n');
   await waitForConnected(page, false);
+  assert.equal(await page.locator('#connection').textContent(), 'Waiting for the game');
   let timer;
   const hung = new Promise((resolve) => { timer = setTimeout(() => resolve('hung'), WAIT_MS); });
   const code = await Promise.race([game.exited, hung]);
@@ -240,7 +246,9 @@ async function run(workDir, games) {
     const player = n % 2 === 1 ? WHITE : BLACK;
     const m = chooseMove(line[n - 1], player);
     moves.push(m);
-    await type(page, second, `${square(m.x, m.y)}-${square(m.tx, m.ty)}`);
+    const text = `${square(m.x, m.y)}-${square(m.tx, m.ty)}`;
+    console.log(`stack move ${n}: ${text}`);
+    await type(page, second, text);
     line.push(moveStack(line[n - 1], m));
     await waitForStatus(page, status(n, n, 1 - player));
     await expectHighlights(page, line[n], moveMarks(m), [], `after stack move ${n}`);
@@ -252,7 +260,10 @@ async function run(workDir, games) {
   }
   const rings = Object.keys(line[3]).filter((k) => line[3][k].l && line[3][k].o !== LIFE);
   assert.deepEqual(await lifeMarks(page), rings.sort(), 'stacks holding a life stone');
-  assert.ok(Object.values(line[3]).some((c) => c.h > 2), 'a stack of three or more was built');
+  // The start is fixed by the seed; the moves chosen from it must still
+  // merge stacks that are already merged.
+  assert.ok(Object.values(line[3]).some((c) => c.h > 2),
+            `the moves chosen from the start of seed ${SEED} build a stack of three or more`);
   await page.screenshot({path: path.join(artefactDir, 'real_game_stacks.png'), fullPage: true});
 
   // Step 7. Back one: the whole board is sent again, and the move just
