@@ -1,6 +1,9 @@
 #include "console/board_display.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/support.h"
 #include "rules/end_of_game.h"
@@ -19,6 +22,17 @@ constexpr int COLOR_BLUE = 4;
 constexpr int COLOR_WHITE_TEXT = 7;
 constexpr int COLOR_WHITE_BACKGROUND = 9;
 constexpr int COLOR_RESET = 16;
+
+// A terminal user who set NO_COLOR (to anything but the empty text) gets the
+// board without colours, laid out the same. Output to a file or a pipe keeps
+// its escape sequences whatever the environment says, so transcripts of the
+// program never change. Asked on every call: the check costs no system call
+// unless NO_COLOR is set.
+bool ColorsWanted() {
+  const char* noColor = std::getenv("NO_COLOR");
+  if (noColor == nullptr || noColor[0] == '\0') return true;
+  return isatty(STDOUT_FILENO) != 1;
+}
 
 void SetBaseColors() {
   SetColor(COLOR_RESET);
@@ -60,7 +74,7 @@ void PrintSpaces(int pairs) {
 
 void SetColor(int code) {
   if (code < 0 || code > 16) ErrorExit("SetColor: Error in calling parameter value\n");
-  std::printf("%s", COLOR_SEQUENCES[code]);
+  if (ColorsWanted()) std::printf("%s", COLOR_SEQUENCES[code]);
 }
 
 void PrintPosition(const Position& p) {

@@ -1,7 +1,13 @@
 #include "console/board_display.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 
@@ -218,6 +224,99 @@ INSTANTIATE_TEST_SUITE_P(
     .  .  .  .  .  .  .  .  .  .  .)",
                                 "The game ended 1:3 (BLACK wins)\n"}),
     [](const ::testing::TestParamInfo<ScoreCase>& info) { return std::string(info.param.name); });
+
+// Prints p with standard output on a pseudo-terminal in raw mode, so that
+// the bytes arrive as written, line feeds included.
+std::string PrintedAtTerminal(const Position& p) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  EXPECT_GE(master, 0);
+  EXPECT_EQ(grantpt(master), 0);
+  EXPECT_EQ(unlockpt(master), 0);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  EXPECT_GE(slave, 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+
+  std::fflush(stdout);
+  const int savedOut = dup(STDOUT_FILENO);
+  dup2(slave, STDOUT_FILENO);
+  PrintPosition(p);
+  std::fflush(stdout);
+  dup2(savedOut, STDOUT_FILENO);
+  close(savedOut);
+  close(slave);
+
+  std::string out;
+  char buffer[4096];
+  pollfd ready{master, POLLIN, 0};
+  while (poll(&ready, 1, 200) > 0 && (ready.revents & POLLIN) != 0) {
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  close(master);
+  return out;
+}
+
+// Sets NO_COLOR for one test (nullptr: unset) and puts back what was there.
+class NoColor : public RulesTest {
+ protected:
+  void SetUp() override {
+    RulesTest::SetUp();
+    const char* old = std::getenv("NO_COLOR");
+    hadValue_ = old != nullptr;
+    if (hadValue_) oldValue_ = old;
+  }
+  void TearDown() override {
+    if (hadValue_)
+      setenv("NO_COLOR", oldValue_.c_str(), 1);
+    else
+      unsetenv("NO_COLOR");
+    RulesTest::TearDown();
+  }
+  static void Set(const char* value) {
+    if (value == nullptr)
+      unsetenv("NO_COLOR");
+    else
+      setenv("NO_COLOR", value, 1);
+  }
+
+ private:
+  bool hadValue_ = false;
+  std::string oldValue_;
+};
+
+TEST_F(NoColor, TerminalShowsTheSameLayoutWithoutEscapes) {
+  Position p;
+  GenerateEmptyStartPosition(p);
+  Set(nullptr);
+  const std::string coloured = Printed(p);
+  ASSERT_NE(coloured.find('\033'), std::string::npos);
+
+  // Set and not empty, at a terminal: plain text, every blank in its place.
+  Set("1");
+  EXPECT_EQ(PrintedAtTerminal(p), EMPTY_BOARD);
+  // Unset or empty, at a terminal: the colours as always.
+  for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+    Set(value);
+    EXPECT_EQ(PrintedAtTerminal(p), coloured) << (value == nullptr ? "unset" : "empty");
+  }
+}
+
+TEST_F(NoColor, OutputThatIsNoTerminalKeepsItsEscapes) {
+  Position p;
+  GenerateEmptyStartPosition(p);
+  p.Board[5][2] = Cell{2, 1, BLACK};
+  Set(nullptr);
+  const std::string coloured = Printed(p);
+  Set("1");
+  EXPECT_EQ(Printed(p), coloured);
+  CaptureStdout();
+  SetColor(4);
+  EXPECT_EQ(GetCapturedStdout(), "\033[1;34m");
+}
 
 TEST_F(PrintBoard, ScoreDuringSetupIsTheRunningScore) {
   Position p;

@@ -14,6 +14,10 @@ A case is a directory. Its files:
               before it is compared
   twice       when present, the case is run twice and both runs must give
               the same output (for games drawn from a fixed seed)
+  env         variables set for the program, NAME=VALUE one a line; the
+              program runs without NO_COLOR and TERM unless set here
+  files_after a directory of files that the working directory must hold,
+              each with exactly this content, when the program has ended
 Every other file (tessaly.cfg, for instance) is copied into the fresh
 working directory in which the program runs. In the expected files, \\033
 and \\e stand for the escape character.
@@ -27,7 +31,8 @@ import subprocess
 import sys
 import tempfile
 
-HARNESS_FILES = {"input", "args", "stdout", "stdout_has", "stdout_like", "stderr", "status", "strip_ansi", "twice"}
+HARNESS_FILES = {"input", "args", "stdout", "stdout_has", "stdout_like", "stderr", "status", "strip_ansi", "twice",
+                 "env", "files_after"}
 ANSI = re.compile(r"\x1b\[[0-9;]*[A-Za-z]")
 
 
@@ -43,6 +48,36 @@ def expected_text(text):
     return text.replace("\\033", "\x1b").replace("\\e", "\x1b")
 
 
+def environment(case):
+    # The output must not depend on the terminal settings of whoever runs
+    # the tests.
+    env = {k: v for k, v in os.environ.items() if k not in ("NO_COLOR", "TERM")}
+    for line in read(case, "env", "").splitlines():
+        if "=" in line:
+            name, value = line.split("=", 1)
+            env[name] = value
+    return env
+
+
+def files_differing(case, work):
+    """Names of the files_after files that the working directory lacks or
+    holds with other content."""
+    wanted = os.path.join(case, "files_after")
+    if not os.path.isdir(wanted):
+        return []
+    bad = []
+    for name in sorted(os.listdir(wanted)):
+        expected = read(wanted, name)
+        actual = read(work, name)
+        if actual != expected_text(expected):
+            bad.append(name)
+            if actual is None:
+                print("file %s was not written" % name)
+            else:
+                show_difference("file %s" % name, expected_text(expected), actual)
+    return bad
+
+
 def run(program, case):
     with tempfile.TemporaryDirectory(prefix="tessaly-e2e-") as work:
         for name in os.listdir(case):
@@ -52,9 +87,10 @@ def run(program, case):
         # The program is invoked under its plain name, so messages that name
         # it do not depend on where it was built.
         proc = subprocess.run(["tessaly"] + args, executable=os.path.abspath(program), cwd=work,
-                              input=read(case, "input", "").encode("latin-1"),
+                              input=read(case, "input", "").encode("latin-1"), env=environment(case),
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-    return proc.stdout.decode("latin-1"), proc.stderr.decode("latin-1"), proc.returncode
+        bad_files = files_differing(case, work)
+    return proc.stdout.decode("latin-1"), proc.stderr.decode("latin-1"), proc.returncode, bad_files
 
 
 def show_difference(what, expected, actual):
@@ -70,10 +106,10 @@ def show_difference(what, expected, actual):
 
 def main():
     program, case = sys.argv[1], sys.argv[2]
-    out, err, status = run(program, case)
-    failed = False
+    out, err, status, bad_files = run(program, case)
+    failed = bool(bad_files)
     if os.path.exists(os.path.join(case, "twice")):
-        if run(program, case) != (out, err, status):
+        if run(program, case)[:3] != (out, err, status):
             print("a second run with the same seed gave other output")
             failed = True
     if os.path.exists(os.path.join(case, "strip_ansi")):
