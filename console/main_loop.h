@@ -19,6 +19,14 @@ constexpr int INPUT_LINE_CHARS = 198;
 // when a line was read and 1 at the end of the input (or a read error).
 int ReadInputLine(std::FILE* input, std::string& line);
 
+// Shows the prompt and reads the next typed line. When standard input and
+// output are both terminals the line is edited with the line editor and kept
+// in a history across runs ($HOME/.tessaly_history); otherwise the prompt is
+// printed and the line read with ReadInputLine. Either way a line is cut
+// after INPUT_LINE_CHARS characters and its rest comes back as the next
+// line(s). Returns 0 when a line was read and 1 at the end of the input.
+int ReadTypedLine(const char* prompt, std::string& line);
+
 // 1 when entry moveNr + 1 of the history can be written; otherwise 0 after
 // saying that the move was not executed. Every half-move asks this first.
 int HistoryHasRoom(int moveNr);
