@@ -26,9 +26,23 @@ bool StartsWith(const std::string& text, const char* prefix) {
   return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
-bool IsStandardBoard() {
+bool IsStandardBoard(int lifeStones) {
   return GlobCfg.BoardXDim == STANDARD_X_DIM && GlobCfg.BoardYDim == STANDARD_Y_DIM &&
-         GlobCfg.NumLifeStones == STANDARD_LIFE_STONES;
+         lifeStones == STANDARD_LIFE_STONES;
+}
+
+// The life stones the game was created with. The setting cannot tell: the
+// lifestones command changes it for the next game while this one goes on.
+// A setup phase starts with one more than the stones to place; a random
+// start holds its life stones on the board. A hand-made start picture
+// without any still names one, the fewest a file may name.
+int GameLifeStones(const Position& start) {
+  if (start.SetupCount != 0) return start.SetupCount - 1;
+  int count = 0;
+  for (int y = 0; y < GlobCfg.BoardYDim; ++y)
+    for (int x = 0; x < GlobCfg.BoardXDim; ++x)
+      if (IsOnBoard(x, y) && start.Board[x][y].LifeFlag != 0) ++count;
+  return Max(count, 1);
 }
 
 // One row of spaces per line, each row indented so that the hexagon shows.
@@ -304,9 +318,9 @@ int SaveGame(const GameHistory& history, const std::string& path) {
   char text[MOVE_STRING_SIZE] = "";
 
   // Step 1. Dimension line and header.
-  if (!IsStandardBoard())
-    std::fprintf(file, "DIM(%i,%i,%i)\n", GlobCfg.BoardXDim, GlobCfg.BoardYDim,
-                 GlobCfg.NumLifeStones);
+  const int lifeStones = GameLifeStones(list[0]);
+  if (!IsStandardBoard(lifeStones))
+    std::fprintf(file, "DIM(%i,%i,%i)\n", GlobCfg.BoardXDim, GlobCfg.BoardYDim, lifeStones);
   std::fputs("# White : -\n# Black : -\n# Date  : -\n#\n# phase 1:\n", file);
 
   // Step 2. Placements, two to a line; an odd last one stands alone.

@@ -193,6 +193,61 @@ TEST_P(SaveFormat, WritesTheFileAndReadsItBack) {
 INSTANTIATE_TEST_SUITE_P(States, SaveFormat, ::testing::ValuesIn(SAVE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The lifestones command changes the setting for the next game only, so a
+// game saved after it must name the life stones it was created with.
+struct LifeStoneCase {
+  const char* name;
+  int x, y, created, setting;
+  const char* picture;  // a random start; nullptr for the setup phase
+  std::vector<const char*> entries;
+  std::string firstLine;
+};
+
+const LifeStoneCase LIFE_STONE_CASES[] = {
+    {"StandardGameAfterRaising", 11, 5, 3, 5, nullptr, {"F3", "D4"}, "# White : -"},
+    {"FiveStonesAfterLowering", 11, 5, 5, 3, nullptr, {"F3", "D4", "H2", "A3"}, "DIM(11,5,5)"},
+    {"MovementPhaseAfterRaising", 3, 1, 1, 2, nullptr, {"B1", "C1", "A1", "A1-B1"}, "DIM(3,1,1)"},
+    {"MostLifeStonesAfterLowering", 11, 5, INT_MAX, 3, nullptr, {"F3"}, "DIM(11,5,2147483646)"},
+    {"RandomStartCountsItsBoard", 5, 1, 1, 4, "1.*22", {}, "DIM(5,1,1)"},
+    {"RandomStandardBoardAfterRaising",
+     11,
+     5,
+     3,
+     5,
+     "12121212121212*1212121212121212*1212121212121212*",
+     {},
+     "# White : -"},
+};
+
+class LifeStoneSetting : public SavedGame, public ::testing::WithParamInterface<LifeStoneCase> {};
+
+TEST_P(LifeStoneSetting, ChangedAfterTheStartLeavesTheSavedGameAlone) {
+  const LifeStoneCase& c = GetParam();
+  SetBoard(c.x, c.y, c.created);
+  auto game = NewHistory();
+  if (c.picture != nullptr)
+    SetStartPicture(game->PositionList[0], c.picture);
+  else
+    GenerateEmptyStartPosition(game->PositionList[0]);
+  PlayEntries(*game, c.entries);
+  GlobCfg.NumLifeStones = c.setting;
+
+  const std::string path = dir_.Path("game.klg");
+  ASSERT_EQ(SaveGame(*game, path), 0);
+  const std::string file = ReadFile(path);
+  EXPECT_EQ(file.substr(0, file.find('\n')), c.firstLine);
+
+  SetDefaultConfiguration();
+  auto loaded = NewHistory();
+  ASSERT_EQ(LoadGame(path, *loaded), 0);
+  const int created = c.created == INT_MAX ? INT_MAX - 1 : c.created;
+  EXPECT_EQ(GlobCfg.NumLifeStones, created);
+  ExpectSameGame(*game, *loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, LifeStoneSetting, ::testing::ValuesIn(LIFE_STONE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SavedGame, PassEntriesLoadAsPassesAndMovesAsMoves) {
   SetBoard(5, 1, 1);
   const std::string path = dir_.Path("pass.klg");
