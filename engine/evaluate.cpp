@@ -1,61 +1,119 @@
 #include "engine/evaluate.h"
 
+#include <cstdint>
+
 #include "base/support.h"
+#include "rules/board_tables.h"
 
 int EvalCount = 0;
 
+namespace {
+// What a space offers as a landing, as four 16-bit fields: a stack, a life
+// stone, a white stack, a black stack. Summed over the six directions of a
+// stack, and then over every stack of a group, no field carries: each
+// counts at most six directions for each of the MAX_CELLS cells.
+constexpr int LAND_STACK = 0;
+constexpr int LAND_LIFE = 16;
+constexpr int LAND_WHITE = 32;
+constexpr int LAND_BLACK = 48;
+static_assert(6 * MAX_CELLS < (1 << 16), "landing fields must not carry");
+
+inline int LandField(uint64_t sum, int field) { return static_cast<int>(sum >> field & 0xffffu); }
+
+constexpr uint64_t StackCode(int owner, int life) {
+  return uint64_t{1} << LAND_STACK | uint64_t(life) << LAND_LIFE |
+         uint64_t(owner == WHITE ? 1 : 0) << LAND_WHITE |
+         uint64_t(owner == BLACK ? 1 : 0) << LAND_BLACK;
+}
+
+// The landing code of an occupied space by [Owner][LifeFlag].
+constexpr uint64_t LAND_CODE[4][2] = {{StackCode(WHITE, 0), StackCode(WHITE, 1)},
+                                      {StackCode(BLACK, 0), StackCode(BLACK, 1)},
+                                      {StackCode(LIFE, 0), StackCode(LIFE, 1)},
+                                      {0, 0}};
+
+// Stacks and stones of a group, packed: the count in the low half, the
+// stones in the high half.
+constexpr int GROUP_STONES = 32;
+}  // namespace
+
 int EvaluatePosition(Position& p, const WeightSet& w) {
-  const int xDim = GlobCfg.BoardXDim;
-  const int yDim = GlobCfg.BoardYDim;
+  const BoardTables& t = CurrentBoardTables();
+  const Cell* cells = FlatCells(p);
 
-  // Step 1. Every counter is White's count minus Black's. The first index
-  // is the stack's IsFree result, the second its LifeFlag.
-  int T[2][2] = {{0, 0}, {0, 0}};
-  int M[2][2] = {{0, 0}, {0, 0}};
-  int S[2][2] = {{0, 0}, {0, 0}};
-  int ML[2] = {0, 0};
-  int ME[2] = {0, 0};
-  int endFlag = 1;
-
-  // Step 2. Count the stacks, their stones and their landing directions.
-  // Enclosed stacks cannot move, but their directions count all the same;
-  // only a free stack can show that the game goes on. The counts of one
-  // stack are gathered in registers and added once.
-  int stepX[6], stepY[6];
-  for (int d = 0; d < 6; ++d) {
-    stepX[d] = xF[d];
-    stepY[d] = yF[d];
+  // Step 1. What every space offers as a landing, and the list of the
+  // White and Black stacks. The counters are gathered per owner and
+  // combined at the end, so the visiting order does not matter. A space is
+  // a landing when it holds a stack, which is exactly when its Owner is not
+  // EMPTY; landings off the board read the empty entry OFF_BOARD.
+  uint64_t land[MAX_CELLS + 1];
+  land[OFF_BOARD] = 0;
+  uint8_t stacks[MAX_CELLS];
+  uint8_t* stacksEnd = stacks;
+  for (int x = 0; x < t.NumColumns; ++x) {
+    const int first = FlatIndex(x, 0);
+    const int end = first + t.SpaceRowEnd[x];
+    for (int i = first + t.SpaceRowBegin[x]; i < end; ++i) {
+      const int owner = cells[i].Owner;
+      land[i] = LAND_CODE[owner & 3][cells[i].LifeFlag & 1];
+      *stacksEnd = static_cast<uint8_t>(i);
+      stacksEnd += static_cast<unsigned>(owner) <= BLACK ? 1 : 0;
+    }
   }
-  for (int y = 0; y < yDim; ++y) {
-    for (int x = 0; x < xDim; ++x) {
-      const Cell& cell = p.Board[x][y];
-      if (cell.Owner != WHITE && cell.Owner != BLACK) continue;
-      const int s = cell.Owner == WHITE ? 1 : -1;
-      const int h = cell.Height;
-      const int f = IsFree(p, x, y);
-      const int l = cell.LifeFlag;
-      const int enemy = 1 - cell.Owner;
-      int landings = 0, onLife = 0, onEnemy = 0;
-      for (int d = 0; d < 6; ++d) {
-        const int tx = x + h * stepX[d];
-        const int ty = y + h * stepY[d];
-        // Off-board cells inside the array are empty, so the rectangle
-        // test and the height suffice.
-        if (static_cast<unsigned>(tx) >= static_cast<unsigned>(xDim) ||
-            static_cast<unsigned>(ty) >= static_cast<unsigned>(yDim))
-          continue;
-        const Cell& target = p.Board[tx][ty];
-        if (target.Height == 0) continue;
-        ++landings;
-        onLife += target.LifeFlag == 1 ? 1 : 0;
-        onEnemy += target.Owner == enemy ? 1 : 0;
+  const int numStacks = static_cast<int>(stacksEnd - stacks);
+
+  // Step 2. Gather each stack's landing directions, split by what they
+  // land on, into its group [owner][f][l]: f the stack's IsFree result, l
+  // its LifeFlag. Enclosed stacks cannot move, but their directions count
+  // all the same; only a free stack can show that the game goes on.
+  uint64_t landings[2][2][2] = {};
+  uint64_t stacksAndStones[2][2][2] = {};
+  int endFlag = 1;
+  for (int k = 0; k < numStacks; ++k) {
+    const int i = stacks[k];
+    const Cell& cell = cells[i];
+    const int h = cell.Height;
+    const uint8_t* to = LandingRow(t, i, h);
+    const uint64_t sum =
+        land[to[0]] + land[to[1]] + land[to[2]] + land[to[3]] + land[to[4]] + land[to[5]];
+    // IsFree: inside the rectangle's border every neighbour lies in the
+    // rectangle, and for a stack of height 1 the neighbours are the
+    // landing spaces just summed.
+    int f = 1;
+    if (t.BorderFlag[i] == 0) {
+      uint64_t around = sum;
+      if (h != 1) {
+        const uint8_t* near = t.Landing[i][1];
+        around = land[near[0]] + land[near[1]] + land[near[2]] + land[near[3]] + land[near[4]] +
+                 land[near[5]];
       }
-      if (f == 1 && landings > 0) endFlag = 0;
-      T[f][l] += s;
-      S[f][l] += s * h;
-      M[f][l] += s * landings;
-      ML[f] += s * onLife;
-      ME[f] += s * onEnemy;
+      f = LandField(around, LAND_STACK) != 6 ? 1 : 0;
+    }
+    if (f == 1 && LandField(sum, LAND_STACK) != 0) endFlag = 0;
+    const int owner = cell.Owner;
+    const int l = cell.LifeFlag & 1;
+    landings[owner][f][l] += sum;
+    stacksAndStones[owner][f][l] +=
+        1 + (static_cast<uint64_t>(static_cast<uint32_t>(h)) << GROUP_STONES);
+  }
+
+  // Every counter is White's count minus Black's. The first index is the
+  // IsFree result, the second the LifeFlag. A White stack's enemy is
+  // Black and the other way round.
+  int T[2][2], M[2][2], S[2][2], ML[2] = {0, 0}, ME[2] = {0, 0};
+  for (int f = 0; f < 2; ++f) {
+    for (int l = 0; l < 2; ++l) {
+      const uint64_t white = landings[WHITE][f][l];
+      const uint64_t black = landings[BLACK][f][l];
+      const uint64_t whiteStacks = stacksAndStones[WHITE][f][l];
+      const uint64_t blackStacks = stacksAndStones[BLACK][f][l];
+      T[f][l] = static_cast<int>(static_cast<uint32_t>(whiteStacks)) -
+                static_cast<int>(static_cast<uint32_t>(blackStacks));
+      S[f][l] = static_cast<int>(static_cast<uint32_t>(whiteStacks >> GROUP_STONES)) -
+                static_cast<int>(static_cast<uint32_t>(blackStacks >> GROUP_STONES));
+      M[f][l] = LandField(white, LAND_STACK) - LandField(black, LAND_STACK);
+      ML[f] += LandField(white, LAND_LIFE) - LandField(black, LAND_LIFE);
+      ME[f] += LandField(white, LAND_BLACK) - LandField(black, LAND_WHITE);
     }
   }
 

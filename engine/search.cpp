@@ -60,13 +60,44 @@ double GetBestMove(const Position& position, int depth, double Treshold, const W
     ErrorExit("GetBestMove: Error: Search depth %i out of range 0 to %i!\n", depth,
               MAX_SEARCH_DEPTH);
 
-  // Step 2. The moves, in scan order.
   Move* moves = TmpMoves[depth];
   Position* children = TmpPositions[depth];
-  const int n = GetPossibleMoves(position, moves);
 
   // Step 3. The root starts out exact.
   if (ToplevelFlag == 1) exactFlag = 1;
+
+  // Step 2 and 5. The horizon: its moves, in scan order, are evaluated as
+  // they are generated, and the first cut-off ends the loop, so the moves
+  // after it are never generated. The children are not kept, so one slot
+  // serves them all.
+  int n;
+  if (depth == 0) {
+    double best = LOW_INIT_VALUE;
+    Move bestSoFar{};
+    int cutFlag = 0;
+    Position& child = children[0];
+    n = VisitStackMoves(position, [&](const Move& m) {
+      DoMove(position, m, child);
+      if (EvaluatePosition(child, w) == 0) exactFlag = 0;
+      const double v = -child.Value;
+      if (v >= Treshold) {
+        cutFlag = 1;
+        return 1;
+      }
+      if (v > best) {
+        best = v;
+        bestSoFar = m;
+      }
+      return 0;
+    });
+    if (n > 0) {
+      if (cutFlag == 1) return LOW_INIT_VALUE;
+      if (ToplevelFlag == 1) CopyMove(bestSoFar, bestMove);
+      return -best;
+    }
+  } else {
+    n = GetPossibleMoves(position, moves);
+  }
 
   // Step 4. No move: the side to move passes, which costs one ply.
   if (n == 0) {
@@ -81,25 +112,6 @@ double GetBestMove(const Position& position, int depth, double Treshold, const W
     pass.ActivePlayer = 1 - pass.ActivePlayer;
     pass.Value = -pass.Value;
     return -GetBestMove(pass, depth - 1, OPEN_BOUND, w, 0, bestMove, exactFlag);
-  }
-
-  // Step 5. The horizon: evaluate in generation order, stop at the first
-  // cut-off.
-  if (depth == 0) {
-    double best = LOW_INIT_VALUE;
-    int bestIndex = 0;
-    for (int i = 0; i < n; ++i) {
-      DoMove(position, moves[i], children[i]);
-      if (EvaluatePosition(children[i], w) == 0) exactFlag = 0;
-      const double v = -children[i].Value;
-      if (v >= Treshold) return LOW_INIT_VALUE;
-      if (v > best) {
-        best = v;
-        bestIndex = i;
-      }
-    }
-    if (ToplevelFlag == 1) CopyMove(moves[bestIndex], bestMove);
-    return -best;
   }
 
   // Step 6. An interior node: evaluate every child, then search the most

@@ -1,13 +1,16 @@
+#include "base/support.h"
+#include "rules/board_tables.h"
 #include "rules/position.h"
 
 int xF[7];
 int yF[7];
 
+BoardTables Tables;
+
 void InitData() {
-  static const int steps[7][2] = {{1, 0}, {0, 1}, {-1, 1}, {-1, 0}, {0, -1}, {1, -1}, {1, 0}};
   for (int d = 0; d < 7; ++d) {
-    xF[d] = steps[d][0];
-    yF[d] = steps[d][1];
+    xF[d] = DIR_X[d];
+    yF[d] = DIR_Y[d];
   }
 }
 
@@ -16,4 +19,49 @@ int NumSpaces() {
   for (int y = 0; y < GlobCfg.BoardYDim; ++y)
     for (int x = 0; x < GlobCfg.BoardXDim; ++x) n += IsOnBoard(x, y);
   return n;
+}
+
+void BuildBoardTables() {
+  BoardTables& t = Tables;
+  t.XDim = GlobCfg.BoardXDim;
+  t.YDim = GlobCfg.BoardYDim;
+  const int xDim = Max(0, Min(t.XDim, MAX_X_DIM));
+  const int yDim = Max(0, Min(t.YDim, MAX_Y_DIM));
+  auto inRect = [xDim, yDim](int x, int y) { return x >= 0 && x < xDim && y >= 0 && y < yDim; };
+  auto isSpace = [&inRect](int x, int y) { return inRect(x, y) && IsOnBoard(x, y) == 1; };
+
+  t.NumSpaces = 0;
+  for (int y = 0; y < yDim; ++y)
+    for (int x = 0; x < xDim; ++x)
+      if (isSpace(x, y)) t.Spaces[t.NumSpaces++] = static_cast<uint8_t>(FlatIndex(x, y));
+
+  t.NumColumns = xDim;
+  for (int x = 0; x < xDim; ++x) {
+    int begin = 0;
+    while (begin < yDim && !isSpace(x, begin)) ++begin;
+    int end = begin;
+    while (end < yDim && isSpace(x, end)) ++end;
+    t.SpaceRowBegin[x] = static_cast<uint8_t>(begin);
+    t.SpaceRowEnd[x] = static_cast<uint8_t>(end);
+  }
+
+  for (int x = 0; x < MAX_X_DIM; ++x) {
+    for (int y = 0; y < MAX_Y_DIM; ++y) {
+      const int i = FlatIndex(x, y);
+      t.CellX[i] = static_cast<uint8_t>(x);
+      t.CellY[i] = static_cast<uint8_t>(y);
+      t.BorderFlag[i] = (y == 0 || y == yDim - 1 || x == 0 || x == xDim - 1) ? 1 : 0;
+      t.NeighbourMask[i] = 0;
+      for (int k = 0; k < 7; ++k)
+        if (inRect(x + DIR_X[k], y + DIR_Y[k])) t.NeighbourMask[i] |= static_cast<uint8_t>(1 << k);
+      for (int h = 0; h < LANDING_ROWS; ++h) {
+        for (int d = 0; d < 6; ++d) {
+          const int tx = x + h * DIR_X[d];
+          const int ty = y + h * DIR_Y[d];
+          const int land = h < LANDING_ROWS - 1 && isSpace(tx, ty) ? FlatIndex(tx, ty) : OFF_BOARD;
+          t.Landing[i][h][d] = static_cast<uint8_t>(land);
+        }
+      }
+    }
+  }
 }

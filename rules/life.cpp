@@ -1,8 +1,57 @@
 #include "rules/life.h"
 
-int TestOfLife(const Position& p, int x, int y) {
-  Position copy = p;
-  return TestOfLifeRecursion(copy, x, y);
+#include <cstdint>
+#include <cstring>
+
+#include "rules/board_tables.h"
+
+namespace {
+// Visited marks of the life test: a cell is visited in the current walk
+// when its mark equals VisitStamp, so raising the stamp clears every mark
+// at once. After 2^32 walks the marks are cleared for real.
+uint32_t VisitMark[MAX_CELLS];
+uint32_t VisitStamp = 0;
+
+// Cells reached but not yet expanded. A cell is marked when it enters, so
+// it enters at most once per walk.
+uint8_t PendingCells[MAX_CELLS];
+
+uint32_t NewVisitStamp() {
+  if (++VisitStamp == 0) {
+    std::memset(VisitMark, 0, sizeof VisitMark);
+    VisitStamp = 1;
+  }
+  return VisitStamp;
+}
+}  // namespace
+
+int TestOfLife(const Position& p, int x, int y) { return TestOfLifeAtCell(p, FlatIndex(x, y)); }
+
+// The walk reaches the same cells in any order: the start cell, and every
+// stack joined to it through stacks. Only whether one of them holds a life
+// stone counts, so the order of the original depth-first walk need not be
+// kept.
+int TestOfLifeAtCell(const Position& p, int start) {
+  const Cell* cells = FlatCells(p);
+  if (cells[start].LifeFlag == 1) return 1;
+  const BoardTables& t = CurrentBoardTables();
+  const uint32_t stamp = NewVisitStamp();
+  VisitMark[start] = stamp;
+  int pending = 0;
+  PendingCells[pending++] = static_cast<uint8_t>(start);
+  while (pending > 0) {
+    const int i = PendingCells[--pending];
+    const unsigned inRect = t.NeighbourMask[i];
+    for (int d = 0; d < 6; ++d) {
+      if ((inRect >> d & 1u) == 0) continue;
+      const int j = i + FLAT_OFFSET[d];
+      if (VisitMark[j] == stamp || cells[j].Height == 0) continue;
+      if (cells[j].LifeFlag == 1) return 1;
+      VisitMark[j] = stamp;
+      PendingCells[pending++] = static_cast<uint8_t>(j);
+    }
+  }
+  return 0;
 }
 
 int TestOfLifeRecursion(Position& p, int x, int y) {
@@ -19,15 +68,28 @@ int TestOfLifeRecursion(Position& p, int x, int y) {
   return result;
 }
 
-void KillDeathGroup(Position& p, int x, int y) {
-  p.Board[x][y].Owner = EMPTY;
-  p.Board[x][y].Height = 0;
-  for (int d = 0; d < 6; ++d) {
-    const int nx = x + xF[d];
-    const int ny = y + yF[d];
-    if (nx < 0 || nx >= GlobCfg.BoardXDim || ny < 0 || ny >= GlobCfg.BoardYDim) continue;
-    if (p.Board[nx][ny].Owner == EMPTY) continue;
-    KillDeathGroup(p, nx, ny);
+void KillDeathGroup(Position& p, int x, int y) { KillDeathGroupAtCell(p, FlatIndex(x, y)); }
+
+// A cell is emptied when it is reached, which also marks it as visited.
+// LifeFlag stays: a group that failed the life test holds none.
+void KillDeathGroupAtCell(Position& p, int start) {
+  Cell* cells = FlatCells(p);
+  const BoardTables& t = CurrentBoardTables();
+  cells[start].Owner = EMPTY;
+  cells[start].Height = 0;
+  int pending = 0;
+  PendingCells[pending++] = static_cast<uint8_t>(start);
+  while (pending > 0) {
+    const int i = PendingCells[--pending];
+    const unsigned inRect = t.NeighbourMask[i];
+    for (int d = 0; d < 6; ++d) {
+      if ((inRect >> d & 1u) == 0) continue;
+      Cell& next = cells[i + FLAT_OFFSET[d]];
+      if (next.Owner == EMPTY) continue;
+      next.Owner = EMPTY;
+      next.Height = 0;
+      PendingCells[pending++] = static_cast<uint8_t>(i + FLAT_OFFSET[d]);
+    }
   }
 }
 

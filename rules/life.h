@@ -16,3 +16,9 @@ void KillDeathGroup(Position& p, int x, int y);
 // 1 when every space strictly between the source of m and the space
 // distance steps away in m.Dir holds a stack.
 int CheckDirectConnection(const Position& p, const Move& m, int distance);
+
+// The same life test and removal on a flat cell index (see
+// rules/board_tables.h), for move execution. The life test leaves p
+// untouched: it keeps its visited marks apart instead of in a copy.
+int TestOfLifeAtCell(const Position& p, int start);
+void KillDeathGroupAtCell(Position& p, int start);

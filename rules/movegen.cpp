@@ -1,6 +1,7 @@
 #include "rules/movegen.h"
 
 #include "base/support.h"
+#include "rules/board_tables.h"
 #include "rules/life.h"
 
 void DoSetupMove(const Position& prev, const Move& m, Position& next) {
@@ -19,19 +20,20 @@ void DoSetupMove(const Position& prev, const Move& m, Position& next) {
     cell.Owner = prev.ActivePlayer;
   }
   next.ActivePlayer = 1 - prev.ActivePlayer;
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x)
-      if (IsOnBoard(x, y) && next.Board[x][y].Owner == EMPTY) return;
+  const BoardTables& t = CurrentBoardTables();
+  for (int k = 0; k < t.NumSpaces; ++k)
+    if (FlatCells(next)[t.Spaces[k]].Owner == EMPTY) return;
   next.SetupCount = 0;
   next.ActivePlayer = WHITE;
 }
 
 void DoMove(const Position& prev, const Move& m, Position& next) {
-  const Cell& source = prev.Board[m.X][m.Y];
+  const BoardTables& t = CurrentBoardTables();
+  const int s = FlatIndex(m.X, m.Y);
+  const Cell& source = FlatCells(prev)[s];
   const int h = source.Height;
   const int life = source.LifeFlag;
-  const int tx = m.X + h * xF[m.Dir];
-  const int ty = m.Y + h * yF[m.Dir];
+  const int step = FLAT_OFFSET[m.Dir];
 
   // Step 1. The next position starts as a copy with the other side to move.
   next = prev;
@@ -39,32 +41,39 @@ void DoMove(const Position& prev, const Move& m, Position& next) {
   next.Value = -prev.Value;
 
   // Step 2. Merge the stacks; the mover owns the result.
-  Cell& target = next.Board[tx][ty];
+  Cell* cells = FlatCells(next);
+  Cell& target = cells[s + h * step];
   target.Height += h;
   target.LifeFlag |= life;
   target.Owner = source.Owner;
-  next.Board[m.X][m.Y] = Cell{0, 0, EMPTY};
+  cells[s] = Cell{0, 0, EMPTY};
 
   // Step 3. One candidate per run of occupied neighbours around the
-  // vacated source: the first space of the run in clockwise order.
-  int occupied[7];
-  for (int k = 0; k < 7; ++k) occupied[k] = IsOccupied(next, m.X + xF[k], m.Y + yF[k]);
-  int candX[3], candY[3];
+  // vacated source: the first space of the run in clockwise order. Bit k
+  // of occupied stands for direction entry k; a run starts at entry k
+  // (1 to 6) when entry k is occupied and entry k - 1 is not.
+  const unsigned inRect = t.NeighbourMask[s];
+  unsigned occupied = 0;
+  for (int k = 0; k < 7; ++k)
+    if ((inRect >> k & 1u) != 0 && cells[s + FLAT_OFFSET[k]].Owner != EMPTY) occupied |= 1u << k;
+  const unsigned starts = occupied & ~(occupied << 1);
+  int cand[3];
   int n = 0;
-  for (int k = 1; k < 7; ++k) {
-    if (!occupied[k - 1] && occupied[k]) {
-      candX[n] = m.X + xF[k];
-      candY[n] = m.Y + yF[k];
-      ++n;
-    }
-  }
+  for (int k = 1; k < 7; ++k)
+    if ((starts >> k & 1u) != 0) cand[n++] = s + FLAT_OFFSET[k];
 
   // Step 4. A stack with a life stone left: every run may have lost it,
-  // unless the jumped-over line still joins the single run to it.
+  // unless the jumped-over line still joins the single run to it. That
+  // line lies on the board, between two spaces of it.
   if (life == 1) {
-    if (n <= 1 && CheckDirectConnection(next, m, h) == 1) return;
+    if (n <= 1) {
+      int joined = 1;
+      for (int i = 1; i < h && joined == 1; ++i)
+        if (cells[s + i * step].Owner == EMPTY) joined = 0;
+      if (joined == 1) return;
+    }
     for (int i = 0; i < n; ++i)
-      if (TestOfLife(next, candX[i], candY[i]) == 0) KillDeathGroup(next, candX[i], candY[i]);
+      if (TestOfLifeAtCell(next, cand[i]) == 0) KillDeathGroupAtCell(next, cand[i]);
     return;
   }
 
@@ -75,7 +84,8 @@ void DoMove(const Position& prev, const Move& m, Position& next) {
   int order[3] = {0, 1, 2};
   for (int i = 1; i < n; ++i) {
     order[i] = i;
-    if (CenterDistance(candX[i], candY[i]) > CenterDistance(candX[order[0]], candY[order[0]])) {
+    if (CenterDistance(t.CellX[cand[i]], t.CellY[cand[i]]) >
+        CenterDistance(t.CellX[cand[order[0]]], t.CellY[cand[order[0]]])) {
       order[i] = order[0];
       order[0] = i;
     }
@@ -83,53 +93,36 @@ void DoMove(const Position& prev, const Move& m, Position& next) {
   int dead = 0;
   for (int k = 0; k < n; ++k) {
     if (n - dead <= 1) break;
-    const int c = order[k];
-    if (TestOfLife(next, candX[c], candY[c]) == 0) {
+    const int c = cand[order[k]];
+    if (TestOfLifeAtCell(next, c) == 0) {
       ++dead;
-      KillDeathGroup(next, candX[c], candY[c]);
+      KillDeathGroupAtCell(next, c);
     }
   }
 }
-
-namespace {
-// Visits the stack moves of the side to move in the fixed scan order.
-template <typename Visit>
-inline void ForEachStackMove(const Position& p, Visit visit) {
-  const int xDim = GlobCfg.BoardXDim;
-  const int yDim = GlobCfg.BoardYDim;
-  for (int y = 0; y < yDim; ++y) {
-    for (int x = 0; x < xDim; ++x) {
-      const Cell& cell = p.Board[x][y];
-      if (cell.Owner != p.ActivePlayer || IsFree(p, x, y) == 0) continue;
-      const int h = cell.Height;
-      for (int d = 0; d < 6; ++d)
-        if (IsOccupied(p, x + h * xF[d], y + h * yF[d])) visit(x, y, d);
-    }
-  }
-}
-}  // namespace
 
 int GetNumMoves(const Position& p) {
-  int count = 0;
   if (p.SetupCount != 0) {
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-      for (int x = 0; x < GlobCfg.BoardXDim; ++x)
-        if (IsOnBoard(x, y) && p.Board[x][y].Owner == EMPTY) ++count;
+    int count = 0;
+    const BoardTables& t = CurrentBoardTables();
+    const Cell* cells = FlatCells(p);
+    for (int k = 0; k < t.NumSpaces; ++k) count += cells[t.Spaces[k]].Owner == EMPTY ? 1 : 0;
     return count;
   }
-  ForEachStackMove(p, [&count](int, int, int) { ++count; });
-  return count;
+  return VisitStackMoves(p, [](const Move&) { return 0; });
 }
 
 int GetPossibleMoves(const Position& p, Move* moves) {
   int count = 0;
-  ForEachStackMove(p, [&](int x, int y, int d) {
+  VisitStackMoves(p, [&](const Move& m) {
+    // Type is left as the caller had it.
     if (count < MAX_MOVES) {
-      moves[count].X = x;
-      moves[count].Y = y;
-      moves[count].Dir = d;
+      moves[count].X = m.X;
+      moves[count].Y = m.Y;
+      moves[count].Dir = m.Dir;
     }
     ++count;
+    return 0;
   });
   if (count > MAX_MOVES)
     ErrorExit(

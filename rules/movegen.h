@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/board_tables.h"
 #include "rules/position.h"
 
 // Places one stone on (m.X, m.Y): a life stone while SetupCount > 1, else a
@@ -14,3 +15,29 @@ int GetNumMoves(const Position& p);
 // Lists the stack moves of the side to move, rows from the top, columns from
 // the left, directions 0 to 5. moves needs room for MAX_MOVES entries.
 int GetPossibleMoves(const Position& p, Move* moves);
+
+// Calls visit(move) for the stack moves of the side to move in the order
+// of GetPossibleMoves, with Type NORMAL_MOVE, until visit returns 1; the
+// moves after that one are not generated. Returns the number of moves
+// visited. A free stack of that side moves in direction d when the space
+// Height steps away holds a stack.
+template <typename Visit>
+inline int VisitStackMoves(const Position& p, Visit visit) {
+  const BoardTables& t = CurrentBoardTables();
+  const Cell* cells = FlatCells(p);
+  const int active = p.ActivePlayer;
+  const int numSpaces = t.NumSpaces;
+  int count = 0;
+  for (int k = 0; k < numSpaces; ++k) {
+    const int i = t.Spaces[k];
+    const Cell& cell = cells[i];
+    if (cell.Owner != active || StackIsFree(t, cells, i) == 0) continue;
+    const uint8_t* landing = LandingRow(t, i, cell.Height);
+    for (int d = 0; d < 6; ++d) {
+      if (landing[d] == OFF_BOARD || cells[landing[d]].Owner == EMPTY) continue;
+      ++count;
+      if (visit(Move{NORMAL_MOVE, t.CellX[i], t.CellY[i], d}) == 1) return count;
+    }
+  }
+  return count;
+}

@@ -57,7 +57,10 @@ struct Move {
 
 // Steps of the six directions, clockwise as printed from "right"; entry 6
 // repeats entry 0 so that a walk over seven entries meets every adjacent
-// pair of directions.
+// pair of directions. DIR_X and DIR_Y are the steps as constants, for the
+// inner loops; InitData copies them into the global tables xF and yF.
+constexpr int DIR_X[7] = {1, 0, -1, -1, 0, 1, 1};
+constexpr int DIR_Y[7] = {0, 1, 1, 0, -1, -1, 0};
 extern int xF[7];
 extern int yF[7];
 
@@ -87,7 +90,7 @@ inline int IsOccupied(const Position& p, int x, int y) {
 inline int IsFree(const Position& p, int x, int y) {
   if (y == 0 || y == GlobCfg.BoardYDim - 1 || x == 0 || x == GlobCfg.BoardXDim - 1) return 1;
   for (int d = 0; d < 6; ++d)
-    if (p.Board[x + xF[d]][y + yF[d]].Height == 0) return 1;
+    if (p.Board[x + DIR_X[d]][y + DIR_Y[d]].Height == 0) return 1;
   return 0;
 }
 

@@ -1,0 +1,110 @@
+#pragma once
+
+// Tables of the current board shape for the hot paths: move generation,
+// move execution, the life test, the end test and the evaluation. They
+// depend only on BoardXDim and BoardYDim and are rebuilt on first use after
+// either changes, so the inner loops need neither bounds arithmetic nor
+// reloads of the settings. They rely on the cell invariants: a cell holds a
+// stack exactly when its Owner is not EMPTY, and off-board cells inside the
+// rectangle hold none.
+//
+// Cells are addressed by flat index: Board[X][Y] is cell X * MAX_Y_DIM + Y
+// of the board array read as one row of MAX_CELLS cells. A step in
+// direction d adds Offset[d] to the index as long as it stays inside the
+// rectangle of the configured dimensions.
+
+#include <cstdint>
+
+#include "base/settings.h"
+#include "rules/position.h"
+
+constexpr int FlatIndex(int x, int y) { return x * MAX_Y_DIM + y; }
+
+// The longest straight line inside the largest rectangle has this many
+// steps; any higher stack leaves the rectangle in every direction.
+constexpr int MAX_STEP = (MAX_X_DIM > MAX_Y_DIM ? MAX_X_DIM : MAX_Y_DIM) - 1;
+// Landing rows: heights 0 to MAX_STEP, and one shared row for all higher
+// stacks, which land nowhere.
+constexpr int LANDING_ROWS = MAX_STEP + 2;
+// The landing index of a step that leaves the board: one past the last
+// cell, so that arrays of MAX_CELLS + 1 entries can keep an empty entry
+// there. Off-board cells inside the rectangle always hold no stack, so they
+// are treated like the cells outside it.
+constexpr int OFF_BOARD = MAX_CELLS;
+
+static_assert(MAX_CELLS < 255, "landing indices are stored in bytes");
+
+struct BoardTables {
+  // The dimensions the tables describe; 0 before the first build.
+  int XDim;
+  int YDim;
+
+  // The spaces of the hexagon in scan order: rows from the top, each row
+  // from the left.
+  int NumSpaces;
+  uint8_t Spaces[MAX_CELLS];
+
+  // The hexagon is convex, so the spaces of column x are the rows
+  // SpaceRowBegin[x] to SpaceRowEnd[x] - 1; columns from 0 to NumColumns - 1.
+  int NumColumns;
+  uint8_t SpaceRowBegin[MAX_X_DIM];
+  uint8_t SpaceRowEnd[MAX_X_DIM];
+
+  // Coordinates of each flat index.
+  uint8_t CellX[MAX_CELLS];
+  uint8_t CellY[MAX_CELLS];
+
+  // 1 on the outer rows and columns of the rectangle, where IsFree is 1
+  // without looking at the neighbours.
+  uint8_t BorderFlag[MAX_CELLS];
+
+  // Bit k is set when the neighbour in direction entry k (0 to 6, entry 6
+  // repeating 0) lies inside the rectangle.
+  uint8_t NeighbourMask[MAX_CELLS];
+
+  // Landing[i][h][d]: flat index of the space h steps from cell i in
+  // direction d, or OFF_BOARD when that is not a space of the board. Row 1
+  // holds the six neighbours; row LANDING_ROWS - 1 serves every height
+  // above MAX_STEP.
+  uint8_t Landing[MAX_CELLS][LANDING_ROWS][6];
+};
+
+// Index offsets of the seven direction entries in the flat layout.
+constexpr int FLAT_OFFSET[7] = {DIR_X[0] * MAX_Y_DIM + DIR_Y[0], DIR_X[1] * MAX_Y_DIM + DIR_Y[1],
+                                DIR_X[2] * MAX_Y_DIM + DIR_Y[2], DIR_X[3] * MAX_Y_DIM + DIR_Y[3],
+                                DIR_X[4] * MAX_Y_DIM + DIR_Y[4], DIR_X[5] * MAX_Y_DIM + DIR_Y[5],
+                                DIR_X[6] * MAX_Y_DIM + DIR_Y[6]};
+
+extern BoardTables Tables;
+
+// Builds the tables for the dimensions in GlobCfg. Dimensions outside the
+// array are clipped to it.
+void BuildBoardTables();
+
+inline const BoardTables& CurrentBoardTables() {
+  if (Tables.XDim != GlobCfg.BoardXDim || Tables.YDim != GlobCfg.BoardYDim) BuildBoardTables();
+  return Tables;
+}
+
+// The landing row of a stack of height h; every height above MAX_STEP, and
+// a corrupt negative one, shares the row that lands nowhere.
+inline const uint8_t* LandingRow(const BoardTables& t, int i, int h) {
+  const unsigned row =
+      static_cast<unsigned>(h) < LANDING_ROWS - 1 ? static_cast<unsigned>(h) : LANDING_ROWS - 1;
+  return t.Landing[i][row];
+}
+
+// The board as one row of cells, indexed by FlatIndex.
+inline const Cell* FlatCells(const Position& p) { return &p.Board[0][0]; }
+inline Cell* FlatCells(Position& p) { return &p.Board[0][0]; }
+
+// IsFree on a flat index: a stack on the outer rows and columns of the
+// rectangle is free at once; inside, all six neighbours lie in the
+// rectangle and one of them must hold no stack (Height 0, as off-board
+// cells have).
+inline int StackIsFree(const BoardTables& t, const Cell* cells, int i) {
+  if (t.BorderFlag[i] != 0) return 1;
+  for (int d = 0; d < 6; ++d)
+    if (cells[i + FLAT_OFFSET[d]].Height == 0) return 1;
+  return 0;
+}
