@@ -63,13 +63,13 @@ double GetBestMove(const Position& position, int depth, double Treshold, const W
   Move* moves = TmpMoves[depth];
   Position* children = TmpPositions[depth];
 
-  // Step 3. The root starts out exact.
+  // Step 2. The root starts out exact.
   if (ToplevelFlag == 1) exactFlag = 1;
 
-  // Step 2 and 5. The horizon: its moves, in scan order, are evaluated as
-  // they are generated, and the first cut-off ends the loop, so the moves
-  // after it are never generated. The children are not kept, so one slot
-  // serves them all.
+  // Step 3. The moves, in scan order. At the horizon each move is
+  // evaluated as it is generated and the first cut-off ends the loop, so
+  // the moves after it are never generated; the children are not kept, so
+  // one slot serves them all. Elsewhere the list is made whole.
   int n;
   if (depth == 0) {
     double best = LOW_INIT_VALUE;
@@ -114,7 +114,7 @@ double GetBestMove(const Position& position, int depth, double Treshold, const W
     return -GetBestMove(pass, depth - 1, OPEN_BOUND, w, 0, bestMove, exactFlag);
   }
 
-  // Step 6. An interior node: evaluate every child, then search the most
+  // Step 5. An interior node: evaluate every child, then search the most
   // promising first. Children where neither side can move keep their exact
   // value.
   for (int i = 0; i < n; ++i) {
