@@ -1,6 +1,7 @@
 #include "console/main_loop.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -47,6 +48,34 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{LONGEST + LONGEST + "\n", {LONGEST, LONGEST, "<end>"}},
                       // Text after a NUL is not part of the line.
                       LineCase{std::string("ab\0cd\nef\n", 9), {"ab", "ef", "<end>"}}));
+
+// Piped input (no terminal): the prompt is printed as it stands before
+// every line, also before the rest of a long line, and lines come as the
+// plain reader gives them.
+TEST(TypedLines, PipedInputGetsEveryPromptPrintedAndTheLinesAsRead) {
+  std::FILE* input = std::tmpfile();
+  const std::string text = "F3\n" + LONGEST + "yz\n";
+  std::fwrite(text.data(), 1, text.size(), input);
+  std::fflush(input);
+  const int savedIn = dup(STDIN_FILENO);
+  dup2(fileno(input), STDIN_FILENO);
+  lseek(STDIN_FILENO, 0, SEEK_SET);
+  std::clearerr(stdin);
+
+  const char* prompt = "Move (0/0), your move: ";
+  std::vector<std::string> lines;
+  std::string line;
+  ::testing::internal::CaptureStdout();
+  while (ReadTypedLine(prompt, line) == 0) lines.push_back(line);
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+
+  dup2(savedIn, STDIN_FILENO);
+  close(savedIn);
+  std::clearerr(stdin);
+  std::fclose(input);
+  EXPECT_EQ(lines, (std::vector<std::string>{"F3", LONGEST, "yz"}));
+  EXPECT_EQ(printed, std::string(prompt) + prompt + prompt + prompt);
+}
 
 TEST(History, RefusesToWritePastItsEnd) {
   const struct {
