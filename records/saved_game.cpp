@@ -31,18 +31,15 @@ bool IsStandardBoard(int lifeStones) {
          lifeStones == STANDARD_LIFE_STONES;
 }
 
-// The life stones the game was created with. The setting cannot tell: the
-// lifestones command changes it for the next game while this one goes on.
-// A setup phase starts with one more than the stones to place; a random
-// start holds its life stones on the board. A hand-made start picture
-// without any still names one, the fewest a file may name.
+// The life stones to name in the dimension line. A game with a setup phase
+// needs the count it was created with, which its start holds as one less
+// than its SetupCount; the setting cannot tell, since the lifestones
+// command changes it for the next game while this one goes on. A game that
+// starts from a picture places no life stones, so the count does not
+// change it, and the setting is named as it stands (an imported game
+// keeps the standard count of its server).
 int GameLifeStones(const Position& start) {
-  if (start.SetupCount != 0) return start.SetupCount - 1;
-  int count = 0;
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x)
-      if (IsOnBoard(x, y) && start.Board[x][y].LifeFlag != 0) ++count;
-  return Max(count, 1);
+  return start.SetupCount != 0 ? start.SetupCount - 1 : GlobCfg.NumLifeStones;
 }
 
 // One row of spaces per line, each row indented so that the hexagon shows.

@@ -208,7 +208,7 @@ const LifeStoneCase LIFE_STONE_CASES[] = {
     {"FiveStonesAfterLowering", 11, 5, 5, 3, nullptr, {"F3", "D4", "H2", "A3"}, "DIM(11,5,5)"},
     {"MovementPhaseAfterRaising", 3, 1, 1, 2, nullptr, {"B1", "C1", "A1", "A1-B1"}, "DIM(3,1,1)"},
     {"MostLifeStonesAfterLowering", 11, 5, INT_MAX, 3, nullptr, {"F3"}, "DIM(11,5,2147483646)"},
-    {"RandomStartCountsItsBoard", 5, 1, 1, 4, "1.*22", {}, "DIM(5,1,1)"},
+    {"RandomStartNamesTheSetting", 5, 1, 1, 4, "1.*22", {}, "DIM(5,1,4)"},
     {"RandomStandardBoardAfterRaising",
      11,
      5,
@@ -216,7 +216,7 @@ const LifeStoneCase LIFE_STONE_CASES[] = {
      5,
      "12121212121212*1212121212121212*1212121212121212*",
      {},
-     "# White : -"},
+     "DIM(11,5,5)"},
 };
 
 class LifeStoneSetting : public SavedGame, public ::testing::WithParamInterface<LifeStoneCase> {};
@@ -240,8 +240,10 @@ TEST_P(LifeStoneSetting, ChangedAfterTheStartLeavesTheSavedGameAlone) {
   SetDefaultConfiguration();
   auto loaded = NewHistory();
   ASSERT_EQ(LoadGame(path, *loaded), 0);
+  // A game with a setup phase brings back the count it was created with; a
+  // game from a start picture, which places no life stones, the setting.
   const int created = c.created == INT_MAX ? INT_MAX - 1 : c.created;
-  EXPECT_EQ(GlobCfg.NumLifeStones, created);
+  EXPECT_EQ(GlobCfg.NumLifeStones, c.picture != nullptr ? c.setting : created);
   ExpectSameGame(*game, *loaded);
 }
 
