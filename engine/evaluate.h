@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/weights.h"
 #include "rules/position.h"
 
@@ -16,3 +18,25 @@ extern int EvalCount;
 // movement phase; reads the board and ActivePlayer, writes only Value and
 // EndFlag.
 int EvaluatePosition(Position& p, const WeightSet& w);
+
+// The feature sums of a board, gathered per stack owner, IsFree result f
+// and LifeFlag l ([owner][f][l]); the weighted value follows from them. They
+// depend on the board alone, not on the side to move. Landings packs four
+// 16-bit counts of landing directions: onto any stack, onto a life stone,
+// onto a White stack, onto a Black stack. StacksAndStones packs the count of
+// stacks (low half) and their stones (high half).
+struct EvalSums {
+  uint64_t Landings[2][2][2];
+  uint64_t StacksAndStones[2][2][2];
+  int FreeMovers;  // free White or Black stacks with a landing direction
+  int MaxHeight;   // no White or Black stack is higher
+};
+
+// The sums of the board of p, from scratch.
+void GatherEvalSums(const Position& p, EvalSums& sums);
+// The sums of child, made by DoMove(parent, m, child) without a removal, from
+// the sums of parent: only the stacks the move can change are looked at.
+void ChildEvalSums(const Position& parent, const EvalSums& parentSums, const Move& m,
+                   const Position& child, EvalSums& childSums);
+// EvaluatePosition for a p whose board has the given sums.
+int EvaluateWithSums(Position& p, const EvalSums& sums, const WeightSet& w);

@@ -15,6 +15,9 @@ namespace {
 Position* TmpPositions[MAX_SEARCH_DEPTH + 1];
 Move* TmpMoves[MAX_SEARCH_DEPTH + 1];
 int BuffersReady = 0;
+// The feature sums of the children of level d, beside TmpPositions[d], so
+// that a child's own children are evaluated from them.
+EvalSums TmpSums[MAX_SEARCH_DEPTH + 1][MAX_MOVES];
 
 void AllocateBuffers() {
   for (int d = 0; d <= MAX_SEARCH_DEPTH; ++d) {
@@ -32,6 +35,20 @@ void CopyMove(const Move& from, Move& to) {
   to.Y = from.Y;
   to.Dir = from.Dir;
 }
+
+// Makes the child of position by move m and evaluates it. Its sums come
+// from those of position unless the move removed a group.
+inline int MakeChild(const Position& position, const EvalSums& sums, const Move& m, Position& child,
+                     EvalSums& childSums, const WeightSet& w) {
+  if (DoMoveCountingRemovals(position, m, child) == 0)
+    ChildEvalSums(position, sums, m, child, childSums);
+  else
+    GatherEvalSums(child, childSums);
+  return EvaluateWithSums(child, childSums, w);
+}
+
+double SearchNode(const Position& position, const EvalSums& sums, int depth, double Treshold,
+                  const WeightSet& w, int ToplevelFlag, Move& bestMove, int& exactFlag);
 }  // namespace
 
 void SortPositions(int n, const Position* positions, int* order) {
@@ -54,6 +71,15 @@ void SortPositions(int n, const Position* positions, int* order) {
 
 double GetBestMove(const Position& position, int depth, double Treshold, const WeightSet& w,
                    int ToplevelFlag, Move& bestMove, int& exactFlag) {
+  EvalSums sums;
+  GatherEvalSums(position, sums);
+  return SearchNode(position, sums, depth, Treshold, w, ToplevelFlag, bestMove, exactFlag);
+}
+
+namespace {
+// GetBestMove on a position whose board has the feature sums given.
+double SearchNode(const Position& position, const EvalSums& sums, int depth, double Treshold,
+                  const WeightSet& w, int ToplevelFlag, Move& bestMove, int& exactFlag) {
   // Step 1. The buffers, once.
   if (BuffersReady == 0) AllocateBuffers();
   if (depth < 0 || depth > MAX_SEARCH_DEPTH)
@@ -62,6 +88,7 @@ double GetBestMove(const Position& position, int depth, double Treshold, const W
 
   Move* moves = TmpMoves[depth];
   Position* children = TmpPositions[depth];
+  EvalSums* childSums = TmpSums[depth];
 
   // Step 2. The root starts out exact.
   if (ToplevelFlag == 1) exactFlag = 1;
@@ -77,8 +104,7 @@ double GetBestMove(const Position& position, int depth, double Treshold, const W
     int cutFlag = 0;
     Position& child = children[0];
     n = VisitStackMoves(position, [&](const Move& m) {
-      DoMove(position, m, child);
-      if (EvaluatePosition(child, w) == 0) exactFlag = 0;
+      if (MakeChild(position, sums, m, child, childSums[0], w) == 0) exactFlag = 0;
       const double v = -child.Value;
       if (v >= Treshold) {
         cutFlag = 1;
@@ -111,16 +137,13 @@ double GetBestMove(const Position& position, int depth, double Treshold, const W
     pass = position;
     pass.ActivePlayer = 1 - pass.ActivePlayer;
     pass.Value = -pass.Value;
-    return -GetBestMove(pass, depth - 1, OPEN_BOUND, w, 0, bestMove, exactFlag);
+    return -SearchNode(pass, sums, depth - 1, OPEN_BOUND, w, 0, bestMove, exactFlag);
   }
 
   // Step 5. An interior node: evaluate every child, then search the most
   // promising first. Children where neither side can move keep their exact
   // value.
-  for (int i = 0; i < n; ++i) {
-    DoMove(position, moves[i], children[i]);
-    EvaluatePosition(children[i], w);
-  }
+  for (int i = 0; i < n; ++i) MakeChild(position, sums, moves[i], children[i], childSums[i], w);
   int order[MAX_MOVES];
   SortPositions(n, children, order);
 
@@ -134,7 +157,7 @@ double GetBestMove(const Position& position, int depth, double Treshold, const W
     if (children[c].EndFlag != 0)
       v = -children[c].Value;
     else
-      v = GetBestMove(children[c], depth - 1, -best, w, 0, bestMove, exactFlag);
+      v = SearchNode(children[c], childSums[c], depth - 1, -best, w, 0, bestMove, exactFlag);
     if (v >= Treshold) {
       cutFlag = 1;
       cutValue = v;
@@ -156,3 +179,4 @@ double GetBestMove(const Position& position, int depth, double Treshold, const W
   }
   return LOW_INIT_VALUE;
 }
+}  // namespace

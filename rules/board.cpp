@@ -64,4 +64,23 @@ void BuildBoardTables() {
       }
     }
   }
+
+  // The board is convex, so a line of spaces from a space ends at the
+  // first step off it.
+  int entries = 0;
+  for (int i = 0; i < MAX_CELLS; ++i) {
+    t.RayBegin[i] = static_cast<uint16_t>(entries);
+    const int x = i / MAX_Y_DIM;
+    const int y = i % MAX_Y_DIM;
+    if (!isSpace(x, y)) continue;
+    for (int h = 1; h <= MAX_STEP; ++h) {
+      for (int d = 0; d < 6; ++d) {
+        if (!isSpace(x + h * DIR_X[d], y + h * DIR_Y[d])) continue;
+        t.Ray[entries][0] = static_cast<uint8_t>(FlatIndex(x + h * DIR_X[d], y + h * DIR_Y[d]));
+        t.Ray[entries][1] = static_cast<uint8_t>(h);
+        ++entries;
+      }
+    }
+  }
+  t.RayBegin[MAX_CELLS] = static_cast<uint16_t>(entries);
 }

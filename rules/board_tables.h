@@ -34,6 +34,10 @@ constexpr int OFF_BOARD = MAX_CELLS;
 
 static_assert(MAX_CELLS < 255, "landing indices are stored in bytes");
 
+// A cell can be reached from at most MAX_STEP spaces in each of the six
+// directions.
+constexpr int MAX_RAY_ENTRIES = MAX_CELLS * 6 * MAX_STEP;
+
 struct BoardTables {
   // The dimensions the tables describe; 0 before the first build.
   int XDim;
@@ -67,6 +71,14 @@ struct BoardTables {
   // holds the six neighbours; row LANDING_ROWS - 1 serves every height
   // above MAX_STEP.
   uint8_t Landing[MAX_CELLS][LANDING_ROWS][6];
+
+  // The spaces a stack must stand on to land on cell i, with the height it
+  // needs: Ray[RayBegin[i]] to Ray[RayBegin[i + 1] - 1], each entry {flat
+  // index, height}, by growing height and for one height over the
+  // directions 0 to 5, so a walk can stop at the highest stack there is. A
+  // cell that is not a space has none.
+  uint16_t RayBegin[MAX_CELLS + 1];
+  uint8_t Ray[MAX_RAY_ENTRIES][2];
 };
 
 // Index offsets of the seven direction entries in the flat layout.

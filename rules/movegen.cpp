@@ -28,6 +28,10 @@ void DoSetupMove(const Position& prev, const Move& m, Position& next) {
 }
 
 void DoMove(const Position& prev, const Move& m, Position& next) {
+  DoMoveCountingRemovals(prev, m, next);
+}
+
+int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next) {
   const BoardTables& t = CurrentBoardTables();
   const int s = FlatIndex(m.X, m.Y);
   const Cell& source = FlatCells(prev)[s];
@@ -70,17 +74,22 @@ void DoMove(const Position& prev, const Move& m, Position& next) {
       int joined = 1;
       for (int i = 1; i < h && joined == 1; ++i)
         if (cells[s + i * step].Owner == EMPTY) joined = 0;
-      if (joined == 1) return;
+      if (joined == 1) return 0;
     }
-    for (int i = 0; i < n; ++i)
-      if (TestOfLifeAtCell(next, cand[i]) == 0) KillDeathGroupAtCell(next, cand[i]);
-    return;
+    int removed = 0;
+    for (int i = 0; i < n; ++i) {
+      if (TestOfLifeAtCell(next, cand[i]) == 0) {
+        ++removed;
+        KillDeathGroupAtCell(next, cand[i]);
+      }
+    }
+    return removed;
   }
 
   // Step 5. Without a life stone at least one run keeps life, so a single
   // run is safe and the last untested candidate must be alive. The one
   // farthest from the centre, the likeliest to be cut off, is tested first.
-  if (n <= 1) return;
+  if (n <= 1) return 0;
   int order[3] = {0, 1, 2};
   for (int i = 1; i < n; ++i) {
     order[i] = i;
@@ -99,6 +108,7 @@ void DoMove(const Position& prev, const Move& m, Position& next) {
       KillDeathGroupAtCell(next, c);
     }
   }
+  return dead;
 }
 
 int GetNumMoves(const Position& p) {

@@ -9,6 +9,10 @@ void DoSetupMove(const Position& prev, const Move& m, Position& next);
 // Moves the stack on (m.X, m.Y) in m.Dir onto the stack Height spaces away
 // and removes every group cut off from the life stones. Does not validate.
 void DoMove(const Position& prev, const Move& m, Position& next);
+// DoMove that returns the number of removals it made, each a group or a
+// candidate space already emptied by an earlier one; 0 when next differs
+// from prev only on the source and the target.
+int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next);
 // During setup the empty spaces, afterwards the stack moves of the side to
 // move; 0 after setup means that side must pass.
 int GetNumMoves(const Position& p);
