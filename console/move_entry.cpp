@@ -44,13 +44,13 @@ int ReadRow(const std::string& text, size_t i, const char* what, int& y) {
   return 0;
 }
 
-// The direction whose step equals the signs of the difference.
+}  // namespace
+
 int DirectionOfSigns(int sx, int sy) {
   for (int d = 0; d < 6; ++d)
     if (xF[d] == sx && yF[d] == sy) return d;
   return -1;
 }
-}  // namespace
 
 int GetPlayerMove(std::string& text, int setupFlag, Move& move, int& distance) {
   size_t i = 0;

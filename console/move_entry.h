@@ -10,6 +10,8 @@
 // the caller's text. distance is written only for a stack move read
 // without error.
 int GetPlayerMove(std::string& text, int setupFlag, Move& move, int& distance);
+// The direction whose step (xF, yF) is (sx, sy); -1 for none.
+int DirectionOfSigns(int sx, int sy);
 // 0 when the text means "pass" (compared on at most four characters).
 int CheckPassMove(const std::string& text);
 // Carries out a typed half-move: placement, stack move or pass. Returns 0

@@ -6,13 +6,17 @@
 #include "base/files.h"
 #include "base/support.h"
 #include "base/text.h"
+#include "console/move_entry.h"
 #include "records/saved_game.h"
+#include "records/scratch_history.h"
 #include "rules/end_of_game.h"
 #include "rules/movegen.h"
 #include "rules/start_position.h"
 #include "rules/validation.h"
 
 namespace {
+// A record with more entries than the longest game is refused.
+const char* const TOO_MANY_ENTRIES = "Error: Import file holds more moves than a game can have!\n";
 // The server plays on the standard board only: 11 columns, 5 rows, the two
 // corners of two spaces each cut off.
 constexpr int LOG_COLUMNS = 11;
@@ -27,33 +31,6 @@ constexpr int LOG_LINES_AFTER_SETUP = 5;
 // gives a coordinate off the board, which the rules refuse.
 int LogX(char column) { return column - 'A'; }
 int LogY(char row) { return LOG_TOP_ROW - row; }
-
-// The direction whose step is (sx, sy).
-int DirectionOfSigns(int sx, int sy) {
-  for (int d = 0; d < 6; ++d)
-    if (xF[d] == sx && yF[d] == sy) return d;
-  return -1;
-}
-
-bool HasRoom(int n) {
-  if (n + 1 < MAX_HISTORY) return true;
-  std::printf("Error: Import file holds more moves than a game can have!\n");
-  return false;
-}
-
-// The game being read. A history is too large for the stack, and reading
-// allocates nothing; one buffer serves every read.
-GameHistory Scratch;
-
-// Hands the game read to the caller, whole; the entries after its end are
-// cleared, so nothing of an earlier read comes along.
-void CommitScratch(GameHistory& history) {
-  const int next = Scratch.MaxMoveNr + 1;
-  const int rest = MAX_HISTORY - next;
-  std::memset(static_cast<void*>(&Scratch.PositionList[next]), 0, rest * sizeof(Position));
-  std::memset(static_cast<void*>(&Scratch.MoveList[next]), 0, rest * sizeof(Move));
-  history = Scratch;
-}
 
 // Rebuilds the logged game in work; 0 when it was read up to its end.
 int ReplayLog(std::FILE* file, GameHistory& work) {
@@ -76,7 +53,7 @@ int ReplayLog(std::FILE* file, GameHistory& work) {
         std::printf("Error in Import file: line too short! (move %i)\n", n + 1);
         return 1;
       }
-      if (!HasRoom(n)) return 1;
+      if (!ScratchHasRoom(n, TOO_MANY_ENTRIES)) return 1;
       const Move placement{SETUP_MOVE, LogX(line[3]), LogY(line[2]), 0};
       if (MoveIsOk(work.PositionList[n], placement, 0) != 1) {
         std::printf("Error in Import file: (setup move number %i is not correct!\n", n + 1);
@@ -134,7 +111,7 @@ int ReplayLog(std::FILE* file, GameHistory& work) {
       work.MaxMoveNr = n;
       return 0;
     }
-    if (!HasRoom(n)) return 1;
+    if (!ScratchHasRoom(n, TOO_MANY_ENTRIES)) return 1;
     if (GetNumMoves(current) == 0) {
       Position& next = work.PositionList[n + 1];
       next = current;
@@ -171,8 +148,8 @@ int ReplayLog(std::FILE* file, GameHistory& work) {
 }  // namespace
 
 int ImportGameFromFile(std::FILE* file, GameHistory& history) {
-  if (ReplayLog(file, Scratch) != 0) return 1;
-  CommitScratch(history);
+  if (ReplayLog(file, ScratchHistory) != 0) return 1;
+  CommitScratchHistory(history);
   return 0;
 }
 

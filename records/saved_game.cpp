@@ -9,12 +9,16 @@
 #include "base/support.h"
 #include "base/text.h"
 #include "console/move_entry.h"
+#include "records/scratch_history.h"
 #include "rules/end_of_game.h"
 #include "rules/movegen.h"
 #include "rules/start_position.h"
 #include "rules/validation.h"
 
 namespace {
+// A record with more entries than the longest game is refused.
+const char* const TOO_MANY_ENTRIES =
+    "Error: Savegame file holds more moves than a game can have!\n";
 // The board a file without a dimension line describes.
 constexpr int STANDARD_X_DIM = 11;
 constexpr int STANDARD_Y_DIM = 5;
@@ -93,27 +97,6 @@ bool ReadDimLine(const std::string& line, int values[3]) {
     p = end;
   }
   return true;
-}
-
-// The next entry would be written at n + 1, which must lie in the history.
-bool HasRoom(int n) {
-  if (n + 1 < MAX_HISTORY) return true;
-  std::printf("Error: Savegame file holds more moves than a game can have!\n");
-  return false;
-}
-
-// The game being read. A history is too large for the stack, and reading
-// allocates nothing; one buffer serves every read.
-GameHistory Scratch;
-
-// Hands the game read to the caller, whole; the entries after its end are
-// cleared, so nothing of an earlier read comes along.
-void CommitScratch(GameHistory& history) {
-  const int next = Scratch.MaxMoveNr + 1;
-  const int rest = MAX_HISTORY - next;
-  std::memset(static_cast<void*>(&Scratch.PositionList[next]), 0, rest * sizeof(Position));
-  std::memset(static_cast<void*>(&Scratch.MoveList[next]), 0, rest * sizeof(Move));
-  history = Scratch;
 }
 
 // Rebuilds the game of the file in work, setting the board settings of
@@ -211,7 +194,7 @@ int ReplaySavedGame(std::FILE* file, GameHistory& work) {
       work.MaxMoveNr = n;
       return 0;
     }
-    if (!HasRoom(n)) return 1;
+    if (!ScratchHasRoom(n, TOO_MANY_ENTRIES)) return 1;
     Move placement{SETUP_MOVE, 0, 0, 0};
     int distance = 0;
     if (GetPlayerMove(line, 1, placement, distance) != 0) {
@@ -236,7 +219,7 @@ int ReplaySavedGame(std::FILE* file, GameHistory& work) {
   while (IsEndPosition(work.PositionList[n]) == 0) {
     if (!haveLine()) return 1;
     if (StartsWith(line, "BREAK")) break;
-    if (!HasRoom(n)) return 1;
+    if (!ScratchHasRoom(n, TOO_MANY_ENTRIES)) return 1;
     const Position& current = work.PositionList[n];
     if (StartsWith(line, "PASS")) {
       if (GetNumMoves(current) != 0) {
@@ -378,13 +361,13 @@ int LoadGameFromFile(std::FILE* file, GameHistory& history) {
   const int oldX = GlobCfg.BoardXDim;
   const int oldY = GlobCfg.BoardYDim;
   const int oldLife = GlobCfg.NumLifeStones;
-  if (ReplaySavedGame(file, Scratch) != 0) {
+  if (ReplaySavedGame(file, ScratchHistory) != 0) {
     GlobCfg.BoardXDim = oldX;
     GlobCfg.BoardYDim = oldY;
     GlobCfg.NumLifeStones = oldLife;
     return 1;
   }
-  CommitScratch(history);
+  CommitScratchHistory(history);
   return 0;
 }
 

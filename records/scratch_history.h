@@ -1,0 +1,16 @@
+#pragma once
+
+#include "rules/game_history.h"
+
+// The game being read by a load or an import. A history is too large for
+// the stack, and reading allocates nothing: one buffer serves every read,
+// and the caller's history is replaced only when the whole record was read.
+extern GameHistory ScratchHistory;
+
+// 1 when entry n + 1 can still be written; otherwise 0 after printing
+// tooLongMessage, for a record with more entries than a game can have.
+int ScratchHasRoom(int n, const char* tooLongMessage);
+
+// Hands the game read to the caller, whole; the entries after its end are
+// cleared, so nothing of an earlier read comes along.
+void CommitScratchHistory(GameHistory& history);
