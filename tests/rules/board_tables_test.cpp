@@ -1,0 +1,177 @@
+#include "rules/board_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/settings.h"
+#include "rules/position.h"
+#include "rules/test_board.h"
+
+namespace {
+
+struct BoardSize {
+  int XDim, YDim;
+};
+
+// The default board, an even row count, the largest board, the smallest
+// one, single rows and columns, and a board narrower than its cut corners.
+constexpr BoardSize SIZES[] = {{11, 5}, {11, 6}, {15, 9}, {1, 1}, {7, 1},
+                               {1, 7},  {9, 7},  {2, 9},  {15, 2}};
+
+class BoardTablesTest : public ::testing::TestWithParam<BoardSize> {
+ protected:
+  void SetUp() override {
+    SetDefaultConfiguration();
+    InitData();
+    GlobCfg.BoardXDim = GetParam().XDim;
+    GlobCfg.BoardYDim = GetParam().YDim;
+  }
+
+  static bool InRect(int x, int y) {
+    return x >= 0 && x < GlobCfg.BoardXDim && y >= 0 && y < GlobCfg.BoardYDim;
+  }
+  static bool IsSpace(int x, int y) { return InRect(x, y) && IsOnBoard(x, y) == 1; }
+};
+
+TEST_P(BoardTablesTest, DescribeTheConfiguredDimensions) {
+  const BoardTables& t = CurrentBoardTables();
+  EXPECT_EQ(t.XDim, GlobCfg.BoardXDim);
+  EXPECT_EQ(t.YDim, GlobCfg.BoardYDim);
+}
+
+TEST_P(BoardTablesTest, ListTheSpacesRowByRowFromTheTop) {
+  std::vector<int> expected;
+  for (int y = 0; y < GlobCfg.BoardYDim; ++y)
+    for (int x = 0; x < GlobCfg.BoardXDim; ++x)
+      if (IsSpace(x, y)) expected.push_back(x * MAX_Y_DIM + y);
+  const BoardTables& t = CurrentBoardTables();
+  ASSERT_EQ(t.NumSpaces, static_cast<int>(expected.size()));
+  for (int k = 0; k < t.NumSpaces; ++k) EXPECT_EQ(t.Spaces[k], expected[k]) << "entry " << k;
+  EXPECT_EQ(t.NumSpaces, NumSpaces());
+}
+
+TEST_P(BoardTablesTest, ColumnRangesHoldExactlyTheSpacesOfEachColumn) {
+  const BoardTables& t = CurrentBoardTables();
+  ASSERT_EQ(t.NumColumns, GlobCfg.BoardXDim);
+  for (int x = 0; x < t.NumColumns; ++x)
+    for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+      const bool inRange = y >= t.SpaceRowBegin[x] && y < t.SpaceRowEnd[x];
+      EXPECT_EQ(inRange, IsSpace(x, y)) << "column " << x << " row " << y;
+    }
+}
+
+TEST_P(BoardTablesTest, CellCoordinatesBorderFlagsAndNeighbourMasks) {
+  const BoardTables& t = CurrentBoardTables();
+  for (int x = 0; x < GlobCfg.BoardXDim; ++x)
+    for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+      const int i = x * MAX_Y_DIM + y;
+      EXPECT_EQ(FlatIndex(x, y), i);
+      EXPECT_EQ(t.CellX[i], x);
+      EXPECT_EQ(t.CellY[i], y);
+      const bool border =
+          y == 0 || y == GlobCfg.BoardYDim - 1 || x == 0 || x == GlobCfg.BoardXDim - 1;
+      EXPECT_EQ(t.BorderFlag[i], border ? 1 : 0) << x << "," << y;
+      for (int k = 0; k < 7; ++k) {
+        const bool inside = InRect(x + xF[k], y + yF[k]);
+        EXPECT_EQ((t.NeighbourMask[i] >> k & 1) == 1, inside) << x << "," << y << " entry " << k;
+        // Inside the rectangle the flat offset reaches the neighbour.
+        if (!inside) continue;
+        EXPECT_EQ(i + FLAT_OFFSET[k], (x + xF[k]) * MAX_Y_DIM + (y + yF[k]));
+      }
+    }
+}
+
+TEST_P(BoardTablesTest, LandingSquaresForEveryHeightAndDirection) {
+  const BoardTables& t = CurrentBoardTables();
+  for (int x = 0; x < GlobCfg.BoardXDim; ++x)
+    for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+      if (!IsSpace(x, y)) continue;
+      const int i = x * MAX_Y_DIM + y;
+      for (int h = 0; h <= MAX_STEP + 3; ++h) {
+        const uint8_t* row = LandingRow(t, i, h);
+        for (int d = 0; d < 6; ++d) {
+          const int tx = x + h * xF[d];
+          const int ty = y + h * yF[d];
+          const int expected = IsSpace(tx, ty) ? tx * MAX_Y_DIM + ty : OFF_BOARD;
+          EXPECT_EQ(row[d], expected) << x << "," << y << " height " << h << " dir " << d;
+        }
+      }
+      // A corrupt height lands nowhere.
+      for (int d = 0; d < 6; ++d) EXPECT_EQ(LandingRow(t, i, -1)[d], OFF_BOARD);
+      for (int d = 0; d < 6; ++d) EXPECT_EQ(LandingRow(t, i, 1000)[d], OFF_BOARD);
+    }
+}
+
+// Every stack that can land on a space: the space h steps from it in some
+// direction, for a stack of height h.
+TEST_P(BoardTablesTest, RaysListEveryStartThatLandsOnASpaceByGrowingHeight) {
+  const BoardTables& t = CurrentBoardTables();
+  for (int x = 0; x < MAX_X_DIM; ++x)
+    for (int y = 0; y < MAX_Y_DIM; ++y) {
+      const int c = x * MAX_Y_DIM + y;
+      std::vector<std::pair<int, int>> expected;  // {height, start}
+      for (int sx = 0; sx < GlobCfg.BoardXDim; ++sx)
+        for (int sy = 0; sy < GlobCfg.BoardYDim; ++sy)
+          for (int h = 1; h <= MAX_STEP; ++h)
+            for (int d = 0; d < 6; ++d)
+              if (IsSpace(x, y) && IsSpace(sx, sy) && sx + h * xF[d] == x && sy + h * yF[d] == y)
+                expected.emplace_back(h, sx * MAX_Y_DIM + sy);
+      std::sort(expected.begin(), expected.end());
+
+      ASSERT_LE(t.RayBegin[c], t.RayBegin[c + 1]);
+      std::vector<std::pair<int, int>> actual;
+      for (int e = t.RayBegin[c]; e < t.RayBegin[c + 1]; ++e) {
+        EXPECT_TRUE(actual.empty() || actual.back().first <= t.Ray[e][1]) << "cell " << c;
+        actual.emplace_back(t.Ray[e][1], t.Ray[e][0]);
+      }
+      std::sort(actual.begin(), actual.end());
+      EXPECT_EQ(actual, expected) << "cell " << x << "," << y;
+    }
+  EXPECT_LE(t.RayBegin[MAX_CELLS], MAX_RAY_ENTRIES);
+}
+
+TEST_P(BoardTablesTest, StackIsFreeAgreesWithIsFree) {
+  const BoardTables& t = CurrentBoardTables();
+  std::srand(7);
+  for (int round = 0; round < 50; ++round) {
+    // Boards from nearly full to sparse, so that enclosed stacks occur.
+    Position p = EmptyPosition();
+    for (int k = 0; k < t.NumSpaces; ++k)
+      if (std::rand() % 50 >= round) FlatCells(p)[t.Spaces[k]] = Cell{1, 0, WHITE};
+    for (int k = 0; k < t.NumSpaces; ++k) {
+      const int i = t.Spaces[k];
+      if (FlatCells(p)[i].Owner == EMPTY) continue;
+      ASSERT_EQ(StackIsFree(t, FlatCells(p), i), IsFree(p, t.CellX[i], t.CellY[i]))
+          << "round " << round << " cell " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BoardTablesTest, ::testing::ValuesIn(SIZES),
+                         [](const ::testing::TestParamInfo<BoardSize>& info) {
+                           return std::to_string(info.param.XDim) + "x" +
+                                  std::to_string(info.param.YDim);
+                         });
+
+// The tables follow the settings: a change of either dimension rebuilds
+// them before the next use.
+TEST(BoardTablesRebuild, FollowsAChangeOfTheDimensions) {
+  SetDefaultConfiguration();
+  InitData();
+  EXPECT_EQ(CurrentBoardTables().NumSpaces, 49);
+  GlobCfg.BoardYDim = 6;
+  EXPECT_EQ(CurrentBoardTables().NumSpaces, 60);
+  GlobCfg.BoardXDim = 15;
+  GlobCfg.BoardYDim = 9;
+  EXPECT_EQ(CurrentBoardTables().NumSpaces, 115);
+  GlobCfg.BoardXDim = 11;
+  GlobCfg.BoardYDim = 5;
+  EXPECT_EQ(CurrentBoardTables().NumSpaces, 49);
+}
+
+}  // namespace
