@@ -43,49 +43,169 @@ inline uint64_t StackAndStones(int h) {
   return 1 + (static_cast<uint64_t>(static_cast<uint32_t>(h)) << GROUP_STONES);
 }
 
-// Adds (Sign 1) or takes away (Sign -1) the terms of the White or Black
-// stack on cell i. IsFree asks for a neighbour without a stack, which holds
-// EMPTY, just as the full gathering sees it.
-template <int Sign>
-inline void CountStack(const BoardTables& t, const Cell* cells, int i, EvalSums& sums) {
+// IsFree on a flat index, asking for a neighbour without a stack, which
+// holds EMPTY, just as the full gathering sees it.
+inline int FreeByOwner(const BoardTables& t, const Cell* cells, int i) {
+  if (t.BorderFlag[i] != 0) return 1;
+  int f = 0;
+  for (int d = 0; d < 6; ++d) f |= cells[i + FLAT_OFFSET[d]].Owner == EMPTY ? 1 : 0;
+  return f;
+}
+
+// What one White or Black stack adds to the sums.
+struct StackTerm {
+  uint64_t Landings;
+  uint64_t StacksAndStones;
+  int Group;
+  int F;
+  int Count;  // its landing directions
+  int Mover;  // 1 when it is free and has a landing direction
+};
+
+inline StackTerm TermOfStack(const BoardTables& t, const Cell* cells, int i) {
   const Cell& cell = cells[i];
-  const int h = cell.Height;
-  const uint8_t* to = LandingRow(t, i, h);
+  const uint8_t* to = LandingRow(t, i, cell.Height);
   uint64_t sum = 0;
   for (int d = 0; d < 6; ++d)
     if (to[d] != OFF_BOARD) sum += LandCode(cells[to[d]]);
-  int f = 1;
-  if (t.BorderFlag[i] == 0) {
-    f = 0;
-    for (int d = 0; d < 6; ++d)
-      if (cells[i + FLAT_OFFSET[d]].Owner == EMPTY) f = 1;
-  }
-  const int owner = cell.Owner;
-  const int l = cell.LifeFlag & 1;
-  const int mover = f == 1 && LandField(sum, LAND_STACK) != 0 ? 1 : 0;
-  if (Sign > 0) {
-    sums.Landings[owner][f][l] += sum;
-    sums.StacksAndStones[owner][f][l] += StackAndStones(h);
-    sums.FreeMovers += mover;
-  } else {
-    sums.Landings[owner][f][l] -= sum;
-    sums.StacksAndStones[owner][f][l] -= StackAndStones(h);
-    sums.FreeMovers -= mover;
+  StackTerm term;
+  term.Landings = sum;
+  term.StacksAndStones = StackAndStones(cell.Height);
+  term.F = FreeByOwner(t, cells, i);
+  term.Group = SumGroup(cell.Owner, term.F, cell.LifeFlag & 1);
+  term.Count = LandField(sum, LAND_STACK);
+  term.Mover = term.F == 1 && term.Count != 0 ? 1 : 0;
+  return term;
+}
+
+inline void AddTerm(const StackTerm& term, EvalSums& sums) {
+  sums.Landings[term.Group] += term.Landings;
+  sums.StacksAndStones[term.Group] += term.StacksAndStones;
+  sums.FreeMovers += term.Mover;
+}
+
+inline void SubtractTerm(const StackTerm& term, EvalSums& sums) {
+  sums.Landings[term.Group] -= term.Landings;
+  sums.StacksAndStones[term.Group] -= term.StacksAndStones;
+  sums.FreeMovers -= term.Mover;
+}
+
+// A change of the sums: added to the parent's sums.
+struct SumsChange {
+  uint64_t Landings[SUM_GROUPS];
+  uint64_t StacksAndStones[SUM_GROUPS];
+  int FreeMovers;
+};
+
+// What a stack near the source of a move adds to the change: taken away
+// as it stood, added as it stands after the source has emptied.
+struct NearTerm {
+  int Cell;
+  StackTerm Before;
+  StackTerm After;
+};
+
+// The state shared by the children of one parent. The children of one
+// source differ only in their target, so what the source's leaving
+// changes is worked out once for them all: the moving stack leaves, the
+// stacks that land on the source lose that landing, and its neighbours
+// that were enclosed become free.
+struct ParentState {
+  const Position* Parent = nullptr;
+  const EvalSums* Sums = nullptr;
+  // Terms of the parent's stacks, valid where TermStamp equals Stamp.
+  uint32_t Stamp = 0;
+  uint32_t TermStamp[MAX_CELLS] = {};
+  StackTerm Terms[MAX_CELLS];
+  // The source last worked out, or -1.
+  int Source = -1;
+  SumsChange SourceChange;
+  // The stacks near the source whose terms change; Near[NearIndex[i]] is
+  // the entry of cell i when NearStamp[i] equals SourceStamp.
+  uint32_t SourceStamp = 0;
+  int NumNear = 0;
+  NearTerm Near[MAX_RAY_ENTRIES / MAX_CELLS + 6];
+  uint32_t NearStamp[MAX_CELLS] = {};
+  uint8_t NearIndex[MAX_CELLS];
+};
+
+ParentState Current;
+
+// Raising a stamp drops every entry marked with the old one; after 2^32
+// raises the marks are cleared for real.
+void RaiseStamp(uint32_t& stamp, uint32_t* marks, size_t size) {
+  if (++stamp == 0) {
+    std::memset(marks, 0, size);
+    stamp = 1;
   }
 }
 
-// Marks of the stacks already recounted for the current child: a cell is
-// marked when its mark equals ChildStamp. After 2^32 children the marks are
-// cleared for real.
-uint32_t RecountMark[MAX_CELLS];
-uint32_t ChildStamp = 0;
-
-uint32_t NewChildStamp() {
-  if (++ChildStamp == 0) {
-    std::memset(RecountMark, 0, sizeof RecountMark);
-    ChildStamp = 1;
+const StackTerm& ParentTerm(const BoardTables& t, int i) {
+  if (Current.TermStamp[i] != Current.Stamp) {
+    Current.TermStamp[i] = Current.Stamp;
+    Current.Terms[i] = TermOfStack(t, FlatCells(*Current.Parent), i);
   }
-  return ChildStamp;
+  return Current.Terms[i];
+}
+
+inline void AddToChange(const StackTerm& term, int sign, SumsChange& change) {
+  const uint64_t s = static_cast<uint64_t>(static_cast<int64_t>(sign));
+  change.Landings[term.Group] += s * term.Landings;
+  change.StacksAndStones[term.Group] += s * term.StacksAndStones;
+  change.FreeMovers += sign * term.Mover;
+}
+
+// Works out what the leaving of the stack on source changes.
+void WorkOutSource(const BoardTables& t, int source) {
+  const Cell* before = FlatCells(*Current.Parent);
+  Current.Source = source;
+  Current.NumNear = 0;
+  RaiseStamp(Current.SourceStamp, Current.NearStamp, sizeof Current.NearStamp);
+  SumsChange& change = Current.SourceChange;
+  change = SumsChange{};
+  AddToChange(ParentTerm(t, source), -1, change);
+  const uint64_t sourceCode = LandCode(before[source]);
+
+  auto addNear = [&](int j, int landsOnSource, int neighbour) {
+    NearTerm& near = Current.Near[Current.NumNear];
+    near.Cell = j;
+    near.Before = ParentTerm(t, j);
+    near.After = near.Before;
+    if (landsOnSource == 1) {
+      near.After.Landings -= sourceCode;
+      --near.After.Count;
+    }
+    if (neighbour == 1) near.After.F = 1;
+    const Cell& cell = before[j];
+    near.After.Group = SumGroup(cell.Owner, near.After.F, cell.LifeFlag & 1);
+    near.After.Mover = near.After.F == 1 && near.After.Count != 0 ? 1 : 0;
+    AddToChange(near.Before, -1, change);
+    AddToChange(near.After, 1, change);
+    Current.NearStamp[j] = Current.SourceStamp;
+    Current.NearIndex[j] = static_cast<uint8_t>(Current.NumNear);
+    ++Current.NumNear;
+  };
+
+  // Step 1. The stacks that land on the source; those of height 1 are its
+  // neighbours and free from now on.
+  const int maxHeight = Current.Sums->MaxHeight;
+  const int rayEnd = t.RayBegin[source + 1];
+  for (int e = t.RayBegin[source]; e < rayEnd; ++e) {
+    const int h = t.Ray[e][1];
+    if (h > maxHeight) break;
+    const int j = t.Ray[e][0];
+    if (before[j].Height == h && IsMoverOwner(before[j].Owner) == 1) addNear(j, 1, h == 1 ? 1 : 0);
+  }
+
+  // Step 2. The other neighbours that were enclosed; the rest were free
+  // and stay free.
+  const unsigned inRect = t.NeighbourMask[source];
+  for (int d = 0; d < 6; ++d) {
+    if ((inRect >> d & 1u) == 0) continue;
+    const int j = source + FLAT_OFFSET[d];
+    if (IsMoverOwner(before[j].Owner) == 0 || before[j].Height == 1) continue;
+    if (ParentTerm(t, j).F == 0) addNear(j, 0, 1);
+  }
 }
 }  // namespace
 
@@ -114,9 +234,9 @@ void GatherEvalSums(const Position& p, EvalSums& sums) {
   const int numStacks = static_cast<int>(stacksEnd - stacks);
 
   // Step 2. Gather each stack's landing directions, split by what they
-  // land on, into its group [owner][f][l]: f the stack's IsFree result, l
-  // its LifeFlag. Enclosed stacks cannot move, but their directions count
-  // all the same; only a free stack can show that the game goes on.
+  // land on, into its group: f the stack's IsFree result, l its LifeFlag.
+  // Enclosed stacks cannot move, but their directions count all the same;
+  // only a free stack can show that the game goes on.
   sums = EvalSums{};
   for (int k = 0; k < numStacks; ++k) {
     const int i = stacks[k];
@@ -139,90 +259,68 @@ void GatherEvalSums(const Position& p, EvalSums& sums) {
       f = LandField(around, LAND_STACK) != 6 ? 1 : 0;
     }
     if (f == 1 && LandField(sum, LAND_STACK) != 0) ++sums.FreeMovers;
-    const int owner = cell.Owner;
-    const int l = cell.LifeFlag & 1;
-    sums.Landings[owner][f][l] += sum;
-    sums.StacksAndStones[owner][f][l] += StackAndStones(h);
+    const int group = SumGroup(cell.Owner, f, cell.LifeFlag & 1);
+    sums.Landings[group] += sum;
+    sums.StacksAndStones[group] += StackAndStones(h);
     sums.MaxHeight = Max(sums.MaxHeight, h);
   }
 }
 
+void BeginChildEvals(const Position& parent, const EvalSums& parentSums) {
+  Current.Parent = &parent;
+  Current.Sums = &parentSums;
+  Current.Source = -1;
+  RaiseStamp(Current.Stamp, Current.TermStamp, sizeof Current.TermStamp);
+}
+
 // A move without a removal changes two cells: the source empties and the
-// target takes the merged stack. So only these stacks can count
-// differently: the two stacks themselves, the enclosed neighbours of the
-// source, which it sets free, and the stacks that land on either cell.
-void ChildEvalSums(const Position& parent, const EvalSums& parentSums, const Move& m,
-                   const Position& child, EvalSums& childSums) {
+// target takes the merged stack. So only these stacks count differently:
+// the moving stack, the stacks that land on the source, the enclosed
+// neighbours of the source (all worked out once per source), the stack
+// landed on, and the stacks that land on the target, which see a new stack
+// there.
+void ChildEvalSums(const Move& m, const Position& child, EvalSums& childSums) {
   const BoardTables& t = CurrentBoardTables();
-  const Cell* before = FlatCells(parent);
+  const Cell* before = FlatCells(*Current.Parent);
   const Cell* after = FlatCells(child);
   const int source = FlatIndex(m.X, m.Y);
   const int target = source + before[source].Height * FLAT_OFFSET[m.Dir];
-  childSums = parentSums;
-  childSums.MaxHeight = Max(parentSums.MaxHeight, after[target].Height);
-  const uint32_t stamp = NewChildStamp();
-  RecountMark[source] = stamp;
-  RecountMark[target] = stamp;
+  if (source != Current.Source) WorkOutSource(t, source);
 
-  // Step 1. The moving stack and the stack it lands on, taken away as they
-  // stood and the merged one added.
-  CountStack<-1>(t, before, source, childSums);
-  if (IsMoverOwner(before[target].Owner) == 1) CountStack<-1>(t, before, target, childSums);
-  CountStack<1>(t, after, target, childSums);
-
-  // Step 2. The neighbours of the source that were enclosed are free now;
-  // they are counted anew. The others were free before and stay free.
-  const unsigned inRect = t.NeighbourMask[source];
-  for (int d = 0; d < 6; ++d) {
-    if ((inRect >> d & 1u) == 0) continue;
-    const int j = source + FLAT_OFFSET[d];
-    if (IsMoverOwner(after[j].Owner) == 0 || t.BorderFlag[j] != 0 || RecountMark[j] == stamp)
-      continue;
-    int enclosed = 1;
-    for (int e = 0; e < 6; ++e)
-      if (before[j + FLAT_OFFSET[e]].Owner == EMPTY) enclosed = 0;
-    if (enclosed == 1) {
-      RecountMark[j] = stamp;
-      CountStack<-1>(t, before, j, childSums);
-      CountStack<1>(t, after, j, childSums);
-    }
+  // Step 1. The parent's sums with the source's change.
+  const EvalSums& parentSums = *Current.Sums;
+  const SumsChange& change = Current.SourceChange;
+  for (int g = 0; g < SUM_GROUPS; ++g) {
+    childSums.Landings[g] = parentSums.Landings[g] + change.Landings[g];
+    childSums.StacksAndStones[g] = parentSums.StacksAndStones[g] + change.StacksAndStones[g];
   }
+  childSums.FreeMovers = parentSums.FreeMovers + change.FreeMovers;
+  childSums.MaxHeight = Max(parentSums.MaxHeight, after[target].Height);
 
-  // Step 3. Every other stack that lands on the source or the target keeps
-  // its place, height and IsFree result; only that one landing changes.
-  // One that loses its only landing on the source no longer shows that the
-  // game goes on.
-  const uint64_t sourceLoss = LandCode(before[source]);
+  // Step 2. The stack landed on is counted anew, not as a stack near the
+  // source.
+  if (IsMoverOwner(before[target].Owner) == 1) {
+    if (Current.NearStamp[target] == Current.SourceStamp) {
+      const NearTerm& near = Current.Near[Current.NearIndex[target]];
+      AddTerm(near.Before, childSums);
+      SubtractTerm(near.After, childSums);
+    }
+    SubtractTerm(ParentTerm(t, target), childSums);
+  }
+  AddTerm(TermOfStack(t, after, target), childSums);
+
+  // Step 3. The stacks that land on the target keep their places, heights
+  // and landing counts; only what they land on there changes.
   const uint64_t targetChange = LandCode(after[target]) - LandCode(before[target]);
   const int maxHeight = childSums.MaxHeight;
-  for (int c = 0; c < 2; ++c) {
-    const int cell = c == 0 ? source : target;
-    for (int e = t.RayBegin[cell]; e < t.RayBegin[cell + 1]; ++e) {
-      const int h = t.Ray[e][1];
-      if (h > maxHeight) break;
-      const int j = t.Ray[e][0];
-      if (after[j].Height != h || IsMoverOwner(after[j].Owner) == 0 || RecountMark[j] == stamp)
-        continue;
-      int f = 1;
-      if (t.BorderFlag[j] == 0) {
-        f = 0;
-        for (int d = 0; d < 6; ++d)
-          if (after[j + FLAT_OFFSET[d]].Owner == EMPTY) f = 1;
-      }
-      uint64_t& landings = childSums.Landings[after[j].Owner][f][after[j].LifeFlag & 1];
-      if (c == 1) {
-        landings += targetChange;
-        continue;
-      }
-      landings -= sourceLoss;
-      if (f == 1) {
-        const uint8_t* to = LandingRow(t, j, h);
-        int count = 0;
-        for (int d = 0; d < 6; ++d)
-          if (to[d] != OFF_BOARD && after[to[d]].Owner != EMPTY) ++count;
-        if (count == 0) --childSums.FreeMovers;
-      }
-    }
+  const int rayEnd = t.RayBegin[target + 1];
+  for (int e = t.RayBegin[target]; e < rayEnd; ++e) {
+    const int h = t.Ray[e][1];
+    if (h > maxHeight) break;
+    const int j = t.Ray[e][0];
+    if (after[j].Height != h || IsMoverOwner(after[j].Owner) == 0) continue;
+    childSums.Landings[SumGroup(after[j].Owner, FreeByOwner(t, after, j), after[j].LifeFlag & 1)] +=
+        targetChange;
   }
 }
 
@@ -239,10 +337,10 @@ int EvaluateWithSums(Position& p, const EvalSums& sums, const WeightSet& w) {
   int T[2][2], M[2][2], S[2][2], ML[2] = {0, 0}, ME[2] = {0, 0};
   for (int f = 0; f < 2; ++f) {
     for (int l = 0; l < 2; ++l) {
-      const uint64_t white = sums.Landings[WHITE][f][l];
-      const uint64_t black = sums.Landings[BLACK][f][l];
-      const uint64_t whiteStacks = sums.StacksAndStones[WHITE][f][l];
-      const uint64_t blackStacks = sums.StacksAndStones[BLACK][f][l];
+      const uint64_t white = sums.Landings[SumGroup(WHITE, f, l)];
+      const uint64_t black = sums.Landings[SumGroup(BLACK, f, l)];
+      const uint64_t whiteStacks = sums.StacksAndStones[SumGroup(WHITE, f, l)];
+      const uint64_t blackStacks = sums.StacksAndStones[SumGroup(BLACK, f, l)];
       T[f][l] = static_cast<int>(static_cast<uint32_t>(whiteStacks)) -
                 static_cast<int>(static_cast<uint32_t>(blackStacks));
       S[f][l] = static_cast<int>(static_cast<uint32_t>(whiteStacks >> GROUP_STONES)) -

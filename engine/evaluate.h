@@ -19,24 +19,33 @@ extern int EvalCount;
 // EndFlag.
 int EvaluatePosition(Position& p, const WeightSet& w);
 
-// The feature sums of a board, gathered per stack owner, IsFree result f
-// and LifeFlag l ([owner][f][l]); the weighted value follows from them. They
-// depend on the board alone, not on the side to move. Landings packs four
-// 16-bit counts of landing directions: onto any stack, onto a life stone,
-// onto a White stack, onto a Black stack. StacksAndStones packs the count of
-// stacks (low half) and their stones (high half).
+// The feature sums of a board, gathered per group of stacks: stack owner,
+// IsFree result f and LifeFlag l, group index SumGroup(owner, f, l). The
+// weighted value follows from them. They depend on the board alone, not on
+// the side to move. Landings packs four 16-bit counts of landing
+// directions: onto any stack, onto a life stone, onto a White stack, onto a
+// Black stack. StacksAndStones packs the count of stacks (low half) and
+// their stones (high half).
+constexpr int SUM_GROUPS = 8;
+constexpr int SumGroup(int owner, int f, int l) { return owner * 4 + f * 2 + l; }
+
 struct EvalSums {
-  uint64_t Landings[2][2][2];
-  uint64_t StacksAndStones[2][2][2];
+  uint64_t Landings[SUM_GROUPS];
+  uint64_t StacksAndStones[SUM_GROUPS];
   int FreeMovers;  // free White or Black stacks with a landing direction
   int MaxHeight;   // no White or Black stack is higher
 };
 
 // The sums of the board of p, from scratch.
 void GatherEvalSums(const Position& p, EvalSums& sums);
-// The sums of child, made by DoMove(parent, m, child) without a removal, from
-// the sums of parent: only the stacks the move can change are looked at.
-void ChildEvalSums(const Position& parent, const EvalSums& parentSums, const Move& m,
-                   const Position& child, EvalSums& childSums);
+// Starts making the children of parent, whose board has the given sums;
+// both must stay unchanged until its last child is evaluated. The
+// children of one parent are evaluated one after the other, before those
+// of the next parent begin.
+void BeginChildEvals(const Position& parent, const EvalSums& parentSums);
+// The sums of child, made by DoMove(parent, m, child) without a removal,
+// from those of parent, the position of the last BeginChildEvals: only the
+// stacks the move can change are looked at.
+void ChildEvalSums(const Move& m, const Position& child, EvalSums& childSums);
 // EvaluatePosition for a p whose board has the given sums.
 int EvaluateWithSums(Position& p, const EvalSums& sums, const WeightSet& w);

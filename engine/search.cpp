@@ -38,10 +38,11 @@ void CopyMove(const Move& from, Move& to) {
 
 // Makes the child of position by move m and evaluates it. Its sums come
 // from those of position unless the move removed a group.
-inline int MakeChild(const Position& position, const EvalSums& sums, const Move& m, Position& child,
-                     EvalSums& childSums, const WeightSet& w) {
+// BeginChildEvals(position, sums) must come first.
+inline int MakeChild(const Position& position, const Move& m, Position& child, EvalSums& childSums,
+                     const WeightSet& w) {
   if (DoMoveCountingRemovals(position, m, child) == 0)
-    ChildEvalSums(position, sums, m, child, childSums);
+    ChildEvalSums(m, child, childSums);
   else
     GatherEvalSums(child, childSums);
   return EvaluateWithSums(child, childSums, w);
@@ -103,8 +104,9 @@ double SearchNode(const Position& position, const EvalSums& sums, int depth, dou
     Move bestSoFar{};
     int cutFlag = 0;
     Position& child = children[0];
+    BeginChildEvals(position, sums);
     n = VisitStackMoves(position, [&](const Move& m) {
-      if (MakeChild(position, sums, m, child, childSums[0], w) == 0) exactFlag = 0;
+      if (MakeChild(position, m, child, childSums[0], w) == 0) exactFlag = 0;
       const double v = -child.Value;
       if (v >= Treshold) {
         cutFlag = 1;
@@ -143,7 +145,8 @@ double SearchNode(const Position& position, const EvalSums& sums, int depth, dou
   // Step 5. An interior node: evaluate every child, then search the most
   // promising first. Children where neither side can move keep their exact
   // value.
-  for (int i = 0; i < n; ++i) MakeChild(position, sums, moves[i], children[i], childSums[i], w);
+  BeginChildEvals(position, sums);
+  for (int i = 0; i < n; ++i) MakeChild(position, moves[i], children[i], childSums[i], w);
   int order[MAX_MOVES];
   SortPositions(n, children, order);
 
