@@ -131,6 +131,17 @@ struct ParentState {
 
 ParentState Current;
 
+// Marks of the stacks already recounted for a child with removals: marked
+// when the mark equals RecountStamp.
+uint32_t RecountStamp = 0;
+uint32_t RecountMark[MAX_CELLS];
+
+// Beyond this many removed stacks, or one for every RECOUNT_SPACES spaces
+// of the board, gathering the sums from scratch is cheaper than finding
+// every stack they change (measured on the default and the largest board).
+constexpr int MAX_RECOUNTED_REMOVALS = 12;
+constexpr int RECOUNT_SPACES = 8;
+
 // Raising a stamp drops every entry marked with the old one; after 2^32
 // raises the marks are cleared for real.
 void RaiseStamp(uint32_t& stamp, uint32_t* marks, size_t size) {
@@ -321,6 +332,70 @@ void ChildEvalSums(const Move& m, const Position& child, EvalSums& childSums) {
     if (after[j].Height != h || IsMoverOwner(after[j].Owner) == 0) continue;
     childSums.Landings[SumGroup(after[j].Owner, FreeByOwner(t, after, j), after[j].LifeFlag & 1)] +=
         targetChange;
+  }
+}
+
+// After removals more cells have changed: the source, the target and every
+// removed stack. A stack counts differently only when it is one of them,
+// when it lands on one of them, or when it is next to one that emptied, so
+// exactly these stacks are taken away as they stood and added as they
+// stand.
+void ChildEvalSumsWithRemovals(const Move& m, const Position& child, const uint8_t* removed,
+                               int numRemoved, EvalSums& childSums) {
+  const BoardTables& t = CurrentBoardTables();
+  if (numRemoved > MAX_RECOUNTED_REMOVALS || (numRemoved + 2) * RECOUNT_SPACES > t.NumSpaces) {
+    GatherEvalSums(child, childSums);
+    return;
+  }
+  const Cell* before = FlatCells(*Current.Parent);
+  const Cell* after = FlatCells(child);
+  const int source = FlatIndex(m.X, m.Y);
+  const int target = source + before[source].Height * FLAT_OFFSET[m.Dir];
+  childSums = *Current.Sums;
+  childSums.MaxHeight = Max(Current.Sums->MaxHeight, after[target].Height);
+  RaiseStamp(RecountStamp, RecountMark, sizeof RecountMark);
+
+  // Step 1. The changed cells, then the stacks that land on them or stand
+  // next to one that emptied. Heights are those of the parent: a stack
+  // that changed is one of the changed cells already.
+  uint8_t recount[MAX_CELLS];
+  int numRecount = 0;
+  auto mark = [&](int j) {
+    if (RecountMark[j] == RecountStamp) return;
+    RecountMark[j] = RecountStamp;
+    recount[numRecount++] = static_cast<uint8_t>(j);
+  };
+  uint8_t changed[MAX_RECOUNTED_REMOVALS + 2];
+  int numChanged = 0;
+  changed[numChanged++] = static_cast<uint8_t>(source);
+  changed[numChanged++] = static_cast<uint8_t>(target);
+  for (int k = 0; k < numRemoved; ++k)
+    if (removed[k] != target) changed[numChanged++] = removed[k];
+  for (int k = 0; k < numChanged; ++k) mark(changed[k]);
+  const int maxHeight = Current.Sums->MaxHeight;
+  for (int k = 0; k < numChanged; ++k) {
+    const int c = changed[k];
+    const int rayEnd = t.RayBegin[c + 1];
+    for (int e = t.RayBegin[c]; e < rayEnd; ++e) {
+      const int h = t.Ray[e][1];
+      if (h > maxHeight) break;
+      const int j = t.Ray[e][0];
+      if (before[j].Height == h && IsMoverOwner(before[j].Owner) == 1) mark(j);
+    }
+    if (after[c].Owner != EMPTY) continue;
+    const unsigned inRect = t.NeighbourMask[c];
+    for (int d = 0; d < 6; ++d) {
+      if ((inRect >> d & 1u) == 0) continue;
+      const int j = c + FLAT_OFFSET[d];
+      if (IsMoverOwner(before[j].Owner) == 1) mark(j);
+    }
+  }
+
+  // Step 2. Each of them out as it stood and in as it stands.
+  for (int k = 0; k < numRecount; ++k) {
+    const int j = recount[k];
+    if (IsMoverOwner(before[j].Owner) == 1) SubtractTerm(ParentTerm(t, j), childSums);
+    if (IsMoverOwner(after[j].Owner) == 1) AddTerm(TermOfStack(t, after, j), childSums);
   }
 }
 

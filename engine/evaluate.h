@@ -47,5 +47,9 @@ void BeginChildEvals(const Position& parent, const EvalSums& parentSums);
 // from those of parent, the position of the last BeginChildEvals: only the
 // stacks the move can change are looked at.
 void ChildEvalSums(const Move& m, const Position& child, EvalSums& childSums);
+// The same for a move that removed stacks, listed by flat index in
+// removed (see rules/board_tables.h).
+void ChildEvalSumsWithRemovals(const Move& m, const Position& child, const uint8_t* removed,
+                               int numRemoved, EvalSums& childSums);
 // EvaluatePosition for a p whose board has the given sums.
 int EvaluateWithSums(Position& p, const EvalSums& sums, const WeightSet& w);

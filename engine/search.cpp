@@ -36,15 +36,16 @@ void CopyMove(const Move& from, Move& to) {
   to.Dir = from.Dir;
 }
 
-// Makes the child of position by move m and evaluates it. Its sums come
-// from those of position unless the move removed a group.
+// Makes the child of position by move m and evaluates it, its sums from
+// those of position.
 // BeginChildEvals(position, sums) must come first.
 inline int MakeChild(const Position& position, const Move& m, Position& child, EvalSums& childSums,
                      const WeightSet& w) {
-  if (DoMoveCountingRemovals(position, m, child) == 0)
+  RemovedStacks removed;
+  if (DoMoveCountingRemovals(position, m, child, &removed) == 0)
     ChildEvalSums(m, child, childSums);
   else
-    GatherEvalSums(child, childSums);
+    ChildEvalSumsWithRemovals(m, child, removed.Cells, removed.Count, childSums);
   return EvaluateWithSums(child, childSums, w);
 }
 

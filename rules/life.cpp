@@ -72,9 +72,12 @@ void KillDeathGroup(Position& p, int x, int y) { KillDeathGroupAtCell(p, FlatInd
 
 // A cell is emptied when it is reached, which also marks it as visited.
 // LifeFlag stays: a group that failed the life test holds none.
-void KillDeathGroupAtCell(Position& p, int start) {
+int KillDeathGroupAtCell(Position& p, int start, uint8_t* removed) {
   Cell* cells = FlatCells(p);
   const BoardTables& t = CurrentBoardTables();
+  int count = 0;
+  if (cells[start].Owner != EMPTY && removed != nullptr)
+    removed[count++] = static_cast<uint8_t>(start);
   cells[start].Owner = EMPTY;
   cells[start].Height = 0;
   int pending = 0;
@@ -84,13 +87,16 @@ void KillDeathGroupAtCell(Position& p, int start) {
     const unsigned inRect = t.NeighbourMask[i];
     for (int d = 0; d < 6; ++d) {
       if ((inRect >> d & 1u) == 0) continue;
-      Cell& next = cells[i + FLAT_OFFSET[d]];
+      const int j = i + FLAT_OFFSET[d];
+      Cell& next = cells[j];
       if (next.Owner == EMPTY) continue;
       next.Owner = EMPTY;
       next.Height = 0;
-      PendingCells[pending++] = static_cast<uint8_t>(i + FLAT_OFFSET[d]);
+      PendingCells[pending++] = static_cast<uint8_t>(j);
+      if (removed != nullptr) removed[count++] = static_cast<uint8_t>(j);
     }
   }
+  return removed != nullptr ? count : 0;
 }
 
 // The board is an intersection of half-planes, so every space on the line

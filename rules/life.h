@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "rules/position.h"
 
 // A group is a largest set of stacks connected through neighbouring
@@ -21,4 +23,6 @@ int CheckDirectConnection(const Position& p, const Move& m, int distance);
 // rules/board_tables.h), for move execution. The life test leaves p
 // untouched: it keeps its visited marks apart instead of in a copy.
 int TestOfLifeAtCell(const Position& p, int start);
-void KillDeathGroupAtCell(Position& p, int start);
+// Writes the flat index of every stack it removes to removed, when that is
+// not null, and returns their number.
+int KillDeathGroupAtCell(Position& p, int start, uint8_t* removed = nullptr);

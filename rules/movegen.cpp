@@ -4,6 +4,16 @@
 #include "rules/board_tables.h"
 #include "rules/life.h"
 
+namespace {
+// KillDeathGroupAtCell, listing what it removes after the earlier removals.
+inline void Remove(Position& next, int start, RemovedStacks* removed, uint8_t*& removedEnd) {
+  const int count = KillDeathGroupAtCell(next, start, removedEnd);
+  if (removed == nullptr) return;
+  removedEnd += count;
+  removed->Count += count;
+}
+}  // namespace
+
 void DoSetupMove(const Position& prev, const Move& m, Position& next) {
   if (prev.SetupCount == 0) ErrorExit("DoSetupMove: Error: Position is done with setup!\n");
   if (prev.Board[m.X][m.Y].Owner != EMPTY)
@@ -31,13 +41,16 @@ void DoMove(const Position& prev, const Move& m, Position& next) {
   DoMoveCountingRemovals(prev, m, next);
 }
 
-int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next) {
+int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
+                           RemovedStacks* removed) {
   const BoardTables& t = CurrentBoardTables();
   const int s = FlatIndex(m.X, m.Y);
   const Cell& source = FlatCells(prev)[s];
   const int h = source.Height;
   const int life = source.LifeFlag;
   const int step = FLAT_OFFSET[m.Dir];
+  if (removed != nullptr) removed->Count = 0;
+  uint8_t* removedEnd = removed != nullptr ? removed->Cells : nullptr;
 
   // Step 1. The next position starts as a copy with the other side to move.
   next = prev;
@@ -76,14 +89,14 @@ int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next) 
         if (cells[s + i * step].Owner == EMPTY) joined = 0;
       if (joined == 1) return 0;
     }
-    int removed = 0;
+    int dead = 0;
     for (int i = 0; i < n; ++i) {
       if (TestOfLifeAtCell(next, cand[i]) == 0) {
-        ++removed;
-        KillDeathGroupAtCell(next, cand[i]);
+        ++dead;
+        Remove(next, cand[i], removed, removedEnd);
       }
     }
-    return removed;
+    return dead;
   }
 
   // Step 5. Without a life stone at least one run keeps life, so a single
@@ -105,7 +118,7 @@ int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next) 
     const int c = cand[order[k]];
     if (TestOfLifeAtCell(next, c) == 0) {
       ++dead;
-      KillDeathGroupAtCell(next, c);
+      Remove(next, c, removed, removedEnd);
     }
   }
   return dead;

@@ -9,10 +9,18 @@ void DoSetupMove(const Position& prev, const Move& m, Position& next);
 // Moves the stack on (m.X, m.Y) in m.Dir onto the stack Height spaces away
 // and removes every group cut off from the life stones. Does not validate.
 void DoMove(const Position& prev, const Move& m, Position& next);
+// The stacks a move removed, by flat index (see rules/board_tables.h); each
+// space at most once.
+struct RemovedStacks {
+  int Count;
+  uint8_t Cells[MAX_CELLS];
+};
 // DoMove that returns the number of removals it made, each a group or a
 // candidate space already emptied by an earlier one; 0 when next differs
-// from prev only on the source and the target.
-int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next);
+// from prev only on the source and the target. Lists the removed stacks in
+// removed when that is not null.
+int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
+                           RemovedStacks* removed = nullptr);
 // During setup the empty spaces, afterwards the stack moves of the side to
 // move; 0 after setup means that side must pass.
 int GetNumMoves(const Position& p);
