@@ -47,9 +47,11 @@ inline uint64_t StackAndStones(int h) {
 // holds EMPTY, just as the full gathering sees it.
 inline int FreeByOwner(const BoardTables& t, const Cell* cells, int i) {
   if (t.BorderFlag[i] != 0) return 1;
-  int f = 0;
-  for (int d = 0; d < 6; ++d) f |= cells[i + FLAT_OFFSET[d]].Owner == EMPTY ? 1 : 0;
-  return f;
+  // (Owner & 3) + 1 has bit 2 set for EMPTY alone.
+  unsigned any = 0;
+  for (int d = 0; d < 6; ++d)
+    any |= (static_cast<unsigned>(cells[i + FLAT_OFFSET[d]].Owner) & 3u) + 1u;
+  return static_cast<int>(any >> 2 & 1u);
 }
 
 // What one White or Black stack adds to the sums.
@@ -199,13 +201,11 @@ void WorkOutSource(const BoardTables& t, int source) {
 
   // Step 1. The stacks that land on the source; those of height 1 are its
   // neighbours and free from now on.
-  const int maxHeight = Current.Sums->MaxHeight;
-  const int rayEnd = t.RayBegin[source + 1];
-  for (int e = t.RayBegin[source]; e < rayEnd; ++e) {
-    const int h = t.Ray[e][1];
-    if (h > maxHeight) break;
-    const int j = t.Ray[e][0];
-    if (before[j].Height == h && IsMoverOwner(before[j].Owner) == 1) addNear(j, 1, h == 1 ? 1 : 0);
+  const int rayEnd = RayEndFor(t, source, Current.Sums->MaxHeight);
+  for (const uint8_t* e = t.Ray[t.RayBegin[source]]; e != t.Ray[rayEnd]; e += 2) {
+    const int j = e[0];
+    if (before[j].Height == e[1] && IsMoverOwner(before[j].Owner) == 1)
+      addNear(j, 1, e[1] == 1 ? 1 : 0);
   }
 
   // Step 2. The other neighbours that were enclosed; the rest were free
@@ -323,13 +323,10 @@ void ChildEvalSums(const Move& m, const Position& child, EvalSums& childSums) {
   // Step 3. The stacks that land on the target keep their places, heights
   // and landing counts; only what they land on there changes.
   const uint64_t targetChange = LandCode(after[target]) - LandCode(before[target]);
-  const int maxHeight = childSums.MaxHeight;
-  const int rayEnd = t.RayBegin[target + 1];
-  for (int e = t.RayBegin[target]; e < rayEnd; ++e) {
-    const int h = t.Ray[e][1];
-    if (h > maxHeight) break;
-    const int j = t.Ray[e][0];
-    if (after[j].Height != h || IsMoverOwner(after[j].Owner) == 0) continue;
+  const int rayEnd = RayEndFor(t, target, childSums.MaxHeight);
+  for (const uint8_t* e = t.Ray[t.RayBegin[target]]; e != t.Ray[rayEnd]; e += 2) {
+    const int j = e[0];
+    if (after[j].Height != e[1] || IsMoverOwner(after[j].Owner) == 0) continue;
     childSums.Landings[SumGroup(after[j].Owner, FreeByOwner(t, after, j), after[j].LifeFlag & 1)] +=
         targetChange;
   }
@@ -372,15 +369,12 @@ void ChildEvalSumsWithRemovals(const Move& m, const Position& child, const uint8
   for (int k = 0; k < numRemoved; ++k)
     if (removed[k] != target) changed[numChanged++] = removed[k];
   for (int k = 0; k < numChanged; ++k) mark(changed[k]);
-  const int maxHeight = Current.Sums->MaxHeight;
   for (int k = 0; k < numChanged; ++k) {
     const int c = changed[k];
-    const int rayEnd = t.RayBegin[c + 1];
-    for (int e = t.RayBegin[c]; e < rayEnd; ++e) {
-      const int h = t.Ray[e][1];
-      if (h > maxHeight) break;
-      const int j = t.Ray[e][0];
-      if (before[j].Height == h && IsMoverOwner(before[j].Owner) == 1) mark(j);
+    const int rayEnd = RayEndFor(t, c, Current.Sums->MaxHeight);
+    for (const uint8_t* e = t.Ray[t.RayBegin[c]]; e != t.Ray[rayEnd]; e += 2) {
+      const int j = e[0];
+      if (before[j].Height == e[1] && IsMoverOwner(before[j].Owner) == 1) mark(j);
     }
     if (after[c].Owner != EMPTY) continue;
     const unsigned inRect = t.NeighbourMask[c];

@@ -72,14 +72,16 @@ void BuildBoardTables() {
     t.RayBegin[i] = static_cast<uint16_t>(entries);
     const int x = i / MAX_Y_DIM;
     const int y = i % MAX_Y_DIM;
-    if (!isSpace(x, y)) continue;
+    const int space = isSpace(x, y) ? 1 : 0;
+    t.RayEnd[i][0] = static_cast<uint16_t>(entries);
     for (int h = 1; h <= MAX_STEP; ++h) {
-      for (int d = 0; d < 6; ++d) {
+      for (int d = 0; d < 6 && space == 1; ++d) {
         if (!isSpace(x + h * DIR_X[d], y + h * DIR_Y[d])) continue;
         t.Ray[entries][0] = static_cast<uint8_t>(FlatIndex(x + h * DIR_X[d], y + h * DIR_Y[d]));
         t.Ray[entries][1] = static_cast<uint8_t>(h);
         ++entries;
       }
+      t.RayEnd[i][h] = static_cast<uint16_t>(entries);
     }
   }
   t.RayBegin[MAX_CELLS] = static_cast<uint16_t>(entries);

@@ -79,6 +79,9 @@ struct BoardTables {
   // cell that is not a space has none.
   uint16_t RayBegin[MAX_CELLS + 1];
   uint8_t Ray[MAX_RAY_ENTRIES][2];
+  // RayEnd[i][h]: the end of the entries of cell i with heights up to h;
+  // RayEnd[i][0] is RayBegin[i].
+  uint16_t RayEnd[MAX_CELLS][MAX_STEP + 1];
 };
 
 // Index offsets of the seven direction entries in the flat layout.
@@ -104,6 +107,11 @@ inline const uint8_t* LandingRow(const BoardTables& t, int i, int h) {
   const unsigned row =
       static_cast<unsigned>(h) < LANDING_ROWS - 1 ? static_cast<unsigned>(h) : LANDING_ROWS - 1;
   return t.Landing[i][row];
+}
+
+// The end of the ray entries of cell i for stacks no higher than maxHeight.
+inline int RayEndFor(const BoardTables& t, int i, int maxHeight) {
+  return t.RayEnd[i][maxHeight < 0 ? 0 : maxHeight > MAX_STEP ? MAX_STEP : maxHeight];
 }
 
 // The board as one row of cells, indexed by FlatIndex.

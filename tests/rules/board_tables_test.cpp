@@ -131,6 +131,15 @@ TEST_P(BoardTablesTest, RaysListEveryStartThatLandsOnASpaceByGrowingHeight) {
       }
       std::sort(actual.begin(), actual.end());
       EXPECT_EQ(actual, expected) << "cell " << x << "," << y;
+
+      // The entries up to a height end where the higher ones begin.
+      for (int h = 0; h <= MAX_STEP + 1; ++h) {
+        const int upTo = static_cast<int>(
+            std::count_if(expected.begin(), expected.end(),
+                          [h](const std::pair<int, int>& entry) { return entry.first <= h; }));
+        EXPECT_EQ(RayEndFor(t, c, h), t.RayBegin[c] + upTo) << "cell " << c << " height " << h;
+      }
+      EXPECT_EQ(RayEndFor(t, c, -1), t.RayBegin[c]);
     }
   EXPECT_LE(t.RayBegin[MAX_CELLS], MAX_RAY_ENTRIES);
 }
