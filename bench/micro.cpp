@@ -76,6 +76,31 @@ void BM_EvaluatePosition(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluatePosition);
 
+// Every child of the position in turn, its sums from the parent's, as the
+// search evaluates them.
+void BM_EvaluateChild(benchmark::State& state) {
+  const Position& p = GamePositions().Movement[1];
+  WeightSet w;
+  SetLevel(1000, w);
+  static Move moves[MAX_MOVES];
+  const int n = GetPossibleMoves(p, moves);
+  EvalSums sums, childSums;
+  GatherEvalSums(p, sums);
+  BeginChildEvals(p, sums);
+  Position child;
+  RemovedStacks removed;
+  int i = 0;
+  for (auto _ : state) {
+    if (DoMoveCountingRemovals(p, moves[i], child, &removed) == 0)
+      ChildEvalSums(moves[i], child, childSums);
+    else
+      ChildEvalSumsWithRemovals(moves[i], child, removed.Cells, removed.Count, childSums);
+    benchmark::DoNotOptimize(EvaluateWithSums(child, childSums, w));
+    i = i + 1 == n ? 0 : i + 1;
+  }
+}
+BENCHMARK(BM_EvaluateChild);
+
 // From the first stack of the side to move.
 void BM_TestOfLife(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];
