@@ -92,15 +92,8 @@ inline void SubtractTerm(const StackTerm& term, EvalSums& sums) {
   sums.FreeMovers -= term.Mover;
 }
 
-// A change of the sums: added to the parent's sums.
-struct SumsChange {
-  uint64_t Landings[SUM_GROUPS];
-  uint64_t StacksAndStones[SUM_GROUPS];
-  int FreeMovers;
-};
-
-// What a stack near the source of a move adds to the change: taken away
-// as it stood, added as it stands after the source has emptied.
+// A stack near the source of a move: taken away as it stood, added as it
+// stands after the source has emptied.
 struct NearTerm {
   int Cell;
   StackTerm Before;
@@ -119,9 +112,10 @@ struct ParentState {
   uint32_t Stamp = 0;
   uint32_t TermStamp[MAX_CELLS] = {};
   StackTerm Terms[MAX_CELLS];
-  // The source last worked out, or -1.
+  // The source last worked out, or -1, and the parent's sums with what
+  // its leaving changes.
   int Source = -1;
-  SumsChange SourceChange;
+  EvalSums SourceSums;
   // The stacks near the source whose terms change; Near[NearIndex[i]] is
   // the entry of cell i when NearStamp[i] equals SourceStamp.
   uint32_t SourceStamp = 0;
@@ -161,22 +155,15 @@ const StackTerm& ParentTerm(const BoardTables& t, int i) {
   return Current.Terms[i];
 }
 
-inline void AddToChange(const StackTerm& term, int sign, SumsChange& change) {
-  const uint64_t s = static_cast<uint64_t>(static_cast<int64_t>(sign));
-  change.Landings[term.Group] += s * term.Landings;
-  change.StacksAndStones[term.Group] += s * term.StacksAndStones;
-  change.FreeMovers += sign * term.Mover;
-}
-
 // Works out what the leaving of the stack on source changes.
 void WorkOutSource(const BoardTables& t, int source) {
   const Cell* before = FlatCells(*Current.Parent);
   Current.Source = source;
   Current.NumNear = 0;
   RaiseStamp(Current.SourceStamp, Current.NearStamp, sizeof Current.NearStamp);
-  SumsChange& change = Current.SourceChange;
-  change = SumsChange{};
-  AddToChange(ParentTerm(t, source), -1, change);
+  EvalSums& sums = Current.SourceSums;
+  sums = *Current.Sums;
+  SubtractTerm(ParentTerm(t, source), sums);
   const uint64_t sourceCode = LandCode(before[source]);
 
   auto addNear = [&](int j, int landsOnSource, int neighbour) {
@@ -192,8 +179,8 @@ void WorkOutSource(const BoardTables& t, int source) {
     const Cell& cell = before[j];
     near.After.Group = SumGroup(cell.Owner, near.After.F, cell.LifeFlag & 1);
     near.After.Mover = near.After.F == 1 && near.After.Count != 0 ? 1 : 0;
-    AddToChange(near.Before, -1, change);
-    AddToChange(near.After, 1, change);
+    SubtractTerm(near.Before, sums);
+    AddTerm(near.After, sums);
     Current.NearStamp[j] = Current.SourceStamp;
     Current.NearIndex[j] = static_cast<uint8_t>(Current.NumNear);
     ++Current.NumNear;
@@ -299,14 +286,8 @@ void ChildEvalSums(const Move& m, const Position& child, EvalSums& childSums) {
   if (source != Current.Source) WorkOutSource(t, source);
 
   // Step 1. The parent's sums with the source's change.
-  const EvalSums& parentSums = *Current.Sums;
-  const SumsChange& change = Current.SourceChange;
-  for (int g = 0; g < SUM_GROUPS; ++g) {
-    childSums.Landings[g] = parentSums.Landings[g] + change.Landings[g];
-    childSums.StacksAndStones[g] = parentSums.StacksAndStones[g] + change.StacksAndStones[g];
-  }
-  childSums.FreeMovers = parentSums.FreeMovers + change.FreeMovers;
-  childSums.MaxHeight = Max(parentSums.MaxHeight, after[target].Height);
+  childSums = Current.SourceSums;
+  childSums.MaxHeight = Max(childSums.MaxHeight, after[target].Height);
 
   // Step 2. The stack landed on is counted anew, not as a stack near the
   // source.
