@@ -95,7 +95,6 @@ inline void SubtractTerm(const StackTerm& term, EvalSums& sums) {
 // A stack near the source of a move: taken away as it stood, added as it
 // stands after the source has emptied.
 struct NearTerm {
-  int Cell;
   StackTerm Before;
   StackTerm After;
 };
@@ -168,7 +167,6 @@ void WorkOutSource(const BoardTables& t, int source) {
 
   auto addNear = [&](int j, int landsOnSource, int neighbour) {
     NearTerm& near = Current.Near[Current.NumNear];
-    near.Cell = j;
     near.Before = ParentTerm(t, j);
     near.After = near.Before;
     if (landsOnSource == 1) {
