@@ -301,7 +301,10 @@ void ChildEvalSums(const Move& m, const Position& child, EvalSums& childSums) {
 
   // Step 3. The stacks that land on the target keep their places, heights
   // and landing counts; only what they land on there changes.
+  // A stack that lands on one of its own colour, no new life stone with
+  // it, changes nothing for them.
   const uint64_t targetChange = LandCode(after[target]) - LandCode(before[target]);
+  if (targetChange == 0) return;
   const int rayEnd = RayEndFor(t, target, childSums.MaxHeight);
   for (const uint8_t* e = t.Ray[t.RayBegin[target]]; e != t.Ray[rayEnd]; e += 2) {
     const int j = e[0];
