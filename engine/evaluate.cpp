@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/support.h"
+#include "engine/progress.h"
 #include "rules/board_tables.h"
 
 int EvalCount = 0;
@@ -431,5 +432,7 @@ int EvaluateWithSums(Position& p, const EvalSums& sums, const WeightSet& w) {
   // Step 6. Wraps instead of overflowing in the endless tuning mode, which
   // never resets the count.
   EvalCount = static_cast<int>(static_cast<unsigned>(EvalCount) + 1u);
+  // A long analysis or match shows its progress; a mask keeps the test cheap.
+  if ((EvalCount & (PROGRESS_TICK_POSITIONS - 1)) == 0) ProgressTick();
   return endFlag;
 }
