@@ -17,7 +17,7 @@ TWO_HUMANS = "NUM_HUMAN_PLAYERS 2\n"
 SEE_YOU = "See you :-)\n"
 
 
-class Session:
+class Transcript:
     """Builds the typed input and the expected output of one run."""
 
     def __init__(self, game, colors=False, running=True, before=BANNER):
@@ -142,7 +142,7 @@ def full_game(seed):
     refused input along the way. The stack moves are drawn from the legal
     ones with a small fixed generator."""
     g = Game()
-    session = Session(g)
+    transcript = Transcript(g)
     # Setup: life stones in the middle, then the board in scan order, A3 and
     # K3 for White (placements 5, 7, ... are White's).
     life = [g.parse(s) for s in ("F3", "D4", "H2")]
@@ -152,87 +152,87 @@ def full_game(seed):
     rest.insert(0, g.parse("A3"))
     rest.insert(2, g.parse("K3"))
     for text, said in SETUP_TEXT_FAULTS[:3]:
-        session.type(text, said)
+        transcript.type(text, said)
     for i, s in enumerate(life + rest):
         typed = g.square(s).lower() if i % 3 == 0 else g.square(s)
         if i == 4:
             typed += " and more"
-        session.place(g.square(s), typed)
+        transcript.place(g.square(s), typed)
         if i == 0:
-            session.type("f3", "Error: Move source is already occupied!\n")
+            transcript.type("f3", "Error: Move source is already occupied!\n")
             for text, said in SETUP_TEXT_FAULTS[3:]:
-                session.type(text, said)
+                transcript.type(text, said)
         if i == 30:
-            session.type("/quit", "A game is running! Stop it before exiting tessaly!\n")
-            session.type("/frob", "unknown command! (Try /help for help)\n")
+            transcript.type("/quit", "A game is running! Stop it before exiting tessaly!\n")
+            transcript.type("/frob", "unknown command! (Try /help for help)\n")
 
     # Movement, until neither side can move.
     for text, said in MOVE_TEXT_FAULTS:
-        session.type(text, said)
+        transcript.type(text, said)
     covered, state, count, passes = set(), seed, 0, 0
     while not g.is_end():
         moves = g.moves()
         if not moves:
-            session.type("A3-C3", "No more moves, press <return> or type \"pass\" to pass.\n")
-            session.pass_move(["", "PaSs", "p", "passing"][passes % 4])
+            transcript.type("A3-C3", "No more moves, press <return> or type \"pass\" to pass.\n")
+            transcript.pass_move(["", "PaSs", "p", "passing"][passes % 4])
             passes += 1
             continue
         for rule, (text, said) in sorted(find_faults(g).items()):
             if rule not in covered:
                 covered.add(rule)
-                session.type(text, said)
+                transcript.type(text, said)
         state = (state * 1103515245 + 12345) % 2147483648
         s, t = moves[(state >> 8) % len(moves)]
         spelling = MOVE_SPELLINGS[count % len(MOVE_SPELLINGS)]
         typed = spelling % (g.square(s), g.square(t))
-        session.move(s, t, typed.lower() if count % 2 else typed)
+        transcript.move(s, t, typed.lower() if count % 2 else typed)
         count += 1
-    session.type("A3-C3", "unknown command! (Try /help for help)\n")
-    session.type("")
-    session.type("quit", SEE_YOU)
-    return session, covered, passes
+    transcript.type("A3-C3", "unknown command! (Try /help for help)\n")
+    transcript.type("")
+    transcript.type("quit", SEE_YOU)
+    return transcript, covered, passes
 
 
 def tiny_game():
     """The shortest game with a pass on a board of 3 x 2 spaces and one
     life stone, in colour."""
     g = Game(3, 2, 1)
-    session = Session(g, colors=True)
+    transcript = Transcript(g, colors=True)
     for square in ("A2", "B2", "C2", "A1", "B1", "C1"):
-        session.place(square)
-    session.move(g.parse("C2"), g.parse("C1"))
-    session.move(g.parse("A1"), g.parse("B1"), "a1 b1")
-    session.type("C1-B1", "No more moves, press <return> or type \"pass\" to pass.\n")
-    session.pass_move()
-    session.type("/quit", "A game is running! Stop it before exiting tessaly!\n")
-    session.move(g.parse("B2"), g.parse("B1"))
-    session.type("quit", SEE_YOU)
-    return session
+        transcript.place(square)
+    transcript.move(g.parse("C2"), g.parse("C1"))
+    transcript.move(g.parse("A1"), g.parse("B1"), "a1 b1")
+    transcript.type("C1-B1", "No more moves, press <return> or type \"pass\" to pass.\n")
+    transcript.pass_move()
+    transcript.type("/quit", "A game is running! Stop it before exiting tessaly!\n")
+    transcript.move(g.parse("B2"), g.parse("B1"))
+    transcript.type("quit", SEE_YOU)
+    return transcript
 
 
 def main():
     rules = {"empty source", "not owned", "not free", "distance", "target out of bounds",
              "target empty"}
     for seed in range(1, 200):
-        session, covered, passes = full_game(seed)
+        transcript, covered, passes = full_game(seed)
         if covered == rules and passes >= 2:
             break
     else:
         raise SystemExit("no seed gives a game with every fault and two passes")
-    session.write("full_game_default_board", {"tessaly.cfg": TWO_HUMANS}, strip_ansi=True)
+    transcript.write("full_game_default_board", {"tessaly.cfg": TWO_HUMANS}, strip_ansi=True)
 
     tiny_game().write("tiny_board_game_with_pass", {
         "tessaly.cfg": TWO_HUMANS + "BOARD_X_DIM 3\nBOARD_Y_DIM 2\nNUM_LIFE_STONES 1\n"})
 
     # The first start: no configuration file, the board in colour, then the
     # end of the input, which ends the run like the quit command.
-    first = Session(Game(), colors=True,
+    first = Transcript(Game(), colors=True,
                     before=FILE_OPEN_FAILED % "tessaly.cfg" + CONFIG_MISSING + BANNER)
     first.end_of_input()
     first.write("first_board_without_config", {})
 
     # The largest board, given in hexadecimal and octal, with a placement.
-    large = Session(Game(15, 9, 3))
+    large = Transcript(Game(15, 9, 3))
     large.place("E9", "e9")
     large.type("P1", "Error: Column letter ('P') of source tower is not valid! (Range: A-O)\n")
     large.type("A0", "Error: Row number ('0') of source tower is not valid! (Range: 1-9)\n")
@@ -242,7 +242,7 @@ def main():
                 strip_ansi=True)
 
     # A game that starts stopped: every line is a command, a move too.
-    stopped = Session(Game(), running=False)
+    stopped = Transcript(Game(), running=False)
     stopped.type("A3-C3", "unknown command! (Try /help for help)\n")
     stopped.type("")
     stopped.type("/ quit")
@@ -256,7 +256,7 @@ def main():
     # Over-long lines: the first 198 characters are a line, the rest is the
     # next one; a line of exactly 198 characters takes its line feed along.
     longest = "x" * 198
-    cut = Session(Game(), running=False)
+    cut = Transcript(Game(), running=False)
     cut.type(longest, "unknown command! (Try /help for help)\n")
     cut.type(longest, "unknown command! (Try /help for help)\n")
     cut.type("/quit", SEE_YOU)
@@ -265,7 +265,7 @@ def main():
               strip_ansi=True)
 
     # The end of the input in the middle of a running game.
-    eof = Session(Game())
+    eof = Transcript(Game())
     eof.place("F3")
     eof.place("C5")
     eof.input[-1] = "C5"  # a last line without line feed is still a line
@@ -274,14 +274,14 @@ def main():
 
     # The file named by the option is read instead of the default one, which
     # here would stop the program.
-    chosen = Session(Game(), running=False)
+    chosen = Transcript(Game(), running=False)
     chosen.type("/quit", SEE_YOU)
     chosen.write("config_file_from_option", {
         "args": "-config=my.cfg\n", "my.cfg": TWO_HUMANS + "GAME_RUN_FLAG 0\n",
         "tessaly.cfg": "BOARD_X_DIM 99\n"}, strip_ansi=True)
 
     # A named file that is missing only warns.
-    missing = Session(Game(), before=FILE_OPEN_FAILED % "none.cfg" + CONFIG_MISSING + BANNER)
+    missing = Transcript(Game(), before=FILE_OPEN_FAILED % "none.cfg" + CONFIG_MISSING + BANNER)
     missing.end_of_input()
     missing.write("config_file_from_option_missing", {
         "args": "-config=none.cfg\n", "tessaly.cfg": "BOARD_X_DIM 99\n"}, strip_ansi=True)

@@ -15,7 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.environ.get("TESSALY_E2E", HERE))
 
 from kolvar import BANNER, EMPTY, LIFE, WHITE, BLACK, Game, prompt  # noqa: E402
-from make_cases import Session, SEE_YOU, TWO_HUMANS  # noqa: E402
+from make_cases import Transcript, SEE_YOU, TWO_HUMANS  # noqa: E402
 
 UNKNOWN = "unknown command! (Try /help for help)\n"
 STOPPED = "GAME_RUN_FLAG 0\n"
@@ -26,11 +26,11 @@ def usage(name, text):
     return "Error in Command!\nusage: /%s %s\n" % (name, text)
 
 
-class CommandSession(Session):
-    """A session that also knows what the commands do to the game."""
+class CommandTranscript(Transcript):
+    """A transcript that also knows what the commands do to the game."""
 
     def __init__(self, game, **kw):
-        Session.__init__(self, game, **kw)
+        Transcript.__init__(self, game, **kw)
         self.history = [self.snapshot()]
 
     def snapshot(self):
@@ -45,7 +45,7 @@ class CommandSession(Session):
 
     def play(self, line, action):
         del self.history[self.move_nr + 1:]
-        Session.play(self, line, action)
+        Transcript.play(self, line, action)
         self.history.append(self.snapshot())
 
     def shown(self):
@@ -83,7 +83,7 @@ def history_case():
     """Back, forward, start, stop and cont; a move made after going back
     drops the half-moves after it."""
     g = Game()
-    s = CommandSession(g)
+    s = CommandTranscript(g)
     for square in ("F3", "D4", "H2", "A3", "K3"):
         s.place(square)
     s.go_to("/back", 4, running=False)
@@ -118,7 +118,7 @@ def undo_case():
     """Undo on the default board, which has 49 spaces: across the end of the
     setup phase it keeps the same side to move."""
     g = Game()
-    s = CommandSession(g)
+    s = CommandTranscript(g)
     order = placements(g)
     s.place(g.square(order[0]))
     s.type("/undo", "There is nothing to undo!\n")
@@ -150,7 +150,7 @@ def new_game_case():
     """New and boardsize are refused while a game runs, check their
     arguments, and start a fresh game with the settings of the moment."""
     g = Game()
-    s = CommandSession(g)
+    s = CommandTranscript(g)
     s.place("F3")
     s.type("/new", "A game is running! Stop it before creating a new one!\n")
     s.type("/boardsize 3 2",
@@ -194,7 +194,7 @@ def move_case():
     """The move command works in a stopped game, and a move made after going
     back drops what followed."""
     g = Game()
-    s = CommandSession(g, running=False)
+    s = CommandTranscript(g, running=False)
     s.place("F3", "move F3")
     s.type("m f3", "Error: Move source is already occupied!\nError in Move! Move was not executed!\n")
     s.type("/move", "Error: Incomplete Input!\nError in Move! Move was not executed!\n")
@@ -219,7 +219,7 @@ def end_of_game_case():
     can follow, the game can neither be started nor continued there, and the
     evaluation only reports the result."""
     g = Game(1, 1, 1)
-    s = CommandSession(g)
+    s = CommandTranscript(g)
     s.place("A1")
     ended = "The game has already ended in this position!\n" + g.score_line()
     refused = "Error: The game has ended in this position! Move was not executed!\n"
@@ -248,7 +248,7 @@ def end_of_game_case():
 def save_load_case():
     """Saving in either state, loading only in a stopped game; a loaded game
     is shown at its last position with its score, and stays stopped."""
-    s = CommandSession(Game())
+    s = CommandTranscript(Game())
     for square in ("F3", "D4", "H2"):
         s.place(square)
     three = Game()
@@ -290,7 +290,7 @@ def import_case():
     """A server log read on the standard board; a failed import gives the
     board of the moment back."""
     g = Game(9, 5, 3)
-    s = CommandSession(g)
+    s = CommandTranscript(g)
     s.type("/import game.log", "A game is running! Stop it before importing a game!\n")
     s.type("/stop")
     s.running = False
@@ -335,7 +335,7 @@ def import_case():
 def settings_case():
     """Every settings command: its report, a change, a clamp and a bad
     argument, in full and abbreviated."""
-    s = CommandSession(Game(), running=False)
+    s = CommandTranscript(Game(), running=False)
     lines = [
         ("/lifestones", "Number of Kolvar Stones is 3\n"),
         ("/li 0x5", "Number of Kolvar-stones set to 5\n"
@@ -410,7 +410,7 @@ def settings_case():
 
 def gui_case():
     """The gui command with no display listening: the link stays off."""
-    s = CommandSession(Game(), running=False)
+    s = CommandTranscript(Game(), running=False)
     s.type("/gui 1", "trying to enable GUI...\n"
            "Connection to GUI could not be established!\nGUI is disabled!\n")
     s.type("/gui", "GUI usage is disabled.\n")
@@ -428,7 +428,7 @@ def computer_case():
     the computer takes over a side as soon as it is its turn. On a board of
     three spaces every computer turn has one choice only."""
     g = Game(3, 1, 1)
-    s = CommandSession(g)
+    s = CommandTranscript(g)
     s.type("/status 0", "Status display DISABLED\n")
     s.place("B1")  # the life stone
     s.place("A1")  # Black's stone
