@@ -49,21 +49,11 @@ const Usage USAGES[] = {{COMMAND_BOARDSIZE, "x_size y_size"},
                         {COMMAND_GUI, "[0,1]"},
                         {COMMAND_HIGHLIGHTING, "[0,1]"}};
 
-// The game file that load and save use when no name is given, and the
-// extension every game file name gets.
-const char* const DEFAULT_GAME_NAME = "quicksave";
-const char* const GAME_EXTENSION = ".klg";
-
 // The board dimensions and life stones of the server's games, which the
 // import plays on.
 constexpr int IMPORT_X_DIM = 11;
 constexpr int IMPORT_Y_DIM = 5;
 constexpr int IMPORT_LIFE_STONES = 3;
-
-void ShowPosition(const Position& p) {
-  std::printf("\n");
-  PrintPosition(p);
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
@@ -362,6 +352,11 @@ void PrintUsage(int command) {
     return;
   }
   ErrorExit("PrintUsage: command %i has no usage line! (bug in program)\n", command);
+}
+
+void ShowPosition(const Position& p) {
+  std::printf("\n");
+  PrintPosition(p);
 }
 
 void InitCommands() {

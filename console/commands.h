@@ -41,11 +41,20 @@ constexpr int COMMAND_HIGHLIGHTING = 25;
 constexpr int COMMAND_ABOUT = 26;
 constexpr int COMMAND_UNKNOWN = 28;
 
+// The game file that load and save use when no name is given, and the
+// extension every game file name gets.
+constexpr const char* DEFAULT_GAME_NAME = "quicksave";
+constexpr const char* GAME_EXTENSION = ".klg";
+
 // Room for a name of up to 199 characters.
 constexpr int COMMAND_NAME_SIZE = 200;
 extern char CommandList[NUM_COMMANDS][COMMAND_NAME_SIZE];
 
 void InitCommands();
+
+// A blank line, then the board of p: how commands and the main loop show a
+// position.
+void ShowPosition(const Position& p);
 
 // The number of the command that the line's first word names, after any
 // leading "/". For a command found the line is cut to its argument text,

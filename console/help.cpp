@@ -5,10 +5,6 @@
 #include "console/commands.h"
 
 namespace {
-// The file that load and save use when no name is given.
-const char* const DEFAULT_GAME_NAME = "quicksave";
-const char* const GAME_EXTENSION = ".klg";
-
 // The command list of the general help has this many names a line.
 constexpr int COMMANDS_PER_LINE = 7;
 

@@ -97,11 +97,6 @@ void EndCheck(const Position& p) {
   PrintScore(p);
 }
 
-void ShowPosition(const Position& p) {
-  std::printf("\n");
-  PrintPosition(p);
-}
-
 // The computer moves in a running game when it plays both sides, or the
 // side to move against one human.
 bool ComputerToMove(const Position& p, int gameComputerColor) {
