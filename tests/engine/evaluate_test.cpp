@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
+#include <vector>
 
 #include "base/support.h"
 #include "engine_board.h"
+#include "rules/movegen.h"
+#include "rules/plain_rules.h"
 
 namespace {
 using namespace engine_test;
@@ -212,6 +217,167 @@ TEST(EvaluatePosition, WeightsTheCountersOfAFullStrengthSet) {
   // T10 0.068 + M10 0.169 + S10 0.006 + T11 0.015 + M11 0.077 + S11 2 * 0.077
   // - ML1 0.209 + ME1 0.
   EXPECT_NEAR(p.Value, 0.068 + 0.169 + 0.006 + 0.015 + 0.077 + 0.154 - 0.209, 1e-12);
+}
+
+// ---- Against the plain evaluation ----
+
+// The evaluation as its rules read: every space in scan order, IsFree and
+// the landing spaces from coordinates, the counters, then the sum in its
+// fixed order.
+int PlainEvaluate(Position& p, const WeightSet& w) {
+  int T[2][2] = {}, M[2][2] = {}, S[2][2] = {}, ML[2] = {}, ME[2] = {};
+  int endFlag = 1;
+  for (int y = 0; y < GlobCfg.BoardYDim; ++y)
+    for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
+      if (IsOnBoard(x, y) == 0) continue;
+      const Cell& c = p.Board[x][y];
+      if (c.Owner != WHITE && c.Owner != BLACK) continue;
+      const int s = c.Owner == WHITE ? 1 : -1;
+      const int f = IsFree(p, x, y);
+      const int l = c.LifeFlag;
+      T[f][l] += s;
+      S[f][l] += s * c.Height;
+      for (int d = 0; d < 6; ++d) {
+        const int lx = x + c.Height * xF[d];
+        const int ly = y + c.Height * yF[d];
+        if (!plain::InRect(lx, ly) || p.Board[lx][ly].Height == 0) continue;
+        if (endFlag == 1 && f == 1) endFlag = 0;
+        if (p.Board[lx][ly].LifeFlag == 1) ML[f] += s;
+        if (p.Board[lx][ly].Owner == 1 - c.Owner) ME[f] += s;
+        M[f][l] += s;
+      }
+    }
+  const double r = RandomReal();
+  double value = 0.0;
+  if (endFlag == 0) {
+    for (int f = 0; f < 2; ++f) {
+      for (int l = 0; l < 2; ++l) {
+        value += static_cast<double>(T[f][l]) * w.Towers[f][l];
+        value += static_cast<double>(M[f][l]) * w.Moves[f][l];
+        value += static_cast<double>(S[f][l]) * w.Score[f][l];
+      }
+      value += static_cast<double>(ML[f]) * w.MovesToLife[f];
+      value += static_cast<double>(ME[f]) * w.MovesToEnemy[f];
+    }
+    value += w.Random * r;
+  } else {
+    for (int f = 0; f < 2; ++f)
+      for (int l = 0; l < 2; ++l) value += 1000 * S[f][l];
+  }
+  if (p.ActivePlayer == BLACK) value = -value;
+  p.Value = value;
+  p.EndFlag = endFlag;
+  return endFlag;
+}
+
+// Weight sets that tell the counters apart: full strength, half strength
+// with a random term, a self-play set, and a set in which every counter has
+// a weight of its own.
+std::vector<WeightSet> ComparisonWeights() {
+  std::vector<WeightSet> sets(4);
+  SetLevel(1000, sets[0]);
+  SetLevel(500, sets[1]);
+  FillWeightSet(sets[2], AB_WEIGHT_VALUES[1]);
+  SetLevel(1000, sets[3]);
+  for (int i = 0; i < NUM_EVALUATION_WEIGHTS; ++i) WeightAt(sets[3], i) = 1.0 / (3 + i) - 0.1;
+  WeightAt(sets[3], NUM_EVALUATION_WEIGHTS) = 0.37;
+  return sets;
+}
+
+// Both evaluations of p must agree to the bit, drawing the same number.
+void ExpectPlainValue(const Position& p, const WeightSet& w, int fastEndFlag, const Position& fast,
+                      unsigned seed) {
+  Position slow = p;
+  std::srand(seed);
+  const int slowEndFlag = PlainEvaluate(slow, w);
+  ASSERT_EQ(fastEndFlag, slowEndFlag);
+  ASSERT_EQ(fast.EndFlag, slowEndFlag);
+  ASSERT_EQ(fast.Value, slow.Value);
+}
+
+TEST(EvaluatePosition, AgreesWithThePlainEvaluation) {
+  UseBoard(11, 5);
+  const std::vector<WeightSet> sets = ComparisonWeights();
+  std::mt19937 rng(9);
+  std::srand(9);
+  for (int round = 0; round < 1500; ++round) {
+    const plain::BoardSize& size = plain::SIZES[rng() % plain::NUM_SIZES];
+    plain::UseSize(size);
+    SCOPED_TRACE(testing::Message() << size.XDim << "x" << size.YDim << " round " << round);
+    const Position p = round % 2 == 0 ? plain::ScatteredPosition(rng, static_cast<int>(rng() % 70))
+                                      : plain::PlayedPosition(rng, 80);
+    for (const WeightSet& w : sets) {
+      Position fast = p;
+      const unsigned seed = static_cast<unsigned>(round);
+      std::srand(seed);
+      const int endFlag = EvaluatePosition(fast, w);
+      ExpectPlainValue(p, w, endFlag, fast, seed);
+    }
+  }
+}
+
+// The search evaluates each child from its parent's sums, and the child's
+// own children from the child's, never gathering them afresh. Along random
+// lines of play, passes included, every child's sums must be those of its
+// board and its value the plain one. Some parents have their children made
+// in a shuffled order.
+TEST(ChildEvalSums, FollowTheBoardAlongLinesOfPlay) {
+  UseBoard(11, 5);
+  const std::vector<WeightSet> sets = ComparisonWeights();
+  std::mt19937 rng(11);
+  std::srand(11);
+  static Move moves[MAX_MOVES];
+  static Position children[MAX_MOVES];
+  static EvalSums childSums[MAX_MOVES];
+  for (int round = 0; round < 300; ++round) {
+    const plain::BoardSize& size = plain::SIZES[rng() % plain::NUM_SIZES];
+    plain::UseSize(size);
+    SCOPED_TRACE(testing::Message() << size.XDim << "x" << size.YDim << " round " << round);
+    Position parent = round % 2 == 0 ? plain::ScatteredPosition(rng, static_cast<int>(rng() % 50))
+                                     : plain::PlayedPosition(rng, 40);
+    EvalSums parentSums;
+    GatherEvalSums(parent, parentSums);
+    const WeightSet& w = sets[round % sets.size()];
+    for (int ply = 0; ply < 40; ++ply) {
+      int n = GetPossibleMoves(parent, moves);
+      if (n == 0) {
+        // A pass changes the side to move, not the board or its sums.
+        parent.ActivePlayer = 1 - parent.ActivePlayer;
+        n = GetPossibleMoves(parent, moves);
+        if (n == 0) break;
+      }
+      std::vector<int> order(n);
+      for (int i = 0; i < n; ++i) order[i] = i;
+      if (ply % 3 == 2) std::shuffle(order.begin(), order.end(), rng);
+      BeginChildEvals(parent, parentSums);
+      for (int i : order) {
+        SCOPED_TRACE(testing::Message() << "ply " << ply << " move " << moves[i].X << ","
+                                        << moves[i].Y << " dir " << moves[i].Dir);
+        RemovedStacks removed;
+        if (DoMoveCountingRemovals(parent, moves[i], children[i], &removed) == 0)
+          ChildEvalSums(moves[i], children[i], childSums[i]);
+        else
+          ChildEvalSumsWithRemovals(moves[i], children[i], removed.Cells, removed.Count,
+                                    childSums[i]);
+        EvalSums gathered;
+        GatherEvalSums(children[i], gathered);
+        for (int g = 0; g < SUM_GROUPS; ++g) {
+          ASSERT_EQ(childSums[i].Landings[g], gathered.Landings[g]) << "group " << g;
+          ASSERT_EQ(childSums[i].StacksAndStones[g], gathered.StacksAndStones[g]) << "group " << g;
+        }
+        ASSERT_EQ(childSums[i].FreeMovers, gathered.FreeMovers);
+        ASSERT_GE(childSums[i].MaxHeight, gathered.MaxHeight);
+        Position fast = children[i];
+        const unsigned seed = static_cast<unsigned>(ply * 1000 + i);
+        std::srand(seed);
+        const int endFlag = EvaluateWithSums(fast, childSums[i], w);
+        ExpectPlainValue(children[i], w, endFlag, fast, seed);
+      }
+      const int next = static_cast<int>(rng() % n);
+      parent = children[next];
+      parentSums = childSums[next];
+    }
+  }
 }
 
 }  // namespace

@@ -150,7 +150,9 @@ TEST_P(AgainstNegamax, FindsTheSameValueAndMove) {
 INSTANTIATE_TEST_SUITE_P(Games, AgainstNegamax,
                          ::testing::Values(Game{5, 3, 1, 4, 11}, Game{5, 3, 0, 4, 12},
                                            Game{7, 3, 1, 3, 13}, Game{6, 4, 0, 3, 14},
-                                           Game{7, 5, 1, 2, 15}, Game{11, 5, 0, 1, 16}));
+                                           Game{7, 5, 1, 2, 15}, Game{11, 5, 0, 1, 16},
+                                           Game{15, 1, 1, 5, 17}, Game{3, 9, 1, 5, 18},
+                                           Game{15, 2, 1, 2, 19}, Game{15, 9, 1, 1, 20}));
 
 WeightSet FullStrength() {
   WeightSet w;

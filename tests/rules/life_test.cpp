@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
+#include "rules/plain_rules.h"
 #include "rules/test_board.h"
 
 namespace {
@@ -129,6 +131,29 @@ TEST_F(RulesTest, CheckDirectConnectionLooksOnlyBetweenTheEnds) {
   // The end spaces themselves are never looked at.
   const Move fromD{NORMAL_MOVE, 3, 2, 3};
   EXPECT_EQ(CheckDirectConnection(p, fromD, 2), 1);
+}
+
+// The life test and the removal against their plain form, on every space of
+// random positions; the board shape changes from one position to the next.
+TEST_F(RulesTest, LifeTestAndRemovalAgreeWithThePlainWalks) {
+  std::mt19937 rng(3);
+  std::srand(3);
+  for (int round = 0; round < 1500; ++round) {
+    const plain::BoardSize& size = plain::SIZES[rng() % plain::NUM_SIZES];
+    plain::UseSize(size);
+    SCOPED_TRACE(testing::Message() << size.XDim << "x" << size.YDim << " round " << round);
+    const Position p = round % 2 == 0 ? plain::ScatteredPosition(rng, static_cast<int>(rng() % 70))
+                                      : plain::PlayedPosition(rng, 80);
+    for (int x = 0; x < size.XDim; ++x)
+      for (int y = 0; y < size.YDim; ++y) {
+        ASSERT_EQ(TestOfLife(p, x, y), plain::TestOfLife(p, x, y)) << x << "," << y;
+        Position fast = p;
+        Position slow = p;
+        KillDeathGroup(fast, x, y);
+        plain::KillDeathGroup(slow, x, y);
+        ASSERT_TRUE(plain::SamePosition(fast, slow)) << x << "," << y;
+      }
+  }
 }
 
 }  // namespace

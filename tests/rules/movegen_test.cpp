@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <vector>
 
+#include "rules/plain_rules.h"
 #include "rules/start_position.h"
 #include "rules/test_board.h"
 
@@ -479,6 +483,61 @@ TEST_F(RulesTest, LargestBoardListsHundredsOfMovesInScanOrder) {
     const Move& b = moves[i];
     const bool ordered = a.Y < b.Y || (a.Y == b.Y && (a.X < b.X || (a.X == b.X && a.Dir < b.Dir)));
     ASSERT_TRUE(ordered) << "move " << i;
+  }
+}
+
+// ---- Against the plain rules ----
+
+// Move lists and every move of random positions against the plain rules;
+// the board shape changes from one position to the next. A move reports
+// removals exactly when more than its source and target changed, and lists
+// each removed stack once.
+TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
+  std::mt19937 rng(5);
+  std::srand(5);
+  Move moves[MAX_MOVES];
+  for (int round = 0; round < 1500; ++round) {
+    const plain::BoardSize& size = plain::SIZES[rng() % plain::NUM_SIZES];
+    plain::UseSize(size);
+    SCOPED_TRACE(testing::Message() << size.XDim << "x" << size.YDim << " round " << round);
+    Position p = round % 2 == 0 ? plain::ScatteredPosition(rng, static_cast<int>(rng() % 70))
+                                : plain::PlayedPosition(rng, 80);
+    p.Value = 0.25;
+    for (int side : {WHITE, BLACK}) {
+      p.ActivePlayer = side;
+      const std::vector<Move> expected = plain::PossibleMoves(p);
+      const int n = static_cast<int>(expected.size());
+      ASSERT_EQ(GetNumMoves(p), n);
+      ASSERT_EQ(GetPossibleMoves(p, moves), n);
+      for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(moves[i].X, expected[i].X) << "move " << i;
+        ASSERT_EQ(moves[i].Y, expected[i].Y) << "move " << i;
+        ASSERT_EQ(moves[i].Dir, expected[i].Dir) << "move " << i;
+      }
+      for (const Move& m : expected) {
+        SCOPED_TRACE(testing::Message() << "move " << m.X << "," << m.Y << " dir " << m.Dir);
+        Position slow, fast, counted;
+        plain::DoMove(p, m, slow);
+        DoMove(p, m, fast);
+        ASSERT_TRUE(plain::SamePosition(fast, slow));
+        RemovedStacks removed;
+        const int removals = DoMoveCountingRemovals(p, m, counted, &removed);
+        ASSERT_TRUE(plain::SamePosition(counted, slow));
+
+        const int sx = m.X, sy = m.Y;
+        std::vector<int> gone;  // stacks other than the mover that left
+        for (int x = 0; x < size.XDim; ++x)
+          for (int y = 0; y < size.YDim; ++y)
+            if ((x != sx || y != sy) && p.Board[x][y].Owner != EMPTY &&
+                slow.Board[x][y].Owner == EMPTY)
+              gone.push_back(x * MAX_Y_DIM + y);
+        EXPECT_EQ(removals == 0, gone.empty());
+        ASSERT_EQ(removed.Count, static_cast<int>(gone.size()));
+        std::vector<int> listed(removed.Cells, removed.Cells + removed.Count);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, gone);
+      }
+    }
   }
 }
 
