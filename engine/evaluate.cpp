@@ -1,7 +1,6 @@
 #include "engine/evaluate.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "base/support.h"
 #include "engine/progress.h"
@@ -100,6 +99,10 @@ struct NearTerm {
   StackTerm After;
 };
 
+// The stacks near a source: at most MAX_STEP in each direction that land
+// on it, and its six neighbours.
+constexpr int MAX_NEAR_STACKS = 6 * MAX_STEP + 6;
+
 // The state shared by the children of one parent. The children of one
 // source differ only in their target, so what the source's leaving
 // changes is worked out once for them all: the moving stack leaves, the
@@ -120,7 +123,7 @@ struct ParentState {
   // the entry of cell i when NearStamp[i] equals SourceStamp.
   uint32_t SourceStamp = 0;
   int NumNear = 0;
-  NearTerm Near[MAX_RAY_ENTRIES / MAX_CELLS + 6];
+  NearTerm Near[MAX_NEAR_STACKS];
   uint32_t NearStamp[MAX_CELLS] = {};
   uint8_t NearIndex[MAX_CELLS];
 };
@@ -137,15 +140,6 @@ uint32_t RecountMark[MAX_CELLS];
 // every stack they change (measured on the default and the largest board).
 constexpr int MAX_RECOUNTED_REMOVALS = 12;
 constexpr int RECOUNT_SPACES = 8;
-
-// Raising a stamp drops every entry marked with the old one; after 2^32
-// raises the marks are cleared for real.
-void RaiseStamp(uint32_t& stamp, uint32_t* marks, size_t size) {
-  if (++stamp == 0) {
-    std::memset(marks, 0, size);
-    stamp = 1;
-  }
-}
 
 const StackTerm& ParentTerm(const BoardTables& t, int i) {
   if (Current.TermStamp[i] != Current.Stamp) {
@@ -301,9 +295,9 @@ void ChildEvalSums(const Move& m, const Position& child, EvalSums& childSums) {
   AddTerm(TermOfStack(t, after, target), childSums);
 
   // Step 3. The stacks that land on the target keep their places, heights
-  // and landing counts; only what they land on there changes.
-  // A stack that lands on one of its own colour, no new life stone with
-  // it, changes nothing for them.
+  // and landing counts; only what they land on there changes. A stack
+  // that lands on one of its own colour, bringing no new life stone,
+  // changes nothing for them.
   const uint64_t targetChange = LandCode(after[target]) - LandCode(before[target]);
   if (targetChange == 0) return;
   const int rayEnd = RayEndFor(t, target, childSums.MaxHeight);

@@ -13,7 +13,9 @@
 // direction d adds Offset[d] to the index as long as it stays inside the
 // rectangle of the configured dimensions.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/settings.h"
 #include "rules/position.h"
@@ -117,6 +119,16 @@ inline int RayEndFor(const BoardTables& t, int i, int maxHeight) {
 // The board as one row of cells, indexed by FlatIndex.
 inline const Cell* FlatCells(const Position& p) { return &p.Board[0][0]; }
 inline Cell* FlatCells(Position& p) { return &p.Board[0][0]; }
+
+// Marks over the cells: a cell is marked in the current pass when its mark
+// equals the stamp, so raising the stamp clears every mark at once. After
+// 2^32 raises the marks are cleared for real.
+inline void RaiseStamp(uint32_t& stamp, uint32_t* marks, size_t size) {
+  if (++stamp == 0) {
+    std::memset(marks, 0, size);
+    stamp = 1;
+  }
+}
 
 // IsFree on a flat index: a stack on the outer rows and columns of the
 // rectangle is free at once; inside, all six neighbours lie in the

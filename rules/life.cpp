@@ -1,41 +1,32 @@
 #include "rules/life.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "rules/board_tables.h"
 
 namespace {
 // Visited marks of the life test: a cell is visited in the current walk
 // when its mark equals VisitStamp, so raising the stamp clears every mark
-// at once. After 2^32 walks the marks are cleared for real.
+// at once.
 uint32_t VisitMark[MAX_CELLS];
 uint32_t VisitStamp = 0;
 
 // Cells reached but not yet expanded. A cell is marked when it enters, so
 // it enters at most once per walk.
 uint8_t PendingCells[MAX_CELLS];
-
-uint32_t NewVisitStamp() {
-  if (++VisitStamp == 0) {
-    std::memset(VisitMark, 0, sizeof VisitMark);
-    VisitStamp = 1;
-  }
-  return VisitStamp;
-}
 }  // namespace
 
 int TestOfLife(const Position& p, int x, int y) { return TestOfLifeAtCell(p, FlatIndex(x, y)); }
 
 // The walk reaches the same cells in any order: the start cell, and every
 // stack joined to it through stacks. Only whether one of them holds a life
-// stone counts, so the order of the original depth-first walk need not be
-// kept.
+// stone counts, so a stack of pending cells serves instead of recursion.
 int TestOfLifeAtCell(const Position& p, int start) {
   const Cell* cells = FlatCells(p);
   if (cells[start].LifeFlag == 1) return 1;
   const BoardTables& t = CurrentBoardTables();
-  const uint32_t stamp = NewVisitStamp();
+  RaiseStamp(VisitStamp, VisitMark, sizeof VisitMark);
+  const uint32_t stamp = VisitStamp;
   VisitMark[start] = stamp;
   int pending = 0;
   PendingCells[pending++] = static_cast<uint8_t>(start);
@@ -54,20 +45,6 @@ int TestOfLifeAtCell(const Position& p, int start) {
   return 0;
 }
 
-int TestOfLifeRecursion(Position& p, int x, int y) {
-  if (p.Board[x][y].LifeFlag == 1) return 1;
-  p.Board[x][y].Height = 0;
-  int result = 0;
-  for (int d = 0; d < 6 && result == 0; ++d) {
-    const int nx = x + xF[d];
-    const int ny = y + yF[d];
-    if (nx < 0 || nx >= GlobCfg.BoardXDim || ny < 0 || ny >= GlobCfg.BoardYDim) continue;
-    if (p.Board[nx][ny].Height == 0) continue;
-    result = TestOfLifeRecursion(p, nx, ny);
-  }
-  return result;
-}
-
 void KillDeathGroup(Position& p, int x, int y) { KillDeathGroupAtCell(p, FlatIndex(x, y)); }
 
 // A cell is emptied when it is reached, which also marks it as visited.
@@ -76,8 +53,10 @@ int KillDeathGroupAtCell(Position& p, int start, uint8_t* removed) {
   Cell* cells = FlatCells(p);
   const BoardTables& t = CurrentBoardTables();
   int count = 0;
-  if (cells[start].Owner != EMPTY && removed != nullptr)
-    removed[count++] = static_cast<uint8_t>(start);
+  if (cells[start].Owner != EMPTY) {
+    if (removed != nullptr) removed[count] = static_cast<uint8_t>(start);
+    ++count;
+  }
   cells[start].Owner = EMPTY;
   cells[start].Height = 0;
   int pending = 0;
@@ -93,10 +72,11 @@ int KillDeathGroupAtCell(Position& p, int start, uint8_t* removed) {
       next.Owner = EMPTY;
       next.Height = 0;
       PendingCells[pending++] = static_cast<uint8_t>(j);
-      if (removed != nullptr) removed[count++] = static_cast<uint8_t>(j);
+      if (removed != nullptr) removed[count] = static_cast<uint8_t>(j);
+      ++count;
     }
   }
-  return removed != nullptr ? count : 0;
+  return count;
 }
 
 // The board is an intersection of half-planes, so every space on the line

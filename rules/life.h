@@ -11,8 +11,6 @@
 // 1 when the search from (x, y) reaches a stack with a life stone. On an
 // empty space it tells whether any group touching that space is alive.
 int TestOfLife(const Position& p, int x, int y);
-// The recursive step; marks visited cells of its private copy with Height 0.
-int TestOfLifeRecursion(Position& p, int x, int y);
 // Removes the stack on (x, y) and every stack connected to it.
 void KillDeathGroup(Position& p, int x, int y);
 // 1 when every space strictly between the source of m and the space
@@ -23,6 +21,6 @@ int CheckDirectConnection(const Position& p, const Move& m, int distance);
 // rules/board_tables.h), for move execution. The life test leaves p
 // untouched: it keeps its visited marks apart instead of in a copy.
 int TestOfLifeAtCell(const Position& p, int start);
-// Writes the flat index of every stack it removes to removed, when that is
-// not null, and returns their number.
+// Returns the number of stacks it removes and, when removed is not null,
+// writes their flat indices there.
 int KillDeathGroupAtCell(Position& p, int start, uint8_t* removed = nullptr);

@@ -5,12 +5,13 @@
 #include "rules/life.h"
 
 namespace {
-// KillDeathGroupAtCell, listing what it removes after the earlier removals.
-inline void Remove(Position& next, int start, RemovedStacks* removed, uint8_t*& removedEnd) {
-  const int count = KillDeathGroupAtCell(next, start, removedEnd);
-  if (removed == nullptr) return;
-  removedEnd += count;
-  removed->Count += count;
+// KillDeathGroupAtCell, listing what it removes after the earlier removals
+// when removed is not null.
+inline void Remove(Position& next, int start, RemovedStacks* removed) {
+  if (removed == nullptr)
+    KillDeathGroupAtCell(next, start);
+  else
+    removed->Count += KillDeathGroupAtCell(next, start, removed->Cells + removed->Count);
 }
 }  // namespace
 
@@ -50,7 +51,6 @@ int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
   const int life = source.LifeFlag;
   const int step = FLAT_OFFSET[m.Dir];
   if (removed != nullptr) removed->Count = 0;
-  uint8_t* removedEnd = removed != nullptr ? removed->Cells : nullptr;
 
   // Step 1. The next position starts as a copy with the other side to move.
   next = prev;
@@ -80,20 +80,14 @@ int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
     if ((starts >> k & 1u) != 0) cand[n++] = s + FLAT_OFFSET[k];
 
   // Step 4. A stack with a life stone left: every run may have lost it,
-  // unless the jumped-over line still joins the single run to it. That
-  // line lies on the board, between two spaces of it.
+  // unless the jumped-over line still joins the single run to it.
   if (life == 1) {
-    if (n <= 1) {
-      int joined = 1;
-      for (int i = 1; i < h && joined == 1; ++i)
-        if (cells[s + i * step].Owner == EMPTY) joined = 0;
-      if (joined == 1) return 0;
-    }
+    if (n <= 1 && CheckDirectConnection(next, m, h) == 1) return 0;
     int dead = 0;
     for (int i = 0; i < n; ++i) {
       if (TestOfLifeAtCell(next, cand[i]) == 0) {
         ++dead;
-        Remove(next, cand[i], removed, removedEnd);
+        Remove(next, cand[i], removed);
       }
     }
     return dead;
@@ -118,7 +112,7 @@ int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
     const int c = cand[order[k]];
     if (TestOfLifeAtCell(next, c) == 0) {
       ++dead;
-      Remove(next, c, removed, removedEnd);
+      Remove(next, c, removed);
     }
   }
   return dead;
