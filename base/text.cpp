@@ -31,11 +31,12 @@ void DelFirstWord(std::string& text) {
   EatLeadingAndTrailingWhitespace(text);
 }
 
-bool ScanInteger(const char* text, int& value) {
-  char* end = nullptr;
+bool ScanInteger(const char* text, int& value, const char** end) {
+  char* stop = nullptr;
   errno = 0;
-  long long v = std::strtoll(text, &end, 0);
-  if (end == text) return false;
+  long long v = std::strtoll(text, &stop, 0);
+  if (end != nullptr) *end = stop;
+  if (stop == text) return false;
   if (v > INT_MAX) v = INT_MAX;
   if (v < INT_MIN) v = INT_MIN;
   value = static_cast<int>(v);

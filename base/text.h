@@ -14,5 +14,6 @@ void DelFirstWord(std::string& text);
 // The integer scan in automatic base (decimal, 0x hexadecimal, 0 octal) with
 // an optional sign, after leading whitespace; text after the number is
 // ignored. Returns false when the text does not begin with a number. Values
-// beyond the int range saturate.
-bool ScanInteger(const char* text, int& value);
+// beyond the int range saturate. When end is given, it receives where the
+// scan stopped.
+bool ScanInteger(const char* text, int& value, const char** end = nullptr);

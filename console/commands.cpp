@@ -197,12 +197,10 @@ void BoardsizeCommand(std::string& arguments, CommandState& state) {
     return;
   }
   // Two numbers; the second starts where the scan of the first ended.
-  const char* text = arguments.c_str();
-  char* afterFirst = nullptr;
-  std::strtoll(text, &afterFirst, 0);
+  const char* afterFirst = nullptr;
   int x = 0;
   int y = 0;
-  if (!ReadNumber(arguments, x) || !ScanInteger(afterFirst, y)) {
+  if (!ScanInteger(arguments.c_str(), x, &afterFirst) || !ScanInteger(afterFirst, y)) {
     PrintUsage(COMMAND_BOARDSIZE);
     return;
   }

@@ -1,6 +1,5 @@
 #include "records/saved_game.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -87,14 +86,7 @@ bool ReadDimLine(const std::string& line, int values[3]) {
       if (*p != ',') return false;
       ++p;
     }
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(p, &end, 0);
-    if (end == p) return false;
-    if (v > INT_MAX) v = INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
-    values[k] = static_cast<int>(v);
-    p = end;
+    if (!ScanInteger(p, values[k], &p)) return false;
   }
   return true;
 }
