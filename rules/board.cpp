@@ -54,6 +54,9 @@ void BuildBoardTables() {
       t.NeighbourMask[i] = 0;
       for (int k = 0; k < 7; ++k)
         if (inRect(x + DIR_X[k], y + DIR_Y[k])) t.NeighbourMask[i] |= static_cast<uint8_t>(1 << k);
+      for (int k = 0; k < 8; ++k)
+        t.NeighbourOrSelf[i][k] = static_cast<uint8_t>(
+            k < 7 && (t.NeighbourMask[i] >> k & 1) != 0 ? i + FLAT_OFFSET[k] : i);
       for (int h = 0; h < LANDING_ROWS; ++h) {
         for (int d = 0; d < 6; ++d) {
           const int tx = x + h * DIR_X[d];

@@ -67,6 +67,11 @@ struct BoardTables {
   // Bit k is set when the neighbour in direction entry k (0 to 6, entry 6
   // repeating 0) lies inside the rectangle.
   uint8_t NeighbourMask[MAX_CELLS];
+  // NeighbourOrSelf[i][k]: the flat index of that neighbour when it lies
+  // inside the rectangle, else i itself; entry 7 is i. A walk around a
+  // cell that has just emptied reads only cells of the board this way, and
+  // needs no test per direction.
+  uint8_t NeighbourOrSelf[MAX_CELLS][8];
 
   // Landing[i][h][d]: flat index of the space h steps from cell i in
   // direction d, or OFF_BOARD when that is not a space of the board. Row 1

@@ -68,11 +68,12 @@ int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
   // Step 3. One candidate per run of occupied neighbours around the
   // vacated source: the first space of the run in clockwise order. Bit k
   // of occupied stands for direction entry k; a run starts at entry k
-  // (1 to 6) when entry k is occupied and entry k - 1 is not.
-  const unsigned inRect = t.NeighbourMask[s];
+  // (1 to 6) when entry k is occupied and entry k - 1 is not. A neighbour
+  // outside the rectangle reads the source, empty by now.
+  const uint8_t* around = t.NeighbourOrSelf[s];
   unsigned occupied = 0;
   for (int k = 0; k < 7; ++k)
-    if ((inRect >> k & 1u) != 0 && cells[s + FLAT_OFFSET[k]].Owner != EMPTY) occupied |= 1u << k;
+    occupied |= static_cast<unsigned>(cells[around[k]].Owner != EMPTY ? 1 : 0) << k;
   const unsigned starts = occupied & ~(occupied << 1);
   int cand[3];
   int n = 0;
