@@ -5,6 +5,28 @@
 #include "rules/life.h"
 
 namespace {
+// The runs that start at the direction entries 1 to 6, by bits 1 to 6 of
+// the starts mask: how many, and their entries. Six neighbours make at most
+// three runs; unused entries hold 0.
+struct RunStarts {
+  uint8_t Count;
+  uint8_t Entry[3];
+};
+struct RunStartsTable {
+  RunStarts Of[64];
+};
+constexpr RunStartsTable MakeRunStarts() {
+  RunStartsTable t{};
+  for (unsigned mask = 0; mask < 64; ++mask) {
+    int n = 0;
+    for (int k = 1; k < 7; ++k)
+      if ((mask >> (k - 1) & 1u) != 0 && n < 3) t.Of[mask].Entry[n++] = static_cast<uint8_t>(k);
+    t.Of[mask].Count = static_cast<uint8_t>(n);
+  }
+  return t;
+}
+constexpr RunStartsTable RUN_STARTS = MakeRunStarts();
+
 // KillDeathGroupAtCell, listing what it removes after the earlier removals
 // when removed is not null.
 inline void Remove(Position& next, int start, RemovedStacks* removed) {
@@ -75,10 +97,11 @@ int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
   for (int k = 0; k < 7; ++k)
     occupied |= static_cast<unsigned>(cells[around[k]].Owner != EMPTY ? 1 : 0) << k;
   const unsigned starts = occupied & ~(occupied << 1);
+  // By table, as the starts are hard to predict one by one.
+  const RunStarts& runs = RUN_STARTS.Of[starts >> 1 & 63u];
+  const int n = runs.Count;
   int cand[3];
-  int n = 0;
-  for (int k = 1; k < 7; ++k)
-    if ((starts >> k & 1u) != 0) cand[n++] = s + FLAT_OFFSET[k];
+  for (int i = 0; i < 3; ++i) cand[i] = s + FLAT_OFFSET[runs.Entry[i]];
 
   // Step 4. A stack with a life stone left: every run may have lost it,
   // unless the jumped-over line still joins the single run to it.
