@@ -32,10 +32,10 @@ int TestOfLifeAtCell(const Position& p, int start) {
   PendingCells[pending++] = static_cast<uint8_t>(start);
   while (pending > 0) {
     const int i = PendingCells[--pending];
-    const unsigned inRect = t.NeighbourMask[i];
+    // A neighbour outside the rectangle reads i, which is marked already.
+    const uint8_t* around = t.NeighbourOrSelf[i];
     for (int d = 0; d < 6; ++d) {
-      if ((inRect >> d & 1u) == 0) continue;
-      const int j = i + FLAT_OFFSET[d];
+      const int j = around[d];
       if (VisitMark[j] == stamp || cells[j].Height == 0) continue;
       if (cells[j].LifeFlag == 1) return 1;
       VisitMark[j] = stamp;
@@ -63,10 +63,10 @@ int KillDeathGroupAtCell(Position& p, int start, uint8_t* removed) {
   PendingCells[pending++] = static_cast<uint8_t>(start);
   while (pending > 0) {
     const int i = PendingCells[--pending];
-    const unsigned inRect = t.NeighbourMask[i];
+    // A neighbour outside the rectangle reads i, which is empty already.
+    const uint8_t* around = t.NeighbourOrSelf[i];
     for (int d = 0; d < 6; ++d) {
-      if ((inRect >> d & 1u) == 0) continue;
-      const int j = i + FLAT_OFFSET[d];
+      const int j = around[d];
       Cell& next = cells[j];
       if (next.Owner == EMPTY) continue;
       next.Owner = EMPTY;
