@@ -354,12 +354,10 @@ void ChildEvalSumsWithRemovals(const Move& m, const Position& child, const uint8
       if (before[j].Height == e[1] && IsMoverOwner(before[j].Owner) == 1) mark(j);
     }
     if (after[c].Owner != EMPTY) continue;
-    const unsigned inRect = t.NeighbourMask[c];
-    for (int d = 0; d < 6; ++d) {
-      if ((inRect >> d & 1u) == 0) continue;
-      const int j = c + FLAT_OFFSET[d];
-      if (IsMoverOwner(before[j].Owner) == 1) mark(j);
-    }
+    // A neighbour outside the rectangle reads c, which is marked already.
+    const uint8_t* around = t.NeighbourOrSelf[c];
+    for (int d = 0; d < 6; ++d)
+      if (IsMoverOwner(before[around[d]].Owner) == 1) mark(around[d]);
   }
 
   // Step 2. Each of them out as it stood and in as it stands.
