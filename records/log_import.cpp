@@ -7,6 +7,7 @@
 #include "base/support.h"
 #include "base/text.h"
 #include "console/move_entry.h"
+#include "records/picture_cell.h"
 #include "records/saved_game.h"
 #include "records/scratch_history.h"
 #include "rules/end_of_game.h"
@@ -73,26 +74,9 @@ int ReplayLog(std::FILE* file, GameHistory& work) {
       if (y > 0 && !takeLine()) return 1;
       for (int x = Max(0, LOG_CORNER - y); x < Min(LOG_COLUMNS, LOG_COLUMNS + LOG_CORNER - y);
            ++x) {
-        EatLeadingAndTrailingWhitespace(line);
-        const char symbol = line.empty() ? '\0' : line[0];
-        if (!line.empty()) line[0] = ' ';
-        Cell& cell = start.Board[x][y];
-        switch (symbol) {
-          case '0':
-            cell = Cell{0, 0, EMPTY};
-            break;
-          case '1':
-            cell = Cell{1, 0, WHITE};
-            break;
-          case '2':
-            cell = Cell{1, 0, BLACK};
-            break;
-          case '3':
-            cell = Cell{1, 1, LIFE};
-            break;
-          default:
-            std::printf("Illegal char in import file!\n");
-            return 1;
+        if (!ReadPictureCell(line, "0123", start.Board[x][y])) {
+          std::printf("Illegal char in import file!\n");
+          return 1;
         }
       }
     }

@@ -8,6 +8,7 @@
 #include "base/support.h"
 #include "base/text.h"
 #include "console/move_entry.h"
+#include "records/picture_cell.h"
 #include "records/scratch_history.h"
 #include "rules/end_of_game.h"
 #include "rules/movegen.h"
@@ -149,31 +150,13 @@ int ReplaySavedGame(std::FILE* file, GameHistory& work) {
         return 1;
       }
       line[0] = ' ';
-      EatLeadingAndTrailingWhitespace(line);
       for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
         if (!IsOnBoard(x, y)) continue;
-        const char symbol = line.empty() ? '\0' : line[0];
-        Cell& cell = start.Board[x][y];
-        switch (symbol) {
-          case '1':
-            cell = Cell{1, 0, WHITE};
-            break;
-          case '2':
-            cell = Cell{1, 0, BLACK};
-            break;
-          case '*':
-            cell = Cell{1, 1, LIFE};
-            break;
-          case '.':
-            cell = Cell{0, 0, EMPTY};
-            break;
-          default:
-            std::printf("Error: Reading Setup position (%i,%i) failed!\n", x + 1,
-                        GlobCfg.BoardYDim - y);
-            return 1;
+        if (!ReadPictureCell(line, ".12*", start.Board[x][y])) {
+          std::printf("Error: Reading Setup position (%i,%i) failed!\n", x + 1,
+                      GlobCfg.BoardYDim - y);
+          return 1;
         }
-        line[0] = ' ';
-        EatLeadingAndTrailingWhitespace(line);
       }
       linePending = true;
     }
