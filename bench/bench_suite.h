@@ -149,14 +149,28 @@ inline long long PlaySelfPlayGame(const SuiteBoard& b, int level) {
   return total;
 }
 
-inline SuiteResult RunSearchSuite() {
+// The searched positions of every suite board, in order.
+struct SuiteStarts {
+  std::vector<Position> Of[sizeof SUITE_BOARDS / sizeof SUITE_BOARDS[0]];
+};
+
+inline SuiteStarts MakeSuiteStarts() {
+  SuiteStarts starts;
+  int k = 0;
+  for (const SuiteBoard& b : SUITE_BOARDS) starts.Of[k++] = SuitePositions(b);
+  return starts;
+}
+
+// The searches alone, from positions made beforehand, so that a timing
+// of this call measures nothing but the search.
+inline SuiteResult RunSuiteSearches(const SuiteStarts& starts) {
   SuiteResult r;
   WeightSet full;
   SetLevel(1000, full);
+  int k = 0;
   for (const SuiteBoard& b : SUITE_BOARDS) {
-    const std::vector<Position> positions = SuitePositions(b);
     UseSuiteBoard(b);
-    for (const Position& start : positions) {
+    for (const Position& start : starts.Of[k]) {
       for (int depth : SUITE_FIXED_DEPTHS) {
         Position p = start;
         Move m{};
@@ -166,8 +180,11 @@ inline SuiteResult RunSearchSuite() {
       }
       for (int level : SUITE_LEVELS) SearchAtLevel(start, level, r);
     }
+    ++k;
   }
   return r;
 }
+
+inline SuiteResult RunSearchSuite() { return RunSuiteSearches(MakeSuiteStarts()); }
 
 }  // namespace bench
