@@ -1,21 +1,50 @@
 // tessaly-bench: the search suite, then the micro-benchmarks.
-//   tessaly-bench [--suite-only] [Google Benchmark options]
+//   tessaly-bench [--suite-only] [--rounds <n>] [Google Benchmark options]
 //   tessaly-bench --self-play <level>   one game on the default board, for profiling
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "bench/bench_suite.h"
 
 namespace {
-constexpr int SUITE_ROUNDS = 9;
+constexpr int DEFAULT_SUITE_ROUNDS = 9;
+
+// The processor time of this thread: on a shared virtual machine the
+// time the host gives to others would otherwise count as ours.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// The clock this thread gets, in cycles per second, from a chain of
+// dependent additions, one per cycle on x86-64 cores of the last decade.
+// A shared virtual machine often runs well below its nominal clock, so the
+// suite's rate alone says little about the code; 0 where it is not known.
+double EffectiveClock() {
+#if defined(__x86_64__)
+  constexpr long ADDITIONS = 100000000;
+  long x = 0;
+  const double start = ThreadSeconds();
+  for (long i = 0; i < ADDITIONS; ++i) asm volatile("add $1, %0" : "+r"(x));
+  return static_cast<double>(ADDITIONS) / (ThreadSeconds() - start);
+#else
+  return 0.0;
+#endif
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
 }  // namespace
 
 #ifndef TESSALY_BUILD_TYPE
@@ -24,8 +53,11 @@ constexpr int SUITE_ROUNDS = 9;
 
 int main(int argc, char** argv) {
   int suiteOnly = 0;
+  int rounds = DEFAULT_SUITE_ROUNDS;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--suite-only") == 0) suiteOnly = 1;
+    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+      rounds = std::max(1, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--self-play") == 0 && i + 1 < argc) {
       const int level = std::atoi(argv[i + 1]);
       const long long positions = bench::PlaySelfPlayGame(bench::SUITE_BOARDS[0], level);
@@ -38,26 +70,31 @@ int main(int argc, char** argv) {
   // The searches are timed alone and several times over, as one short run
   // is at the mercy of the machine; every round must give the same result.
   const bench::SuiteStarts starts = bench::MakeSuiteStarts();
-  std::vector<double> rates;
+  std::vector<double> rates, clocks;
   bench::SuiteResult r;
-  for (int round = 0; round < SUITE_ROUNDS; ++round) {
-    const auto start = std::chrono::steady_clock::now();
+  for (int round = 0; round < rounds; ++round) {
+    const double start = ThreadSeconds();
     const bench::SuiteResult result = bench::RunSuiteSearches(starts);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = ThreadSeconds() - start;
     if (round > 0 && (result.Positions != r.Positions || result.Signature != r.Signature)) {
       std::fprintf(stderr, "tessaly-bench: round %i of the suite gave another result\n", round);
       return 1;
     }
     r = result;
     rates.push_back(r.Positions / seconds);
+    clocks.push_back(EffectiveClock());
   }
-  std::sort(rates.begin(), rates.end());
   std::printf("Searches: %i\n", r.Searches);
   std::printf("Evaluated positions: %lld\n", r.Positions);
   std::printf("Signature: %016" PRIx64 "\n", r.Signature);
-  std::printf("Evaluated positions per second, median of %i rounds: %.0f (best %.0f)\n",
-              SUITE_ROUNDS, rates[rates.size() / 2], rates.back());
+  std::printf("Evaluated positions per second, median of %i rounds: %.0f (best %.0f)\n", rounds,
+              Median(rates), *std::max_element(rates.begin(), rates.end()));
+  if (clocks[0] > 0.0) {
+    std::vector<double> cycles;
+    for (size_t k = 0; k < rates.size(); ++k) cycles.push_back(clocks[k] / rates[k]);
+    std::printf("Effective clock, median: %.2f GHz; cycles per evaluated position, median: %.0f\n",
+                Median(clocks) / 1e9, Median(cycles));
+  }
   std::fflush(stdout);
   if (suiteOnly) return 0;
 
