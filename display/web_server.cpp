@@ -99,7 +99,7 @@ WebServer* CreateWebServer(SharedBoard& shared) {
       return;
     }
     AddCommonHeaders(response);
-    response.set_content(asset->Body, asset->ContentType);
+    response.set_content(asset->Body, asset->Size, asset->ContentType);
   });
   return web;
 }
