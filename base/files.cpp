@@ -1,6 +1,59 @@
 #include "base/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
 #include "base/support.h"
+
+namespace {
+// Names of temporary files tried before giving up on one directory; a name
+// is only taken when no file holds it (O_EXCL), so another program's files
+// are never touched.
+constexpr int TEMP_NAME_TRIES = 100;
+
+std::string DirectoryOf(const std::string& path) {
+  const std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Creates a file of its own in dir, readable and writable as the umask
+// allows, like any file the program creates. Returns its descriptor or -1.
+int CreateTempFile(const std::string& dir, std::string& tempPath) {
+  for (int k = 0; k < TEMP_NAME_TRIES; ++k) {
+    tempPath = dir + "/.tessaly-" + std::to_string(getpid()) + "-" + std::to_string(k) + ".tmp";
+    const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// The file a write to path lands in: a symbolic link is followed, so that
+// the link stays and its target is replaced. Empty when the target is not
+// a regular file or a new one, and is written directly.
+std::string ReplaceableTarget(const std::string& path, struct stat& status, bool& exists) {
+  exists = false;
+  std::string target = path;
+  struct stat link;
+  if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return "";
+    target = resolved;
+    std::free(resolved);
+  }
+  if (stat(target.c_str(), &status) == 0) {
+    if (!S_ISREG(status.st_mode)) return "";
+    exists = true;
+    return target;
+  }
+  return errno == ENOENT ? target : "";
+}
+}  // namespace
 
 int FileOpen(const std::string& path, std::FILE*& file, const char* mode) {
   file = std::fopen(path.c_str(), mode);
@@ -16,6 +69,55 @@ int FileOpenToRead(const std::string& path, std::FILE*& file) { return FileOpen(
 
 int FileOpenToWrite(const std::string& path, std::FILE*& file) {
   return FileOpen(path, file, "wb");
+}
+
+int FileOpenToReplace(const std::string& path, ReplacingFile& out) {
+  out = ReplacingFile{};
+  struct stat status;
+  bool exists = false;
+  const std::string target = ReplaceableTarget(path, status, exists);
+  // A file that may not be written is not replaced either; the direct open
+  // below says so as it always did.
+  if (!target.empty() && (!exists || access(target.c_str(), W_OK) == 0)) {
+    const int fd = CreateTempFile(DirectoryOf(target), out.TempPath);
+    if (fd >= 0) {
+      // The old file's permissions carry over, as a write into it kept them.
+      if (exists) fchmod(fd, status.st_mode & 07777);
+      out.File = fdopen(fd, "wb");
+      if (out.File != nullptr) {
+        out.TargetPath = target;
+        return 0;
+      }
+      close(fd);
+      unlink(out.TempPath.c_str());
+    }
+    // No room for a file beside it (a directory that may not be written):
+    // write the target directly, as before.
+    out.TempPath.clear();
+  }
+  out.TargetPath = path;
+  return FileOpen(path, out.File, "wb");
+}
+
+int FileCommitReplace(ReplacingFile& out) {
+  std::FILE* file = out.File;
+  out.File = nullptr;
+  bool failed = std::fflush(file) != 0 || std::ferror(file) != 0;
+  if (!failed && !out.TempPath.empty()) failed = fsync(fileno(file)) != 0;
+  failed = std::fclose(file) != 0 || failed;
+  if (out.TempPath.empty()) return failed ? 1 : 0;
+  if (!failed) failed = std::rename(out.TempPath.c_str(), out.TargetPath.c_str()) != 0;
+  if (failed) {
+    unlink(out.TempPath.c_str());
+    return 1;
+  }
+  // The new name must survive a crash as well as the data behind it.
+  const int dir = open(DirectoryOf(out.TargetPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return 0;
 }
 
 void FileClose(std::FILE* file) {

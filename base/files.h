@@ -12,6 +12,25 @@ int FileOpenToRead(const std::string& path, std::FILE*& file);
 int FileOpenToWrite(const std::string& path, std::FILE*& file);
 void FileClose(std::FILE* file);
 
+// A file written beside the one it replaces and put in its place only when
+// it is whole, so that a write that fails part way (a full disk, a file-size
+// limit) leaves the old file as it was. Targets that are not regular files
+// (a device such as /dev/null, a pipe) are written directly, as before.
+struct ReplacingFile {
+  std::FILE* File = nullptr;
+  std::string TargetPath;
+  // Empty when the target is written directly.
+  std::string TempPath;
+};
+
+// Opens the file that is to become path. Returns 0, or 1 after printing the
+// open message of FileOpen for path (standard output).
+int FileOpenToReplace(const std::string& path, ReplacingFile& out);
+// Flushes, syncs and closes the file and renames it over the target.
+// Returns 0, or 1 when any step failed; the temporary file is then removed
+// and the target left untouched. Prints nothing.
+int FileCommitReplace(ReplacingFile& out);
+
 constexpr int FILE_LINE_TOO_LONG = -2;
 
 // Reads the next line, its line feed included, of at most maxChars

@@ -261,11 +261,14 @@ int GetNextGoodLine(std::FILE* file, std::string& line) {
 }
 
 int SaveGame(const GameHistory& history, const std::string& path) {
-  std::FILE* file = nullptr;
-  if (FileOpenToWrite(path, file) != 0) {
+  // The game goes to a file beside the old one, which it replaces only when
+  // written whole.
+  ReplacingFile out;
+  if (FileOpenToReplace(path, out) != 0) {
     std::printf("Error! Savegame file \"%s\" could not be opened for writing!\n", path.c_str());
     return 1;
   }
+  std::FILE* const file = out.File;
   const Position* list = history.PositionList;
   const int last = history.MaxMoveNr;
   const bool withSetup = list[0].SetupCount != 0;
@@ -323,12 +326,10 @@ int SaveGame(const GameHistory& history, const std::string& path) {
   }
 
   // A full disk must not pass for a saved game.
-  if (std::fflush(file) != 0 || std::ferror(file) != 0) {
-    std::fclose(file);
+  if (FileCommitReplace(out) != 0) {
     std::printf("Error! Savegame file \"%s\" could not be written!\n", path.c_str());
     return 1;
   }
-  FileClose(file);
   return 0;
 }
 

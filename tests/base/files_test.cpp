@@ -1,8 +1,13 @@
 #include "base/files.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -96,6 +101,94 @@ TEST(Files, MissingFileIsReportedAndNotFatal) {
   EXPECT_EQ(FileOpenToWrite(path, file), 1);
   EXPECT_EQ(GetCapturedStdout(),
             "FileOpen: error: opening file (" + path + ") with AccessMode (wb) failed !\n");
+}
+
+// A directory of its own, so that a stray temporary file would show.
+class Replace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "tessaly_replace_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::string Read(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::string text;
+    if (file == nullptr) return "<missing>";
+    for (int c = std::getc(file); c != EOF; c = std::getc(file))
+      text.push_back(static_cast<char>(c));
+    std::fclose(file);
+    return text;
+  }
+  static int Write(const std::string& path, const char* text) {
+    ReplacingFile out;
+    if (FileOpenToReplace(path, out) != 0) return -1;
+    std::fputs(text, out.File);
+    return FileCommitReplace(out);
+  }
+  static mode_t Mode(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(Replace, NewFileIsMadeAsAnyOtherWithTheUmask) {
+  const mode_t old = umask(027);
+  EXPECT_EQ(Write(Path("new.klg"), "game\n"), 0);
+  umask(old);
+  EXPECT_EQ(Read(Path("new.klg")), "game\n");
+  EXPECT_EQ(Mode(Path("new.klg")), 0640u);
+  EXPECT_EQ(Names(), std::vector<std::string>{"new.klg"});
+}
+
+TEST_F(Replace, OldFileKeepsItsPermissionsAndALinkStaysALink) {
+  const std::string old = Path("old.klg");
+  WriteFile(old, "old game, longer than the new one\n");
+  ASSERT_EQ(chmod(old.c_str(), 0604), 0);
+  EXPECT_EQ(Write(old, "new\n"), 0);
+  EXPECT_EQ(Read(old), "new\n");
+  EXPECT_EQ(Mode(old), 0604u);
+
+  ASSERT_EQ(symlink("old.klg", Path("link.klg").c_str()), 0);
+  EXPECT_EQ(Write(Path("link.klg"), "through the link\n"), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link.klg")));
+  EXPECT_EQ(Read(old), "through the link\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"link.klg", "old.klg"}));
+}
+
+TEST_F(Replace, TemporaryNamesOfOtherFilesAreNotTaken) {
+  // Files that happen to hold the names the first tries would take.
+  const std::string pid = std::to_string(getpid());
+  for (int k = 0; k < 3; ++k)
+    WriteFile(Path((".tessaly-" + pid + "-" + std::to_string(k) + ".tmp").c_str()), "theirs");
+  EXPECT_EQ(Write(Path("game.klg"), "mine\n"), 0);
+  EXPECT_EQ(Read(Path("game.klg")), "mine\n");
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(Read(Path((".tessaly-" + pid + "-" + std::to_string(k) + ".tmp").c_str())), "theirs");
+  EXPECT_EQ(Names().size(), 4u);
+}
+
+TEST_F(Replace, FilesThatAreNotRegularAreWrittenDirectly) {
+  // /dev/null must never be replaced by a file, nor a directory overwritten.
+  EXPECT_EQ(Write("/dev/null", "nothing\n"), 0);
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_EQ(Write("/dev/full", "nothing\n"), 1);
+  ASSERT_TRUE(std::filesystem::create_directory(Path("dir.klg")));
+  CaptureStdout();
+  EXPECT_EQ(Write(Path("dir.klg"), "x\n"), -1);
+  EXPECT_EQ(GetCapturedStdout(), "FileOpen: error: opening file (" + Path("dir.klg") +
+                                     ") with AccessMode (wb) failed !\n");
+  EXPECT_EQ(Names(), std::vector<std::string>{"dir.klg"});
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "records/saved_game.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -701,6 +706,65 @@ TEST_F(SavedGame, SaveThatCannotOpenOrWriteFails) {
   EXPECT_EQ(SaveGame(*game, "/dev/full"), 1);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
             "Error! Savegame file \"/dev/full\" could not be written!\n");
+}
+
+// As the fault was found: a save under a file-size limit ("ulimit -f 1",
+// 1024 bytes; SIGXFSZ ignored so that the write fails with EFBIG) cut the
+// old file off in the middle of the new game, and a new name was left as
+// a stump. The saves run in a child, which alone gets the limit.
+TEST_F(SavedGame, SaveThatFailsPartWayLeavesTheOldFileAsItWas) {
+  constexpr rlim_t LIMIT = 1024;
+  auto small = NewHistory();
+  GenerateEmptyStartPosition(small->PositionList[0]);
+  PlayEntries(*small, {"F3", "E3", "G3"});
+  const std::string victim = dir_.Path("victim.klg");
+  ASSERT_EQ(SaveGame(*small, victim), 0);
+  const std::string before = ReadFile(victim);
+
+  SetBoard(15, 9, 3);
+  auto big = NewHistory();
+  GenerateEmptyStartPosition(big->PositionList[0]);
+  PlayFixedGame(*big);
+  const std::string reference = dir_.Path("reference.klg");
+  ASSERT_EQ(SaveGame(*big, reference), 0);
+  ASSERT_GT(ReadFile(reference).size(), LIMIT);
+  std::filesystem::remove(reference);
+
+  int output[2];
+  ASSERT_EQ(pipe(output), 0);
+  std::fflush(stdout);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(output[1], STDOUT_FILENO);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{LIMIT, LIMIT};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int over = SaveGame(*big, victim);
+    const int fresh = SaveGame(*big, dir_.Path("fresh.klg"));
+    std::fflush(stdout);
+    _exit(over * 2 + fresh);
+  }
+  close(output[1]);
+  std::string printed;
+  char buffer[512];
+  for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;)
+    printed.append(buffer, static_cast<size_t>(n));
+  close(output[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3) << "both saves must fail";
+  EXPECT_EQ(printed, "Error! Savegame file \"" + victim + "\" could not be written!\n" +
+                         "Error! Savegame file \"" + dir_.Path("fresh.klg") +
+                         "\" could not be written!\n");
+  EXPECT_EQ(ReadFile(victim), before);
+  // Nothing else is left behind: no stump of the new name, no temporary file.
+  std::vector<std::string> names;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(victim).parent_path()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"victim.klg"});
 }
 
 TEST_F(SavedGame, FaultyCellIsLeftOutOfThePicture) {
