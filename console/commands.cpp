@@ -276,7 +276,8 @@ void EvaluateCommand(std::string& arguments, CommandState& state) {
       number = MAX_SEARCH_DEPTH;
     }
   }
-  GetEvaluationInfo(state.History.PositionList[state.MoveNr], depthFlag, number);
+  const Position& current = state.History.PositionList[state.MoveNr];
+  if (GetEvaluationInfo(current, depthFlag, number) == EVALUATION_GAME_OVER) PrintScore(current);
 }
 
 void MoveCommand(std::string& arguments, CommandState& state) {

@@ -6,7 +6,9 @@
 #include "base/settings.h"
 #include "base/support.h"
 #include "config/config_file.h"
+#include "console/board_display.h"
 #include "console/commands.h"
+#include "engine/progress.h"
 #include "rules/position.h"
 
 namespace {
@@ -23,6 +25,7 @@ void PrintBanner() {
 
 void ProgramInit(int argc, char** argv, CommandLineOption* options, WeightSet& levelWeights) {
   InitData();
+  SetDiagnosticBoardPrinter(PrintPosition);
   InitOptions(options);
   InitCommands();
   SetDefaultConfiguration();

@@ -3,15 +3,15 @@
 #include <cstdio>
 
 #include "base/support.h"
-#include "console/board_display.h"
 #include "engine/evaluate.h"
 #include "engine/progress.h"
 #include "engine/search.h"
 #include "engine/weights.h"
 #include "rules/end_of_game.h"
 #include "rules/movegen.h"
+#include "rules/notation.h"
 
-void GetEvaluationInfo(const Position& position, int depthFlag, int number) {
+int GetEvaluationInfo(const Position& position, int depthFlag, int number) {
   // Step 1. A copy, so the game stays as it is.
   Position copy = position;
   const int n = GetNumMoves(copy);
@@ -19,12 +19,12 @@ void GetEvaluationInfo(const Position& position, int depthFlag, int number) {
   // Step 2. Nothing to search once the game is over or still in setup.
   if (IsEndPosition(copy) == 1) {
     std::printf("The game has already ended in this position!\n");
-    PrintScore(copy);
-    return;
+    return EVALUATION_GAME_OVER;
   }
   if (copy.SetupCount != 0) {
+    // "availible" is the program's wording, kept as it is.
     std::printf("Evaluation during setup is not availible!\n");
-    return;
+    return EVALUATION_DONE;
   }
 
   // Step 3. A blocked side passes; the other side can move, or the game
@@ -69,12 +69,11 @@ void GetEvaluationInfo(const Position& position, int depthFlag, int number) {
 
   // Step 7. Seen from the side to move in the given position.
   if (passFlag == 1) {
-    std::printf("The %svalue is %.2f, best move: PASS  (depth: %i, Evaluated pos.: %i)\n", word, v,
-                depth, EvalCount);
+    std::printf("The %svalue is %.2f, best move: %s  (depth: %i, Evaluated pos.: %i)\n", word, v,
+                PASS_TEXT, depth, EvalCount);
   } else {
-    std::printf("The %svalue is %.2f, best move: %c%i-%c%i  (depth: %i, Evaluated pos.: %i)\n",
-                word, -v, ColumnLetter(move.X), RowNumber(move.Y),
-                ColumnLetter(TargetX(copy, move)), RowNumber(TargetY(copy, move)), depth,
-                EvalCount);
+    std::printf("The %svalue is %.2f, best move: %s  (depth: %i, Evaluated pos.: %i)\n", word, -v,
+                MoveText(copy, move).c_str(), depth, EvalCount);
   }
+  return EVALUATION_DONE;
 }

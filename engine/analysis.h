@@ -8,4 +8,8 @@
 // are those of full strength; otherwise number is a playing level, and the
 // search deepens from 0 while it evaluates fewer than number - 1000
 // positions. Changes nothing but EvalCount and the search buffers.
-void GetEvaluationInfo(const Position& position, int depthFlag, int number);
+// Returns EVALUATION_GAME_OVER, after saying so, when the game has ended in
+// position: the caller, which prints boards and scores, shows the score.
+constexpr int EVALUATION_DONE = 0;
+constexpr int EVALUATION_GAME_OVER = 1;
+int GetEvaluationInfo(const Position& position, int depthFlag, int number);

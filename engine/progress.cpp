@@ -61,3 +61,13 @@ void ProgressTick() {
   Progress.Positions += PROGRESS_TICK_POSITIONS;
   MaybeDraw();
 }
+
+namespace {
+BoardPrinter DiagnosticBoardPrinter = nullptr;
+}  // namespace
+
+void SetDiagnosticBoardPrinter(BoardPrinter printer) { DiagnosticBoardPrinter = printer; }
+
+void PrintDiagnosticBoard(const Position& p) {
+  if (DiagnosticBoardPrinter != nullptr) DiagnosticBoardPrinter(p);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/position.h"
+
 // A progress report for long thinking: the analysis and the self-play match
 // say what they are doing, and whoever shows it (the console, when it runs
 // at a terminal) installs a listener. Without a listener nothing is done
@@ -28,3 +30,10 @@ void EndThinking();
 // evaluations; a power of two, so the test is a mask.
 constexpr int PROGRESS_TICK_POSITIONS = 1 << 14;
 void ProgressTick();
+
+// The search prints the board in one diagnostic (a root search that was
+// cut off). Drawing boards belongs to the console, which installs its
+// printer at start-up; without one the board is left out of the diagnostic.
+using BoardPrinter = void (*)(const Position& p);
+void SetDiagnosticBoardPrinter(BoardPrinter printer);
+void PrintDiagnosticBoard(const Position& p);

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "base/support.h"
-#include "console/board_display.h"
 #include "engine/evaluate.h"
+#include "engine/progress.h"
 #include "rules/movegen.h"
 
 namespace {
@@ -137,9 +137,7 @@ double SearchNode(const Position& position, const EvalSums& sums, int depth, dou
       return -position.Value;
     }
     Position& pass = children[0];
-    pass = position;
-    pass.ActivePlayer = 1 - pass.ActivePlayer;
-    pass.Value = -pass.Value;
+    DoPassMove(position, pass);
     return -SearchNode(pass, sums, depth - 1, OPEN_BOUND, w, 0, bestMove, exactFlag);
   }
 
@@ -179,7 +177,7 @@ double SearchNode(const Position& position, const EvalSums& sums, int depth, dou
   if (ToplevelFlag != 0) {
     std::printf("BAD RET VALUE: LOW_INIT_VALUE && TOPLEVELFLAG=TRUE\n");
     std::printf("Value:%f, BestValue:%f, NumMoves:%i, Treshold:%f\n", cutValue, best, n, Treshold);
-    PrintPosition(position);
+    PrintDiagnosticBoard(position);
   }
   return LOW_INIT_VALUE;
 }

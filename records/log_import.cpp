@@ -6,12 +6,12 @@
 #include "base/files.h"
 #include "base/support.h"
 #include "base/text.h"
-#include "console/move_entry.h"
 #include "records/picture_cell.h"
 #include "records/saved_game.h"
 #include "records/scratch_history.h"
 #include "rules/end_of_game.h"
 #include "rules/movegen.h"
+#include "rules/notation.h"
 #include "rules/start_position.h"
 #include "rules/validation.h"
 
@@ -98,8 +98,10 @@ int ReplayLog(std::FILE* file, GameHistory& work) {
     if (!ScratchHasRoom(n, TOO_MANY_ENTRIES)) return 1;
     if (GetNumMoves(current) == 0) {
       Position& next = work.PositionList[n + 1];
-      next = current;
-      next.ActivePlayer = 1 - current.ActivePlayer;
+      DoPassMove(current, next);
+      // An imported pass keeps the value's sign: the log carries no values,
+      // and a replayed game gives the same positions as it always has.
+      next.Value = current.Value;
       work.MoveList[n] = Move{PASS_MOVE, 0, 0, 0};
       ++n;
       continue;
@@ -111,16 +113,14 @@ int ReplayLog(std::FILE* file, GameHistory& work) {
     }
     const int x1 = LogX(line[1]);
     const int y1 = LogY(line[0]);
-    const int dx = LogX(line[4]) - x1;
-    const int dy = LogY(line[3]) - y1;
-    const int sx = Sign(dx);
-    const int sy = Sign(dy);
-    if (sx + sy > 1 || sx + sy < -1 || (sx == 0 && sy == 0) || dx * sy != dy * sx) {
+    int distance = 0;
+    const int dir = DirectionBetween(x1, y1, LogX(line[4]), LogY(line[3]), distance);
+    if (dir < 0) {
       std::printf("Illegal move in import file (move %i)!\n", n + 1);
       return 1;
     }
-    const Move move{NORMAL_MOVE, x1, y1, DirectionOfSigns(sx, sy)};
-    if (MoveIsOk(current, move, Max(std::abs(dx), std::abs(dy))) != 1) {
+    const Move move{NORMAL_MOVE, x1, y1, dir};
+    if (MoveIsOk(current, move, distance) != 1) {
       std::printf("Error in Import file: (move number %i is not correct!)\n", n + 1);
       return 1;
     }

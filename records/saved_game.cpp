@@ -7,11 +7,11 @@
 #include "base/files.h"
 #include "base/support.h"
 #include "base/text.h"
-#include "console/move_entry.h"
 #include "records/picture_cell.h"
 #include "records/scratch_history.h"
 #include "rules/end_of_game.h"
 #include "rules/movegen.h"
+#include "rules/notation.h"
 #include "rules/start_position.h"
 #include "rules/validation.h"
 
@@ -202,9 +202,7 @@ int ReplaySavedGame(std::FILE* file, GameHistory& work) {
         return 1;
       }
       Position& next = work.PositionList[n + 1];
-      next = current;
-      next.ActivePlayer = 1 - current.ActivePlayer;
-      next.Value = -current.Value;
+      DoPassMove(current, next);
       work.MoveList[n] = Move{PASS_MOVE, 0, 0, 0};
       ++n;
       if (next.ActivePlayer == WHITE && IsEndPosition(next) == 0)
@@ -238,16 +236,10 @@ int ReplaySavedGame(std::FILE* file, GameHistory& work) {
 }  // namespace
 
 void GetMoveString(const Move& m, const Position& p, char* text) {
-  if (p.SetupCount != 0) {
-    std::snprintf(text, MOVE_STRING_SIZE, "%c%i", ColumnLetter(m.X), RowNumber(m.Y));
-    return;
-  }
-  if (GetNumMoves(p) == 0) {
-    std::snprintf(text, MOVE_STRING_SIZE, "PASS ");
-    return;
-  }
-  std::snprintf(text, MOVE_STRING_SIZE, "%c%i-%c%i", ColumnLetter(m.X), RowNumber(m.Y),
-                ColumnLetter(TargetX(p, m)), RowNumber(TargetY(p, m)));
+  // A pass of the movement phase is written with a blank after it.
+  const std::string entry =
+      p.SetupCount == 0 && GetNumMoves(p) == 0 ? std::string(PASS_TEXT) + " " : MoveText(p, m);
+  std::snprintf(text, MOVE_STRING_SIZE, "%s", entry.c_str());
 }
 
 int GetNextGoodLine(std::FILE* file, std::string& line) {

@@ -9,6 +9,13 @@ void DoSetupMove(const Position& prev, const Move& m, Position& next);
 // Moves the stack on (m.X, m.Y) in m.Dir onto the stack Height spaces away
 // and removes every group cut off from the life stones. Does not validate.
 void DoMove(const Position& prev, const Move& m, Position& next);
+// The side to move, which has no stack move, passes: the same board with the
+// other side to move, the value seen from that side.
+inline void DoPassMove(const Position& prev, Position& next) {
+  next = prev;
+  next.ActivePlayer = 1 - prev.ActivePlayer;
+  next.Value = -prev.Value;
+}
 // The stacks a move removed, by flat index (see rules/board_tables.h); each
 // space at most once.
 struct RemovedStacks {

@@ -11,13 +11,14 @@
 #include "engine/search.h"
 #include "engine_board.h"
 #include "rules/movegen.h"
+#include "rules/notation.h"
 
 namespace {
 using namespace engine_test;
 
-std::string Analyse(const Position& p, int depthFlag, int number) {
+std::string Analyse(const Position& p, int depthFlag, int number, int expected = EVALUATION_DONE) {
   testing::internal::CaptureStdout();
-  GetEvaluationInfo(p, depthFlag, number);
+  EXPECT_EQ(GetEvaluationInfo(p, depthFlag, number), expected);
   return testing::internal::GetCapturedStdout();
 }
 
@@ -72,8 +73,9 @@ TEST(GetEvaluationInfo, RefusesAnEndedGameAndTheSetup) {
   Position ended = LastMove();
   Put(ended, 2, 0, EMPTY, 0, 0);
   Put(ended, 3, 0, WHITE, 2, 0);
-  EXPECT_EQ(Analyse(ended, 0, 5000),
-            "The game has already ended in this position!\nThe game ended 2:0 (WHITE wins)\n");
+  // The caller shows the score.
+  EXPECT_EQ(Analyse(ended, 0, 5000, EVALUATION_GAME_OVER),
+            "The game has already ended in this position!\n");
   Position setup;
   GenerateEmptyStartPosition(setup);
   EXPECT_EQ(Analyse(setup, 1, 2), "Evaluation during setup is not availible!\n");
@@ -102,9 +104,8 @@ Position MiddleGame() {
 std::string Line(double value, const Position& p, const Move& m, int depth, int count) {
   char text[200];
   std::snprintf(text, sizeof text,
-                "The value is %.2f, best move: %c%i-%c%i  (depth: %i, Evaluated pos.: %i)\n", value,
-                ColumnLetter(m.X), RowNumber(m.Y), ColumnLetter(TargetX(p, m)),
-                RowNumber(TargetY(p, m)), depth, count);
+                "The value is %.2f, best move: %s  (depth: %i, Evaluated pos.: %i)\n", value,
+                MoveText(p, m).c_str(), depth, count);
   return text;
 }
 

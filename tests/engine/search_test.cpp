@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/computer_move.h"
 #include "engine/evaluate.h"
+#include "engine/progress.h"
 #include "engine_board.h"
 #include "rules/end_of_game.h"
 #include "rules/movegen.h"
@@ -270,9 +272,16 @@ TEST(GetBestMove, AValueEqualToTheBoundCutsOff) {
   }
 }
 
+// The board of the cut-off diagnostic goes to the printer the console
+// installs; here one that names the stack on C5.
+void PrintBoardMark(const Position& p) {
+  std::printf("[board: C5 height %i]\n", p.Board[2][0].Height);
+}
+
 TEST(GetBestMove, ReportsACutOffRoot) {
   Position p = LastMove();
   Move m{};
+  SetDiagnosticBoardPrinter(PrintBoardMark);
   testing::internal::CaptureStdout();
   const double v = GetBestMove(p, 1, 0.0, FullStrength(), 1, m, p.ExactFlag);
   const std::string out = testing::internal::GetCapturedStdout();
@@ -281,8 +290,8 @@ TEST(GetBestMove, ReportsACutOffRoot) {
       "Error: ToplevelFlag=TRUE && ABOrt!!!\n"
       "BAD RET VALUE: LOW_INIT_VALUE && TOPLEVELFLAG=TRUE\n"
       "Value:2000.000000, BestValue:-999999999.000000, NumMoves:1, Treshold:0.000000\n";
-  EXPECT_EQ(out.substr(0, head.size()), head);
-  EXPECT_GT(out.size(), head.size());  // and the board
+  SetDiagnosticBoardPrinter(nullptr);
+  EXPECT_EQ(out, head + "[board: C5 height 1]\n");
 }
 
 TEST(GetBestMoveDeathTest, RefusesANodeWithoutAMove) {

@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "console/move_entry.h"
 #include "rules/end_of_game.h"
 #include "rules/game_history.h"
 #include "rules/movegen.h"
+#include "rules/notation.h"
 #include "rules/start_position.h"
+#include "rules/validation.h"
 
 namespace records_test {
 
@@ -90,13 +91,29 @@ inline void SetStartPicture(Position& p, const char* symbols) {
   }
 }
 
-// Plays typed half-moves ("F3", "A1-B1", "pass") from PositionList[0].
+// Plays half-moves in the square notation ("F3", "A1-B1", "pass") from
+// PositionList[0], each checked by the rules.
 inline void PlayEntries(GameHistory& h, const std::vector<const char*>& entries) {
   int n = 0;
   for (const char* entry : entries) {
     std::string text = entry;
-    ASSERT_EQ(DoPlayerMove(text, h.PositionList[n], h.PositionList[n + 1], h.MoveList[n]), 0)
-        << "entry " << n + 1 << ": " << entry;
+    const Position& p = h.PositionList[n];
+    Move m{SETUP_MOVE, 0, 0, 0};
+    int distance = 0;
+    if (p.SetupCount == 0 && GetNumMoves(p) == 0) {
+      ASSERT_EQ(CheckPassMove(text), 0) << "entry " << n + 1 << ": " << entry;
+      m.Type = PASS_MOVE;
+      DoPassMove(p, h.PositionList[n + 1]);
+    } else {
+      const int setup = p.SetupCount != 0 ? 1 : 0;
+      ASSERT_EQ(GetPlayerMove(text, setup, m, distance), 0) << "entry " << n + 1 << ": " << entry;
+      ASSERT_EQ(MoveIsOk(p, m, setup ? 0 : distance), 1) << "entry " << n + 1 << ": " << entry;
+      if (setup)
+        DoSetupMove(p, m, h.PositionList[n + 1]);
+      else
+        DoMove(p, m, h.PositionList[n + 1]);
+    }
+    h.MoveList[n] = m;
     ++n;
   }
   h.MaxMoveNr = n;
@@ -136,9 +153,7 @@ inline void PlayFixedGame(GameHistory& h) {
       const int count = GetPossibleMoves(p, moves);
       if (count == 0) {
         m.Type = PASS_MOVE;
-        h.PositionList[n + 1] = p;
-        h.PositionList[n + 1].ActivePlayer = 1 - p.ActivePlayer;
-        h.PositionList[n + 1].Value = -p.Value;
+        DoPassMove(p, h.PositionList[n + 1]);
       } else {
         m = moves[n % count];
         m.Type = NORMAL_MOVE;

@@ -1,0 +1,106 @@
+#include "rules/notation.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/support.h"
+
+namespace {
+bool AtEnd(const std::string& text, size_t i) {
+  return i >= text.size() || text[i] == '\0' || text[i] == '\n';
+}
+
+// Reads a column letter at text[i], upper-casing it in place. Returns 1
+// and prints the message for `what` when it is missing or out of range.
+int ReadColumn(std::string& text, size_t i, const char* what, int& x) {
+  if (AtEnd(text, i)) {
+    std::printf("Error: Incomplete Input!\n");
+    return 1;
+  }
+  if (text[i] > 96) text[i] = static_cast<char>(text[i] - 32);
+  const char last = static_cast<char>('A' + GlobCfg.BoardXDim - 1);
+  if (text[i] < 'A' || text[i] > last) {
+    std::printf("Error: Column letter ('%c') of %s is not valid! (Range: A-%c)\n", text[i], what,
+                last);
+    return 1;
+  }
+  x = text[i] - 'A';
+  return 0;
+}
+
+int ReadRow(const std::string& text, size_t i, const char* what, int& y) {
+  if (AtEnd(text, i)) {
+    std::printf("Error: Incomplete Input!\n");
+    return 1;
+  }
+  const char top = static_cast<char>('0' + GlobCfg.BoardYDim);
+  if (text[i] < '1' || text[i] > top) {
+    std::printf("Error: Row number ('%c') of %s is not valid! (Range: 1-%c)\n", text[i], what, top);
+    return 1;
+  }
+  y = GlobCfg.BoardYDim - (text[i] - '0');
+  return 0;
+}
+}  // namespace
+
+std::string SquareText(int x, int y) {
+  // Room for a letter, a row number of any int and the terminating zero.
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%i", ColumnLetter(x), RowNumber(y));
+  return text;
+}
+
+std::string MoveText(const Position& p, const Move& m) {
+  if (p.SetupCount != 0) return SquareText(m.X, m.Y);
+  return SquareText(m.X, m.Y) + "-" + SquareText(TargetX(p, m), TargetY(p, m));
+}
+
+int DirectionBetween(int fromX, int fromY, int toX, int toY, int& distance) {
+  const int dx = toX - fromX;
+  const int dy = toY - fromY;
+  const int sx = Sign(dx);
+  const int sy = Sign(dy);
+  // The six steps are those whose signs sum to -1, 0 or 1, (0, 0) aside.
+  const bool onLine = sx + sy >= -1 && sx + sy <= 1 && !(sx == 0 && sy == 0) && dx * sy == dy * sx;
+  if (!onLine) return -1;
+  for (int d = 0; d < 6; ++d) {
+    if (DIR_X[d] == sx && DIR_Y[d] == sy) {
+      distance = Max(std::abs(dx), std::abs(dy));
+      return d;
+    }
+  }
+  return -1;
+}
+
+int GetPlayerMove(std::string& text, int setupFlag, Move& move, int& distance) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  int error = ReadColumn(text, i, "source tower", move.X);
+  if (error == 0) error = ReadRow(text, i + 1, "source tower", move.Y);
+  move.Type = SETUP_MOVE;
+  if (setupFlag != 0) return error;
+  move.Type = NORMAL_MOVE;
+  if (error != 0) return 1;
+
+  i += 2;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '-')) ++i;
+  int tx = 0, ty = 0;
+  if (ReadColumn(text, i, "target space", tx) != 0) return 1;
+  if (ReadRow(text, i + 1, "target space", ty) != 0) return 1;
+
+  const int dir = DirectionBetween(move.X, move.Y, tx, ty, distance);
+  if (dir < 0) {
+    std::printf("Error: Target space '%s' can not be reached by source tower '%s'!\n",
+                SquareText(tx, ty).c_str(), SquareText(move.X, move.Y).c_str());
+    return 1;
+  }
+  move.Dir = dir;
+  return 0;
+}
+
+int CheckPassMove(const std::string& text) {
+  const size_t n = text.size() < 4 ? text.size() : 4;
+  for (size_t i = 0; i < n; ++i)
+    if (text[i] != "pass"[i] && text[i] != "PASS"[i]) return 1;
+  return 0;
+}

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Fails when a folder of the program includes a header of a layer above it.
+
+The layers, from the bottom: base <- rules <- engine <- records, config,
+display_link <- console. The three middle folders stand side by side and do
+not include one another. The display program and the benchmark are users
+of their own: the display may use base and rules, the benchmark the engine.
+
+usage: check_layers.py ROOT      check the tree at ROOT
+       check_layers.py --self-test   check that a broken tree is caught
+"""
+import os
+import re
+import sys
+import tempfile
+
+ALLOWED = {
+    "base": {"base"},
+    "rules": {"base", "rules"},
+    "engine": {"base", "rules", "engine"},
+    "records": {"base", "rules", "engine", "records"},
+    "config": {"base", "rules", "engine", "config"},
+    "display_link": {"base", "rules", "engine", "display_link"},
+    "console": {"base", "rules", "engine", "records", "config", "display_link", "console"},
+    "display": {"base", "rules", "display"},
+    "bench": {"base", "rules", "engine", "bench"},
+}
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def faults(root):
+    found = []
+    for folder, allowed in sorted(ALLOWED.items()):
+        top = os.path.join(root, folder)
+        for here, _, files in os.walk(top):
+            for name in sorted(files):
+                if not name.endswith((".cpp", ".h")):
+                    continue
+                path = os.path.join(here, name)
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    for number, line in enumerate(f, 1):
+                        m = INCLUDE.match(line)
+                        if not m or "/" not in m.group(1):
+                            continue
+                        layer = m.group(1).split("/")[0]
+                        if layer in ALLOWED and layer not in allowed:
+                            found.append(f"{os.path.relpath(path, root)}:{number}: "
+                                         f"{folder} includes {m.group(1)}")
+    return found
+
+
+def self_test():
+    with tempfile.TemporaryDirectory() as root:
+        for folder, text in (("rules", '#include "base/settings.h"\n'),
+                             ("engine", '#include "console/board_display.h"\n'),
+                             ("records", '#include "config/options.h"\n')):
+            os.makedirs(os.path.join(root, folder))
+            with open(os.path.join(root, folder, "x.cpp"), "w") as f:
+                f.write(text)
+        got = faults(root)
+        want = ["engine/x.cpp:1: engine includes console/board_display.h",
+                "records/x.cpp:1: records includes config/options.h"]
+        if got != want:
+            print("the check missed a broken tree:", got)
+            return 1
+    return 0
+
+
+def main():
+    if len(sys.argv) == 2 and sys.argv[1] == "--self-test":
+        return self_test()
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    found = faults(sys.argv[1])
+    for line in found:
+        print(line)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
