@@ -15,6 +15,7 @@
 
 #include "base/settings.h"
 #include "engine/computer_move.h"
+#include "engine/deepening.h"
 #include "engine/evaluate.h"
 #include "engine/search.h"
 #include "engine/weights.h"
@@ -52,14 +53,20 @@ inline void Mix(SuiteResult& r, const void* data, size_t size) {
   }
 }
 
-inline void Record(SuiteResult& r, const Move& m, double value, int exact, int depth) {
+// The signature of one chosen move and value.
+inline void RecordChoice(SuiteResult& r, const Move& m, double value, int exact, int depth) {
   const int32_t fields[5] = {m.X, m.Y, m.Dir, exact, depth};
   Mix(r, fields, sizeof fields);
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   Mix(r, &bits, sizeof bits);
-  r.Positions += EvalCount;
   ++r.Searches;
+}
+
+// A search's choice and the positions it evaluated.
+inline void Record(SuiteResult& r, const Move& m, double value, int exact, int depth) {
+  RecordChoice(r, m, value, exact, depth);
+  r.Positions += EvalCount;
 }
 
 // The board settings and direction tables the suite plays with.
@@ -77,7 +84,7 @@ inline std::vector<Position> SuitePositions(const SuiteBoard& b) {
   UseSuiteBoard(b);
   std::srand(b.Seed);
   WeightSet w;
-  SetLevel(1000, w);
+  SetLevel(FULL_STRENGTH_LEVEL, w);
   Position cur, next;
   GenerateEmptyStartPosition(cur);
   std::vector<Position> positions;
@@ -96,31 +103,27 @@ inline std::vector<Position> SuitePositions(const SuiteBoard& b) {
   return positions;
 }
 
-// The depth loop of the main loop from depth 0: deepen while the last
-// search stayed below the budget, evaluated something and was not exact.
+// The game's deepening from depth 0; every search counts its positions,
+// the last one gives the choice.
 inline void SearchAtLevel(const Position& start, int level, SuiteResult& r) {
   WeightSet w;
   SetLevel(level, w);
-  int depth = 0;
-  for (;;) {
-    Position p = start;
-    Move m{};
-    EvalCount = 0;
-    const double v = GetBestMove(p, depth, OPEN_BOUND, w, 1, m, p.ExactFlag);
-    if (EvalCount < level - 1000 && EvalCount > 0 && depth <= MAX_SEARCH_DEPTH - 1 &&
-        p.ExactFlag == 0) {
-      r.Positions += EvalCount;
-      ++depth;
-      continue;
-    }
-    Record(r, m, v, p.ExactFlag, depth);
-    return;
-  }
+  Position p = start;
+  Move m{};
+  double v = 0.0;
+  const DeepeningResult d = DeepenSearch(level, 0, [&](int depth) {
+    p = start;
+    m = Move{};
+    v = GetBestMove(p, depth, OPEN_BOUND, w, 1, m, p.ExactFlag);
+    return p.ExactFlag;
+  });
+  r.Positions += d.Positions;
+  RecordChoice(r, m, v, p.ExactFlag, d.Depth);
 }
 
 // One whole game of the computer against itself from the empty board,
-// with the depth loop of the main loop at the given level; the depth
-// carries over from move to move. Returns the evaluated positions of every
+// deepened as the game deepens at the given level; the depth carries over
+// from move to move. Returns the evaluated positions of every
 // attempt. Re-seeds the generator.
 inline long long PlaySelfPlayGame(const SuiteBoard& b, int level) {
   UseSuiteBoard(b);
@@ -134,16 +137,12 @@ inline long long PlaySelfPlayGame(const SuiteBoard& b, int level) {
   long long total = 0;
   int depth = 0;
   while (IsEndPosition(cur) == 0) {
-    for (;;) {
-      EvalCount = 0;
-      DoComputerMove(cur, depth, w, next, report, m);
-      total += EvalCount;
-      if (EvalCount < level - 1000 && EvalCount > 0 && depth <= MAX_SEARCH_DEPTH - 1 &&
-          next.ExactFlag == 0)
-        ++depth;
-      else
-        break;
-    }
+    const DeepeningResult d = DeepenSearch(level, depth, [&](int searchDepth) {
+      DoComputerMove(cur, searchDepth, w, next, report, m);
+      return next.ExactFlag;
+    });
+    total += d.Positions;
+    depth = d.Depth;
     cur = next;
   }
   return total;
@@ -166,7 +165,7 @@ inline SuiteStarts MakeSuiteStarts() {
 inline SuiteResult RunSuiteSearches(const SuiteStarts& starts) {
   SuiteResult r;
   WeightSet full;
-  SetLevel(1000, full);
+  SetLevel(FULL_STRENGTH_LEVEL, full);
   int k = 0;
   for (const SuiteBoard& b : SUITE_BOARDS) {
     UseSuiteBoard(b);

@@ -27,7 +27,7 @@ const Positions& GamePositions() {
     bench::UseSuiteBoard(board);
     std::srand(board.Seed);
     WeightSet w;
-    SetLevel(1000, w);
+    SetLevel(FULL_STRENGTH_LEVEL, w);
     Position cur, next;
     GenerateEmptyStartPosition(cur);
     Move m{};
@@ -68,7 +68,7 @@ BENCHMARK(BM_DoMove);
 void BM_EvaluatePosition(benchmark::State& state) {
   Position p = GamePositions().Movement[1];
   WeightSet w;
-  SetLevel(1000, w);
+  SetLevel(FULL_STRENGTH_LEVEL, w);
   for (auto _ : state) {
     benchmark::DoNotOptimize(EvaluatePosition(p, w));
     benchmark::ClobberMemory();
@@ -81,7 +81,7 @@ BENCHMARK(BM_EvaluatePosition);
 void BM_EvaluateChild(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];
   WeightSet w;
-  SetLevel(1000, w);
+  SetLevel(FULL_STRENGTH_LEVEL, w);
   static Move moves[MAX_MOVES];
   const int n = GetPossibleMoves(p, moves);
   EvalSums sums, childSums;
@@ -115,7 +115,7 @@ BENCHMARK(BM_TestOfLife);
 void BM_GetBestSetupMove(benchmark::State& state) {
   const Position& p = GamePositions().Setup;
   WeightSet w;
-  SetLevel(1000, w);
+  SetLevel(FULL_STRENGTH_LEVEL, w);
   Move m{};
   for (auto _ : state) benchmark::DoNotOptimize(GetBestSetupMove(p, w, m));
 }

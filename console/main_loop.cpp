@@ -13,6 +13,7 @@
 #include "console/move_entry.h"
 #include "display_link/link.h"
 #include "engine/computer_move.h"
+#include "engine/deepening.h"
 #include "engine/evaluate.h"
 #include "engine/search.h"
 #include "rules/end_of_game.h"
@@ -108,16 +109,15 @@ bool ComputerToMove(const Position& p, int gameComputerColor) {
 // The status line of the position a computer move produced.
 void PrintStatusLine(const Position& p, int searchDepth) {
   if (p.ExactFlag != 0)
-    std::printf("ExactValue: %i  (Depth: %i, Positions: %i)\n", static_cast<int>(p.Value) / 1000,
-                searchDepth, EvalCount);
+    std::printf("ExactValue: %i  (Depth: %i, Positions: %i)\n",
+                static_cast<int>(p.Value) / EXACT_VALUE_SCALE, searchDepth, EvalCount);
   else
     std::printf("Value: %f (Depth %i, Positions: %i)\n", p.Value, searchDepth, EvalCount);
 }
 
-// One computer half-move. Above level 1000 the move is searched again one
-// ply deeper while the last attempt stayed within the level's budget of
-// evaluated positions; placements and passes evaluate nothing and are
-// never repeated. SearchDepth keeps the depth reached for the next move.
+// One computer half-move, deepened by the level's rule (engine/deepening.h);
+// placements and passes evaluate nothing and are never repeated.
+// searchDepth keeps the depth reached for the next move.
 void ComputerTurn(const WeightSet& levelWeights, int& moveNr, int& searchDepth) {
   if (HistoryHasRoom(moveNr) == 0) {
     // Cannot happen in a legal game; stop rather than ask again forever.
@@ -127,19 +127,11 @@ void ComputerTurn(const WeightSet& levelWeights, int& moveNr, int& searchDepth) 
   Position& current = History.PositionList[moveNr];
   Position& next = History.PositionList[moveNr + 1];
   std::string report;
-  // Written without the subtraction, which overflows for the very negative
-  // levels the command line lets through.
-  const int budget = GlobCfg.ComputerLevel > 1000 ? GlobCfg.ComputerLevel - 1000 : 0;
-  for (;;) {
-    EvalCount = 0;
-    DoComputerMove(current, searchDepth, levelWeights, next, report, History.MoveList[moveNr]);
-    if (EvalCount < budget && EvalCount > 0 && searchDepth <= MAX_SEARCH_DEPTH - 1 &&
-        next.ExactFlag == 0) {
-      ++searchDepth;
-      continue;
-    }
-    break;
-  }
+  searchDepth =
+      DeepenSearch(GlobCfg.ComputerLevel, searchDepth, [&](int depth) {
+        DoComputerMove(current, depth, levelWeights, next, report, History.MoveList[moveNr]);
+        return next.ExactFlag;
+      }).Depth;
   std::printf("%s", report.c_str());
   ++moveNr;
   History.MaxMoveNr = moveNr;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/support.h"
+#include "engine/deepening.h"
 #include "engine/evaluate.h"
 #include "engine/progress.h"
 #include "engine/search.h"
@@ -32,39 +33,31 @@ int GetEvaluationInfo(const Position& position, int depthFlag, int number) {
   const int passFlag = n == 0 ? 1 : 0;
   if (passFlag == 1) copy.ActivePlayer = 1 - copy.ActivePlayer;
 
-  // Step 4. Weights of its own; the level weight set stays untouched.
+  // Step 4. Weights of its own; the level weight set stays untouched. A
+  // fixed depth is searched at full strength, whose level has no budget to
+  // deepen with; a level deepens from 0 by the level's rule.
+  const int level = depthFlag == 1 ? FULL_STRENGTH_LEVEL : number;
   WeightSet w;
-  int depth;
-  if (depthFlag == 1) {
-    SetLevel(1000, w);
-    // The buffers hold no more levels than this.
-    depth = Max(0, Min(number, MAX_SEARCH_DEPTH));
-  } else {
-    SetLevel(number, w);
-    depth = 0;
-  }
+  SetLevel(level, w);
+  // The buffers hold no more levels than this.
+  const int startDepth = depthFlag == 1 ? Max(0, Min(number, MAX_SEARCH_DEPTH)) : 0;
 
-  // Step 5. Deepen in level mode until one search has used the budget.
-  // Formed in a wider type: a level from the command line may be any int.
-  const long long budget = number > 1000 ? static_cast<long long>(number) - 1000 : 0;
+  // Step 5. The search, deepened while the level's budget lasts.
   Move move{};
-  double v;
+  double v = 0.0;
   BeginThinking();
-  for (;;) {
-    ReportDepth(depth);
-    EvalCount = 0;
-    v = GetBestMove(copy, depth, OPEN_BOUND, w, 1, move, copy.ExactFlag);
-    if (depthFlag != 0 || copy.ExactFlag != 0 || EvalCount >= budget || depth == MAX_SEARCH_DEPTH)
-      break;
-    ++depth;
-  }
+  const int depth = DeepenSearch(level, startDepth, [&](int searchDepth) {
+                      ReportDepth(searchDepth);
+                      v = GetBestMove(copy, searchDepth, OPEN_BOUND, w, 1, move, copy.ExactFlag);
+                      return copy.ExactFlag;
+                    }).Depth;
   EndThinking();
 
   // Step 6. An exact value is a stone difference.
   const char* word = "";
   if (copy.ExactFlag != 0) {
     word = "exact ";
-    v = v / 1000.0;
+    v = v / EXACT_VALUE_SCALE;
   }
 
   // Step 7. Seen from the side to move in the given position.

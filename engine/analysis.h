@@ -6,9 +6,8 @@
 // the best move, the depth and the positions evaluated by the last search.
 // With depthFlag 1 number is the search depth (at most 20) and the weights
 // are those of full strength; otherwise number is a playing level, and the
-// search deepens from 0 while it evaluates fewer than number - 1000
-// positions. Changes nothing but EvalCount and the search buffers.
-// Returns EVALUATION_GAME_OVER, after saying so, when the game has ended in
+// search deepens from 0 by the level's rule (engine/deepening.h). Changes nothing but EvalCount and
+// the search buffers. Returns EVALUATION_GAME_OVER, after saying so, when the game has ended in
 // position: the caller, which prints boards and scores, shows the score.
 constexpr int EVALUATION_DONE = 0;
 constexpr int EVALUATION_GAME_OVER = 1;

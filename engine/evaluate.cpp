@@ -413,7 +413,7 @@ int EvaluateWithSums(Position& p, const EvalSums& sums, const WeightSet& w) {
     value += w.Random * r;
   } else {
     for (int f = 0; f < 2; ++f)
-      for (int l = 0; l < 2; ++l) value += static_cast<double>(1000 * S[f][l]);
+      for (int l = 0; l < 2; ++l) value += static_cast<double>(EXACT_VALUE_SCALE * S[f][l]);
   }
 
   // Step 5. Seen from the side to move.

@@ -9,9 +9,13 @@
 // before a search and read it afterwards. Nothing else raises it.
 extern int EvalCount;
 
+// An exact Value is the stone difference times this, so that it stands
+// above every weighted sum.
+constexpr int EXACT_VALUE_SCALE = 1000;
+
 // Gives p a Value seen from the side to move and returns the new EndFlag:
 // 1 when no free White or Black stack has a landing direction, and the
-// Value is then exact, 1000 times the stone difference. Otherwise the
+// Value is then exact, EXACT_VALUE_SCALE times the stone difference. Otherwise the
 // Value is the weighted sum of the feature counts plus the random term.
 // Draws exactly one random number on every call, exact or not, so that the
 // sequence of draws does not depend on the kind of result. Meant for the

@@ -73,10 +73,10 @@ int PlaySelfPlayGame(const Position& start, const WeightSet* const sets[2], int 
     else
       cur = 1 - cur;
   }
-  // At the end the value is exact, 1000 times White's lead in stones.
+  // At the end the value is exact, a multiple of White's lead in stones.
   p[cur].ActivePlayer = WHITE;
   EvaluatePosition(p[cur], *sets[cur]);
-  return static_cast<int>(p[cur].Value) / 1000;
+  return static_cast<int>(p[cur].Value) / EXACT_VALUE_SCALE;
 }
 
 void PrintMatchLine(const char* prefix, const MatchRecord& m, int pairs) {

@@ -3,9 +3,6 @@
 #include "base/support.h"
 
 namespace {
-// From this level on the computer plays at full strength.
-constexpr unsigned FULL_LEVEL = 1000;
-
 // Full-strength evaluation weights, in the order of the record.
 constexpr double LEVEL_BASE_VALUES[NUM_EVALUATION_WEIGHTS] = {
     0.0,   0.045, 0.068, 0.015,  // Towers
@@ -76,8 +73,9 @@ void FillWeightSet(WeightSet& w, const double (&values)[NUM_WEIGHTS]) {
 }
 
 WeightSet& SetLevel(int level, WeightSet& w) {
-  const double L =
-      static_cast<unsigned>(level) >= FULL_LEVEL ? 1.0 : static_cast<double>(level) / 1000.0;
+  const double L = static_cast<unsigned>(level) >= static_cast<unsigned>(FULL_STRENGTH_LEVEL)
+                       ? 1.0
+                       : static_cast<double>(level) / FULL_STRENGTH_LEVEL;
 
   for (int i = 0; i < NUM_EVALUATION_WEIGHTS; ++i) WeightAt(w, i) = L * LEVEL_BASE_VALUES[i];
 

@@ -37,9 +37,14 @@ double WeightAt(const WeightSet& w, int index);
 // Writes all 25 fields from values in the order of the record.
 void FillWeightSet(WeightSet& w, const double (&values)[NUM_WEIGHTS]);
 
-// Levels of 1000 and more, and every negative level (the level is compared
-// as an unsigned number), give the full-strength set; below 1000 the
-// position weights shrink in proportion and the random weights grow.
+// From this level on the computer plays at full strength; above it the
+// level also sets the budget of the deepening (engine/deepening.h).
+constexpr int FULL_STRENGTH_LEVEL = 1000;
+
+// Levels of FULL_STRENGTH_LEVEL and more, and every negative level (the
+// level is compared as an unsigned number), give the full-strength set;
+// below it the position weights shrink in proportion and the random weights
+// grow.
 WeightSet& SetLevel(int level, WeightSet& w);
 
 // Value tables of the self-play modes, in the order of the record: the two

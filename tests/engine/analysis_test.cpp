@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/computer_move.h"
+#include "engine/deepening.h"
 #include "engine/evaluate.h"
 #include "engine/search.h"
 #include "engine_board.h"
@@ -126,24 +127,21 @@ TEST(GetEvaluationInfo, SearchesOnceAtTheGivenDepth) {
   }
 }
 
-// In level mode the search deepens from 0 until one search evaluates at
-// least level - 1000 positions; up to level 1000 one search at depth 0.
+// In level mode the search deepens from 0 by the level's rule; up to the
+// full-strength level one search at depth 0.
 TEST(GetEvaluationInfo, DeepensUntilTheLevelsBudgetIsSpent) {
   const Position p = MiddleGame();
   for (int level : {800, 1000, 1500, 5000, 20000}) {
     WeightSet w;
     SetLevel(level, w);
-    int depth = 0;
-    double v;
+    double v = 0.0;
     Move m{};
     Position copy = p;
     std::srand(5);
-    for (;;) {
-      EvalCount = 0;
-      v = GetBestMove(copy, depth, OPEN_BOUND, w, 1, m, copy.ExactFlag);
-      if (copy.ExactFlag != 0 || EvalCount >= level - 1000 || depth == MAX_SEARCH_DEPTH) break;
-      ++depth;
-    }
+    const int depth = DeepenSearch(level, 0, [&](int searchDepth) {
+                        v = GetBestMove(copy, searchDepth, OPEN_BOUND, w, 1, m, copy.ExactFlag);
+                        return copy.ExactFlag;
+                      }).Depth;
     ASSERT_EQ(copy.ExactFlag, 0);
     if (level <= 1000) {
       EXPECT_EQ(depth, 0);

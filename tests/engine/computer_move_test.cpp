@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/deepening.h"
 #include "engine/evaluate.h"
 #include "engine/search.h"
 #include "engine_board.h"
@@ -128,9 +129,9 @@ struct SelfPlay {
 
 class WholeGame : public ::testing::TestWithParam<SelfPlay> {};
 
-// The computer plays both sides with the depth loop of the main loop: the
-// search depth carries over from move to move and grows while an attempt
-// stays below the level's budget.
+// The computer plays both sides, deepened as in the game: the search depth
+// carries over from move to move and grows while an attempt stays below
+// the level's budget.
 TEST_P(WholeGame, RunsToTheEnd) {
   const SelfPlay& g = GetParam();
   UseBoard(g.xDim, g.yDim);
@@ -154,16 +155,11 @@ TEST_P(WholeGame, RunsToTheEnd) {
     ASSERT_LT(halfMoves, MAX_HALF_MOVES);
     std::string report;
     Move m{};
-    int n;
-    for (;;) {
-      EvalCount = 0;
-      n = DoComputerMove(cur, searchDepth, w, next, report, m);
-      if (EvalCount < std::max(0, g.level - 1000) && EvalCount > 0 && searchDepth <= 19 &&
-          next.ExactFlag == 0)
-        ++searchDepth;
-      else
-        break;
-    }
+    int n = 0;
+    searchDepth = DeepenSearch(g.level, searchDepth, [&](int depth) {
+                    n = DoComputerMove(cur, depth, w, next, report, m);
+                    return next.ExactFlag;
+                  }).Depth;
     ASSERT_TRUE(std::regex_match(report, reportForm)) << report;
     ASSERT_LE(searchDepth, MAX_SEARCH_DEPTH);
     if (cur.SetupCount == 0 && n > 0) {
