@@ -4,6 +4,7 @@
 
 #include "base/settings.h"
 #include "rules/movegen.h"
+#include "rules/notation.h"
 
 namespace {
 int DirectionTablesFilledFlag = 0;
@@ -113,14 +114,15 @@ int ListPlayableMoves(const Position& p, PlayableMove* moves) {
 }
 
 void PlayableMoveText(const PlayableMove& m, char* out) {
+  std::string text;
   if (m.ToX < 0) {
-    std::snprintf(out, 8, "pass");
+    text = PASS_TEXT;
   } else if (m.FromX < 0) {
-    std::snprintf(out, 8, "%c%d", ColumnLetter(m.ToX), RowNumber(m.ToY));
+    text = SquareText(m.ToX, m.ToY);
   } else {
-    std::snprintf(out, 8, "%c%d-%c%d", ColumnLetter(m.FromX), RowNumber(m.FromY),
-                  ColumnLetter(m.ToX), RowNumber(m.ToY));
+    text = SquareText(m.FromX, m.FromY) + "-" + SquareText(m.ToX, m.ToY);
   }
+  std::snprintf(out, 8, "%s", text.c_str());
 }
 
 int IdentifyHalfMove(const Position& prev, const Position& next, const DisplayMove& hint,

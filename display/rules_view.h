@@ -40,7 +40,7 @@ constexpr int MAX_PLAYABLE = MAX_MOVES;
 // Returns their number; 0 after setup means that side must pass.
 int ListPlayableMoves(const Position& p, PlayableMove* moves);
 
-// The move in the program's notation: "C5", "A3-C3", "pass". out needs 8
+// The move in the program's notation: "C5", "A3-C3", "PASS". out needs 8
 // characters.
 void PlayableMoveText(const PlayableMove& m, char* out);
 

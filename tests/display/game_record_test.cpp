@@ -13,6 +13,7 @@
 
 #include "console/move_entry.h"
 #include "display_link/link.h"
+#include "rules/notation.h"
 #include "rules/end_of_game.h"
 #include "rules/movegen.h"
 #include "rules/start_position.h"
@@ -57,7 +58,7 @@ std::set<std::string> TypedMovesAccepted(const Position& p) {
       }
     }
   }
-  texts.push_back("pass");
+  texts.push_back(PASS_TEXT);
   testing::internal::CaptureStdout();
   for (const std::string& text : texts) {
     std::string typed = text;
@@ -78,7 +79,7 @@ std::set<std::string> OfferedMoves(const Position& p) {
     PlayableMoveText(moves[i], text);
     offered.insert(text);
   }
-  if (n == 0 && p.SetupCount == 0) offered.insert("pass");
+  if (n == 0 && p.SetupCount == 0) offered.insert(PASS_TEXT);
   return offered;
 }
 
@@ -200,7 +201,7 @@ TEST_P(RecordOfWholeGames, OffersExactlyTheAcceptedMovesAndFindsEveryHalfMove) {
     ASSERT_TRUE(entry.InKnownFlag) << "half-move into position " << n + 1;
     char text[8];
     PlayableMoveText(entry.In.Move, text);
-    EXPECT_EQ(text, choice == "pass" ? std::string("pass") : choice);
+    EXPECT_EQ(text, choice);
     passes += entry.In.PassFlag;
     removals += entry.In.RemovedCount > 0;
   }
