@@ -25,13 +25,20 @@ struct ActionWord {
 };
 
 const ActionWord ACTION_WORDS[] = {
-    {"move", ACTION_MOVE, 2, 0, 0},          {"new", ACTION_NEW, 0, 0, 0},
-    {"undo", ACTION_UNDO, 0, 0, 0},          {"back", ACTION_BACK, 1, 1, MAX_STEPS},
-    {"forward", ACTION_FORWARD, 1, 1, MAX_STEPS}, {"goto", ACTION_GOTO, 1, 0, MAX_STEPS},
-    {"cont", ACTION_CONT, 0, 0, 0},          {"stop", ACTION_STOP, 0, 0, 0},
-    {"hint", ACTION_HINT, 0, 0, 0},          {"save", ACTION_SAVE, 3, 0, 0},
-    {"load", ACTION_LOAD, 3, 0, 0},          {"level", ACTION_LEVEL, 1, 0, MAX_LEVEL},
-    {"players", ACTION_PLAYERS, 1, 0, MAX_PLAYERS}, {"analyse", ACTION_ANALYSE, 1, 0, MAX_LEVEL},
+    {"move", ACTION_MOVE, 2, 0, 0},
+    {"new", ACTION_NEW, 0, 0, 0},
+    {"undo", ACTION_UNDO, 0, 0, 0},
+    {"back", ACTION_BACK, 1, 1, MAX_STEPS},
+    {"forward", ACTION_FORWARD, 1, 1, MAX_STEPS},
+    {"goto", ACTION_GOTO, 1, 0, MAX_STEPS},
+    {"cont", ACTION_CONT, 0, 0, 0},
+    {"stop", ACTION_STOP, 0, 0, 0},
+    {"hint", ACTION_HINT, 0, 0, 0},
+    {"save", ACTION_SAVE, 3, 0, 0},
+    {"load", ACTION_LOAD, 3, 0, 0},
+    {"level", ACTION_LEVEL, 1, 0, MAX_LEVEL},
+    {"players", ACTION_PLAYERS, 1, 0, MAX_PLAYERS},
+    {"analyse", ACTION_ANALYSE, 1, 0, MAX_LEVEL},
 };
 
 int IsSquare(const char* p) {
@@ -143,8 +150,9 @@ int SaveNameIsOk(const std::string& name, const char*& why) {
   }
   for (char ch : name) {
     if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_' && ch != '-' && ch != '.') {
-      why = "A name may hold only letters, digits, '_', '-' and '.': games are kept in the "
-            "game's own folder.";
+      why =
+          "A name may hold only letters, digits, '_', '-' and '.': games are kept in the "
+          "game's own folder.";
       return 0;
     }
   }
