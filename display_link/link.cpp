@@ -1,11 +1,14 @@
 #include "display_link/link.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -22,15 +25,66 @@ constexpr const char* GUI_HOST = "127.0.0.1";
 // Room for the longest protocol line: "T", the move counter and the score.
 constexpr int LINE_SIZE = 96;
 
+// A display that listens but does not accept (its queue of connections
+// full) is given this long before the game goes on without it.
+constexpr int CONNECT_TIMEOUT_MS = 3000;
+
+// LastMoveNr after a lost link: no MoveNr follows it, so the next update
+// sends every cell.
+constexpr int UNKNOWN_MOVE_NR = -2;
+
 // What the display shows, as far as this side knows: the position of the
 // last update and its number. Made on the first update and kept for the
 // whole run, also while the link is off.
 Position* LastPosition = nullptr;
 int LastMoveNr = 0;
 
+// Set when the display did not take a line; nothing more is sent on that
+// connection, so the display never receives a torn line followed by more.
+bool LinkLost = false;
+
 void ReportError(const char* text) {
   std::fflush(stdout);
   std::fputs(text, stderr);
+}
+
+// One protocol line to the display. A line it does not take whole (its
+// socket full, or any error) loses the link: SocketSend has said so once,
+// and the rest of the update is not sent.
+void SendLine(const char* text) {
+  if (LinkLost) return;
+  const int length = static_cast<int>(std::strlen(text));
+  if (SocketSend(GlobCfg.GuiSocket, text, length) != length) LinkLost = true;
+}
+
+// Closes a lost link and switches the display off, so that the game goes on
+// at full speed; the gui command can connect again. What the display shows
+// is unknown now, so the next connection starts from a cleared display.
+void DropLostLink() {
+  LinkLost = false;
+  std::fflush(stdout);
+  std::fputs(
+      "Display link closed: the display does not take updates. Type /gui 1 to connect again.\n",
+      stderr);
+  SocketClose(GlobCfg.GuiSocket);
+  GlobCfg.GuiSocket = -1;
+  GlobCfg.Gui = 0;
+  delete LastPosition;
+  LastPosition = nullptr;
+  LastMoveNr = UNKNOWN_MOVE_NR;
+}
+
+// Connects fd without blocking longer than CONNECT_TIMEOUT_MS. Returns 0
+// when connected.
+int ConnectWithin(int fd, const sockaddr_in& address) {
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return 0;
+  if (errno != EINPROGRESS) return 1;
+  pollfd waiting{fd, POLLOUT, 0};
+  if (poll(&waiting, 1, CONNECT_TIMEOUT_MS) != 1) return 1;
+  int error = 0;
+  socklen_t size = sizeof error;
+  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return 1;
+  return 0;
 }
 
 // The whole records, cells outside the board included, field by field so
@@ -58,13 +112,13 @@ void SendMoveLine(char tag, const Position& q, const Move& m) {
     std::snprintf(line, sizeof line, "%c %i %i %i %i\n", tag, m.X, m.Y, TargetX(q, m),
                   TargetY(q, m));
   }
-  SocketSendString(GlobCfg.GuiSocket, line);
+  SendLine(line);
 }
 
 void SendNoMoveLine(char tag) {
   char line[LINE_SIZE];
   std::snprintf(line, sizeof line, "%c -1 -1 -1 -1\n", tag);
-  SocketSendString(GlobCfg.GuiSocket, line);
+  SendLine(line);
 }
 
 void SendCellLine(const Position& p, int x, int y) {
@@ -72,7 +126,7 @@ void SendCellLine(const Position& p, int x, int y) {
   char line[LINE_SIZE];
   std::snprintf(line, sizeof line, "S %i %i %i %i %i\n", x, y, cell.Height, cell.Owner,
                 cell.LifeFlag);
-  SocketSendString(GlobCfg.GuiSocket, line);
+  SendLine(line);
 }
 }  // namespace
 
@@ -101,9 +155,10 @@ int SocketOpen(int& fd) {
   freeaddrinfo(found);
   address.sin_port = htons(static_cast<uint16_t>(GlobCfg.GuiPort & 0xFFFF));
 
-  // A socket whose connect failed is in an undefined state; it is closed
-  // so that neither it nor its number is used again.
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  // The link never waits for the display: writes that would block fail
+  // instead (see SendLine). A socket whose connect failed is in an undefined
+  // state; it is closed so that neither it nor its number is used again.
+  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0 || ConnectWithin(fd, address) != 0) {
     ReportError("Socket connection to gui failed!\n");
     close(fd);
     fd = -1;
@@ -118,8 +173,10 @@ void SocketClose(int fd) {
 
 int SocketSend(int fd, const void* data, int length) {
   // MSG_NOSIGNAL: a display that has closed its end must not kill the game.
-  const int result = static_cast<int>(send(fd, data, static_cast<size_t>(length), MSG_NOSIGNAL));
-  if (result < 0) ReportError("Socket write error!\n");
+  // MSG_DONTWAIT: nor may one that has stopped reading hold it up.
+  const int result =
+      static_cast<int>(send(fd, data, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT));
+  if (result != length) ReportError("Socket write error!\n");
   return result;
 }
 
@@ -141,7 +198,7 @@ void GUIPrintPosition(const GameHistory& history, int MoveNr) {
     if (LastPosition == nullptr)
       ErrorExit("GUIPrintPosition: Error: malloc for LastPosition failed!\n");
     GenerateEmptyStartPosition(*LastPosition);
-    SocketSendString(GlobCfg.GuiSocket, "C\n");
+    SendLine("C\n");
   }
 
   // Step 2. The last and the next move. A side without a move passed, so the
@@ -175,7 +232,7 @@ void GUIPrintPosition(const GameHistory& history, int MoveNr) {
     const int ty = m.Y + h * yF[m.Dir];
     char line[LINE_SIZE];
     std::snprintf(line, sizeof line, "M %i %i %i %i\n", m.X, m.Y, tx, ty);
-    SocketSendString(GlobCfg.GuiSocket, line);
+    SendLine(line);
     // When the display showed another game (a load), the target may lie off
     // the array; the full copy below puts the record right again.
     if (tx >= 0 && tx < GlobCfg.BoardXDim && ty >= 0 && ty < GlobCfg.BoardYDim)
@@ -204,23 +261,27 @@ void GUIPrintPosition(const GameHistory& history, int MoveNr) {
     std::snprintf(line, sizeof line, "TMove (%i/%i) %s is moving\n", a, history.MaxMoveNr,
                   P[a].ActivePlayer == WHITE ? "WHITE" : "BLACK");
   }
-  SocketSendString(GlobCfg.GuiSocket, line);
-  SocketSendString(GlobCfg.GuiSocket, "D\n");
+  SendLine(line);
+  SendLine("D\n");
 
-  // Step 6. The display now shows this position.
+  // Step 6. The display now shows this position, unless it stopped taking
+  // the update.
   *LastPosition = P[a];
   LastMoveNr = a;
+  if (LinkLost) DropLostLink();
 }
 
 void ForgetDisplayStateForTesting() {
   delete LastPosition;
   LastPosition = nullptr;
   LastMoveNr = 0;
+  LinkLost = false;
 }
 
 void ConnectDisplay() {
   // The reason of a failure goes to standard error; keep the order.
   std::fflush(stdout);
+  LinkLost = false;
   if (SocketOpen(GlobCfg.GuiSocket) != 0) {
     std::printf("Connection to GUI could not be established!\nGUI is disabled!\n");
     GlobCfg.Gui = 0;
@@ -231,6 +292,7 @@ void ConnectDisplay() {
 
 void DisconnectDisplay() {
   GlobCfg.Gui = 0;
-  SocketSendString(GlobCfg.GuiSocket, "Q\n");
+  SendLine("Q\n");
+  LinkLost = false;
   SocketClose(GlobCfg.GuiSocket);
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "rules/movegen.h"
@@ -15,6 +16,8 @@
 namespace {
 const char* const NO_LAST = "L -1 -1 -1 -1\n";
 const char* const NO_NEXT = "N -1 -1 -1 -1\n";
+const char* const LINK_CLOSED =
+    "Display link closed: the display does not take updates. Type /gui 1 to connect again.\n";
 
 void Put(Position& p, int x, int y, int height, int owner, int life) {
   p.Board[x][y] = Cell{height, life, owner};
@@ -303,16 +306,20 @@ TEST_F(DisplayLink, OnlyTheLowSixteenBitsOfThePortCount) {
   close(display);
 }
 
-// A display that goes away must not end the game: the writes fail, each
-// failure is reported, and the update still counts as done.
-TEST_F(DisplayLink, WritesToAClosedDisplayAreReportedAndSurvived) {
+// A display that goes away must not end the game: the write fails, the loss
+// is reported once, the link is closed and switched off, and the game goes
+// on. The next connection starts from a cleared display, since what the lost
+// one showed is unknown.
+TEST_F(DisplayLink, DisplayThatWentAwayIsReportedOnceAndDropped) {
   SetStackMoveGame(false);
+  GlobCfg.Gui = 1;
   const int display = Connect();
   ASSERT_GE(display, 0);
   linger reset{1, 0};
   ASSERT_EQ(setsockopt(display, SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
   close(display);
 
+  // Written directly, every failed send is reported.
   testing::internal::CaptureStderr();
   int failures = 0;
   for (int i = 0; i < 100 && failures < 3; ++i) {
@@ -321,17 +328,99 @@ TEST_F(DisplayLink, WritesToAClosedDisplayAreReportedAndSurvived) {
     else
       usleep(1000);
   }
-  GUIPrintPosition(*history, 0);
-  const std::string errors = testing::internal::GetCapturedStderr();
-  SocketClose(GlobCfg.GuiSocket);
   EXPECT_EQ(failures, 3);
-  EXPECT_EQ(errors.rfind("Socket write error!\n", 0), 0u);
-  EXPECT_EQ(errors.find_first_not_of("Socket write error!\n"), std::string::npos);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Socket write error!\nSocket write error!\nSocket write error!\n");
 
-  // The lost update still moved the display state on: no C line again, and
-  // the next half-move goes out stepwise.
-  EXPECT_EQ(Update(1),
-            "L 0 2 2 2\nN -1 -1 -1 -1\nM 0 2 2 2\nS 0 2 0 3 0\nS 0 3 0 3 0\n"
-            "S 0 4 0 3 0\nTMove (1/1) BLACK is moving\nD\n");
+  // An update over the lost link reports it once, not once per line.
+  testing::internal::CaptureStderr();
+  GUIPrintPosition(*history, 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            std::string("Socket write error!\n") + LINK_CLOSED);
+  EXPECT_EQ(GlobCfg.Gui, 0);
+  EXPECT_EQ(GlobCfg.GuiSocket, -1);
+
+  EXPECT_EQ(Update(1), std::string("C\n") + "L 0 2 2 2\nN -1 -1 -1 -1\n" +
+                           AllCells(history->PositionList[1]) + "TMove (1/1) BLACK is moving\nD\n");
+}
+
+// Reads what the display side has received, up to the end of the stream.
+std::string ReceiveAll(int display) {
+  std::string received;
+  char buffer[65536];
+  for (int i = 0; i < 100000; ++i) {
+    pollfd waiting{display, POLLIN, 0};
+    if (poll(&waiting, 1, 5000) != 1) {
+      ADD_FAILURE() << "the stream did not end";
+      break;
+    }
+    const ssize_t n = read(display, buffer, sizeof buffer);
+    if (n <= 0) break;
+    received.append(buffer, static_cast<size_t>(n));
+  }
+  return received;
+}
+
+bool IsProtocolLine(const std::string& line) {
+  static const std::regex LINE(
+      "C|D|Q|[LNM]( -?[0-9]+){4}|S( -?[0-9]+){5}|TMove \\([0-9]+/[0-9]+\\) [A-Za-z :!0-9]+");
+  return std::regex_match(line, LINE);
+}
+
+// As the fault was found: a display that accepts the connection and then
+// stops reading (stopped with SIGSTOP, or slow) filled the socket, and the
+// game hung in a write. Now the update that does not fit is the last: the
+// loss is reported once, the link is closed, and what the display received
+// is whole lines, at most one of them torn off at the very end.
+TEST_F(DisplayLink, DisplayThatStopsReadingIsDroppedAndNeverWaitedFor) {
+  SetStackMoveGame(false);
+  // Small buffers fill after a few updates; the link must not depend on it.
+  const int small = 4096;
+  ASSERT_EQ(setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+  GlobCfg.Gui = 1;
+  const int display = Connect();
+  ASSERT_GE(display, 0);
+  ASSERT_EQ(setsockopt(GlobCfg.GuiSocket, SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+
+  // A blocking write would hang here; the watchdog turns that into a failure.
+  alarm(60);
+  testing::internal::CaptureStderr();
+  int updates = 0;
+  // Between the two positions every other update sends every cell.
+  for (; updates < 100000 && GlobCfg.Gui != 0; ++updates) GUIPrintPosition(*history, updates % 2);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  alarm(0);
+  EXPECT_EQ(GlobCfg.Gui, 0);
+  EXPECT_EQ(GlobCfg.GuiSocket, -1);
+  EXPECT_GT(updates, 1);
+  EXPECT_EQ(errors, std::string("Socket write error!\n") + LINK_CLOSED);
+
+  const std::string received = ReceiveAll(display);
+  close(display);
+  ASSERT_EQ(received.compare(0, 2, "C\n"), 0);
+  std::string::size_type start = 0;
+  for (std::string::size_type end; (end = received.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    const std::string line = received.substr(start, end - start);
+    ASSERT_TRUE(IsProtocolLine(line)) << "line \"" << line << "\" at byte " << start;
+  }
+
+  // The gui command connects again (the link is off, not "already enabled"),
+  // and the new display is cleared and shown every cell.
+  ASSERT_EQ(GlobCfg.Gui, 0);
+  testing::internal::CaptureStdout();
+  ConnectDisplay();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Connection to GUI successfully established!\n");
+  pollfd waiting{listener, POLLIN, 0};
+  ASSERT_EQ(poll(&waiting, 1, 5000), 1);
+  const int again = accept(listener, nullptr, nullptr);
+  ASSERT_GE(again, 0);
+  GUIPrintPosition(*history, 1);
+  DisconnectDisplay();
+  EXPECT_EQ(ReceiveAll(again), std::string("C\n") + "L 0 2 2 2\nN -1 -1 -1 -1\n" +
+                                   AllCells(history->PositionList[1]) +
+                                   "TMove (1/1) BLACK is moving\nD\nQ\n");
+  close(again);
 }
 }  // namespace
