@@ -1,10 +1,5 @@
 #include "console/main_loop.h"
 
-#include <editline/readline.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "base/settings.h"
 #include "base/support.h"
 #include "base/text.h"
@@ -20,71 +15,8 @@
 #include "rules/start_position.h"
 
 namespace {
-// Typed lines kept for recalling, in memory and in the file; enough for
-// many games without letting the file grow without bound.
-constexpr int MAX_RECALLED_LINES = 500;
-constexpr const char* HISTORY_FILE_NAME = "/.tessaly_history";
 // Room for "Move (%i/%i), game stopped: " with two numbers of any size.
 constexpr int PROMPT_SIZE = 64;
-
-// The line editor at a terminal, set up on the first read.
-struct LineEditor {
-  bool SetUp = false;
-  bool AtTerminal = false;
-  // Empty when there is no home directory to keep the history in.
-  std::string HistoryPath;
-  // What is left of a line typed longer than INPUT_LINE_CHARS.
-  std::string Rest;
-  std::string LastRecalled;
-};
-LineEditor Editor;
-
-void SetUpLineEditor() {
-  Editor.SetUp = true;
-  Editor.AtTerminal = isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
-  if (!Editor.AtTerminal) return;
-  rl_readline_name = "tessaly";
-  using_history();
-  stifle_history(MAX_RECALLED_LINES);
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] == '\0') return;
-  Editor.HistoryPath = std::string(home) + HISTORY_FILE_NAME;
-  // A missing or unreadable file only means nothing to recall yet.
-  read_history(Editor.HistoryPath.c_str());
-}
-
-// Keeps a typed line for recalling, here and in later runs. Blank lines and
-// a repeat of the line before are not worth keeping. A history that cannot
-// be written costs nothing but the recall in the next run.
-void RememberLine(const std::string& text) {
-  if (text.find_first_not_of(" \t") == std::string::npos || text == Editor.LastRecalled) return;
-  Editor.LastRecalled = text;
-  add_history(text.c_str());
-  if (!Editor.HistoryPath.empty()) write_history(Editor.HistoryPath.c_str());
-}
-
-// At a terminal the line editor shows the prompt and reads the line. The
-// rest of a line longer than INPUT_LINE_CHARS is handed out piece by piece
-// as the following lines, each shown after the prompt as if typed.
-int ReadEditedLine(const char* prompt, std::string& line) {
-  const bool fresh = Editor.Rest.empty();
-  if (fresh) {
-    std::fflush(stdout);
-    char* text = readline(prompt);
-    if (text == nullptr) {
-      // End of the input (Ctrl-D): what follows gets a line of its own.
-      std::printf("\n");
-      return 1;
-    }
-    Editor.Rest = text;
-    std::free(text);
-    RememberLine(Editor.Rest);
-  }
-  line = Editor.Rest.substr(0, INPUT_LINE_CHARS);
-  Editor.Rest.erase(0, INPUT_LINE_CHARS);
-  if (!fresh) std::printf("%s%s\n", prompt, line.c_str());
-  return 0;
-}
 
 // The game is kept for the whole run; at several hundred kilobytes on the
 // largest board it is too big for the stack.
@@ -161,13 +93,6 @@ int ReadInputLine(std::FILE* input, std::string& line) {
     c = std::getc(input);
   }
   return 0;
-}
-
-int ReadTypedLine(const char* prompt, std::string& line) {
-  if (!Editor.SetUp) SetUpLineEditor();
-  if (Editor.AtTerminal) return ReadEditedLine(prompt, line);
-  std::printf("%s", prompt);
-  return ReadInputLine(stdin, line);
 }
 
 int HistoryHasRoom(int moveNr) {

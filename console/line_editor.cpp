@@ -1,0 +1,109 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/main_loop.h"
+
+// The line editor is libedit or GNU readline, through the same readline
+// interface, whichever the build found (TESSALY_LINE_EDITOR 1 or 2); without
+// either (0) a terminal reads plain lines like a pipe.
+#if TESSALY_LINE_EDITOR == 1
+#include <editline/readline.h>
+#elif TESSALY_LINE_EDITOR == 2
+#include <readline/history.h>
+#include <readline/readline.h>
+#endif
+
+namespace {
+// Typed lines kept for recalling, in memory and in the file; enough for
+// many games without letting the file grow without bound.
+constexpr int MAX_RECALLED_LINES = 500;
+constexpr const char* HISTORY_FILE_NAME = "/.tessaly_history";
+
+// The line editor at a terminal, set up on the first read.
+struct LineEditor {
+  bool SetUp = false;
+  bool AtTerminal = false;
+  // Empty when there is no home directory to keep the history in.
+  std::string HistoryPath;
+  // What is left of a line typed longer than INPUT_LINE_CHARS.
+  std::string Rest;
+  std::string LastRecalled;
+};
+LineEditor Editor;
+
+#if TESSALY_LINE_EDITOR != 0
+void SetUpLineEditor() {
+  Editor.SetUp = true;
+  Editor.AtTerminal = isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+  if (!Editor.AtTerminal) return;
+  rl_readline_name = "tessaly";
+#if TESSALY_LINE_EDITOR == 2
+  // Keeps the terminal's output to what the program prints: no mode
+  // switches around each read.
+  rl_variable_bind("enable-bracketed-paste", "off");
+#endif
+  using_history();
+  stifle_history(MAX_RECALLED_LINES);
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] == '\0') return;
+  Editor.HistoryPath = std::string(home) + HISTORY_FILE_NAME;
+  // A missing or unreadable file only means nothing to recall yet.
+  read_history(Editor.HistoryPath.c_str());
+}
+
+// Keeps a typed line for recalling, here and in later runs. Blank lines and
+// a repeat of the line before are not worth keeping. A history that cannot
+// be written costs nothing but the recall in the next run.
+void RememberLine(const std::string& text) {
+  if (text.find_first_not_of(" \t") == std::string::npos || text == Editor.LastRecalled) return;
+  Editor.LastRecalled = text;
+  add_history(text.c_str());
+  if (!Editor.HistoryPath.empty()) write_history(Editor.HistoryPath.c_str());
+}
+
+// Shows the prompt and reads one line with the editor; 1 at the end of the
+// input (Ctrl-D).
+int EditOneLine(const char* prompt, std::string& text) {
+  std::fflush(stdout);
+  char* typed = readline(prompt);
+  if (typed == nullptr) return 1;
+  text = typed;
+  std::free(typed);
+  RememberLine(text);
+  return 0;
+}
+#else
+void SetUpLineEditor() {
+  Editor.SetUp = true;
+  Editor.AtTerminal = false;
+}
+
+int EditOneLine(const char*, std::string&) { return 1; }
+#endif
+
+// At a terminal the line editor shows the prompt and reads the line. The
+// rest of a line longer than INPUT_LINE_CHARS is handed out piece by piece
+// as the following lines, each shown after the prompt as if typed.
+int ReadEditedLine(const char* prompt, std::string& line) {
+  const bool fresh = Editor.Rest.empty();
+  if (fresh && EditOneLine(prompt, Editor.Rest) != 0) {
+    // End of the input (Ctrl-D): what follows gets a line of its own.
+    std::printf("\n");
+    return 1;
+  }
+  line = Editor.Rest.substr(0, INPUT_LINE_CHARS);
+  Editor.Rest.erase(0, INPUT_LINE_CHARS);
+  if (!fresh) std::printf("%s%s\n", prompt, line.c_str());
+  return 0;
+}
+}  // namespace
+
+int ReadTypedLine(const char* prompt, std::string& line) {
+  if (!Editor.SetUp) SetUpLineEditor();
+  if (Editor.AtTerminal) return ReadEditedLine(prompt, line);
+  std::printf("%s", prompt);
+  return ReadInputLine(stdin, line);
+}
