@@ -1,8 +1,11 @@
 #include "config/config_file.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/files.h"
 #include "base/settings.h"
@@ -116,6 +119,22 @@ int ProcessConfigLine(const std::string& line) {
   // Step 4. No keyword matched.
   PrintConfigError("Error: Config line keyword \"%s\" was not recognized !\n", keyword.c_str(), 0);
   return 1;
+}
+
+std::string FindConfigFile(const std::string& name) {
+  struct stat info;
+  if (stat(name.c_str(), &info) == 0) return name;
+  std::string base;
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg != nullptr && xdg[0] == '/')
+    base = xdg;
+  else if (home != nullptr && home[0] != '\0')
+    base = std::string(home) + "/.config";
+  else
+    return name;
+  const std::string path = base + "/tessaly/" + name;
+  return stat(path.c_str(), &info) == 0 ? path : name;
 }
 
 void ReadConfigFile(const std::string& path) {

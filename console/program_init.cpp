@@ -34,8 +34,10 @@ void ProgramInit(int argc, char** argv, CommandLineOption* options, WeightSet& l
   GetOptions(options, argc, argv);
 
   const CommandLineOption& config = options[OPTION_CONFIG];
-  const std::string path =
-      config.SetFlag == 1 && !config.Argument.empty() ? config.Argument : GlobCfg.ConfigFile;
+  // A file named on the command line is the only one tried.
+  const std::string path = config.SetFlag == 1 && !config.Argument.empty()
+                               ? config.Argument
+                               : FindConfigFile(GlobCfg.ConfigFile);
   ReadConfigFile(path);
   ProcessOptions(options);
 

@@ -15,7 +15,10 @@ A case is a directory. Its files:
   twice       when present, the case is run twice and both runs must give
               the same output (for games drawn from a fixed seed)
   env         variables set for the program, NAME=VALUE one a line; the
-              program runs without NO_COLOR and TERM unless set here
+              program runs without NO_COLOR, TERM and XDG_CONFIG_HOME unless
+              set here; {home} in a value stands for the home directory
+  home        a directory copied as the program's home directory (HOME); an
+              empty one when missing
   files_after a directory of files that the working directory must hold,
               each with exactly this content, when the program has ended
 Every other file (tessaly.cfg, for instance) is copied into the fresh
@@ -32,7 +35,7 @@ import sys
 import tempfile
 
 HARNESS_FILES = {"input", "args", "stdout", "stdout_has", "stdout_like", "stderr", "status", "strip_ansi", "twice",
-                 "env", "files_after"}
+                 "env", "files_after", "home"}
 ANSI = re.compile(r"\x1b\[[0-9;]*[A-Za-z]")
 
 
@@ -48,14 +51,15 @@ def expected_text(text):
     return text.replace("\\033", "\x1b").replace("\\e", "\x1b")
 
 
-def environment(case):
-    # The output must not depend on the terminal settings of whoever runs
-    # the tests.
-    env = {k: v for k, v in os.environ.items() if k not in ("NO_COLOR", "TERM")}
+def environment(case, home):
+    # The output must not depend on the terminal settings or the
+    # configuration files of whoever runs the tests.
+    env = {k: v for k, v in os.environ.items() if k not in ("NO_COLOR", "TERM", "XDG_CONFIG_HOME")}
+    env["HOME"] = home
     for line in read(case, "env", "").splitlines():
         if "=" in line:
             name, value = line.split("=", 1)
-            env[name] = value
+            env[name] = value.replace("{home}", home)
     return env
 
 
@@ -79,7 +83,13 @@ def files_differing(case, work):
 
 
 def run(program, case):
-    with tempfile.TemporaryDirectory(prefix="tessaly-e2e-") as work:
+    with tempfile.TemporaryDirectory(prefix="tessaly-e2e-") as tmp:
+        work, home = os.path.join(tmp, "work"), os.path.join(tmp, "home")
+        os.mkdir(work)
+        if os.path.isdir(os.path.join(case, "home")):
+            shutil.copytree(os.path.join(case, "home"), home)
+        else:
+            os.mkdir(home)
         for name in os.listdir(case):
             if name not in HARNESS_FILES:
                 shutil.copy(os.path.join(case, name), work)
@@ -87,7 +97,7 @@ def run(program, case):
         # The program is invoked under its plain name, so messages that name
         # it do not depend on where it was built.
         proc = subprocess.run(["tessaly"] + args, executable=os.path.abspath(program), cwd=work,
-                              input=read(case, "input", "").encode("latin-1"), env=environment(case),
+                              input=read(case, "input", "").encode("latin-1"), env=environment(case, home),
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
         bad_files = files_differing(case, work)
     return proc.stdout.decode("latin-1"), proc.stderr.decode("latin-1"), proc.returncode, bad_files
