@@ -140,6 +140,17 @@ void ProcessOptions(const CommandLineOption* options) {
   if (gui.SetFlag == 1) GlobCfg.Gui = gui.Argument.empty() ? 1 : IntegerValue(gui);
 }
 
+GnuOption FindGnuOption(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--help") return GNU_OPTION_HELP;
+    if (argument == "--version") return GNU_OPTION_VERSION;
+  }
+  return GNU_OPTION_NONE;
+}
+
+void PrintVersion() { std::printf("tessaly %s\n", PROGRAM_VERSION); }
+
 void PrintCommandLineHelp(const char* /*programPath*/) {
   for (const char* line : USAGE_LINES) std::printf("%s", line);
   std::printf("\ntessaly version date: %s\n", PROGRAM_DATE);

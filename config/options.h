@@ -27,6 +27,14 @@ enum OptionIndex {
   OPTION_GUI
 };
 
+// The long options of GNU programs, which answer at once, before the
+// configuration is read: the usage text, or the name and the version.
+enum GnuOption { GNU_OPTION_NONE, GNU_OPTION_HELP, GNU_OPTION_VERSION };
+// The first of --help and --version on the command line, if any.
+GnuOption FindGnuOption(int argc, char** argv);
+// "tessaly 1.1" and a line end, on standard output.
+void PrintVersion();
+
 // Writes the names and clears every flag and argument.
 void InitOptions(CommandLineOption* options);
 // Records every option of the command line without applying it; returns

@@ -1,7 +1,5 @@
 #include "console/board_display.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,15 +21,12 @@ constexpr int COLOR_WHITE_TEXT = 7;
 constexpr int COLOR_WHITE_BACKGROUND = 9;
 constexpr int COLOR_RESET = 16;
 
-// A terminal user who set NO_COLOR (to anything but the empty text) gets the
-// board without colours, laid out the same. Output to a file or a pipe keeps
-// its escape sequences whatever the environment says, so transcripts of the
-// program never change. Asked on every call: the check costs no system call
-// unless NO_COLOR is set.
+// NO_COLOR set to anything but the empty text takes the colours out of the
+// board wherever it goes, a terminal, a pipe or a file; the layout stays the
+// same. Asked on every call, which costs no system call.
 bool ColorsWanted() {
   const char* noColor = std::getenv("NO_COLOR");
-  if (noColor == nullptr || noColor[0] == '\0') return true;
-  return isatty(STDOUT_FILENO) != 1;
+  return noColor == nullptr || noColor[0] == '\0';
 }
 
 void SetBaseColors() {

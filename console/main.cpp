@@ -14,6 +14,19 @@ int main(int argc, char** argv) {
   // Every line reaches the terminal (or a pipe) at once.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+  // --help and --version answer as GNU programs do, whatever else the
+  // command line or the configuration file holds.
+  switch (FindGnuOption(argc, argv)) {
+    case GNU_OPTION_HELP:
+      PrintCommandLineHelp("tessaly");
+      ExitProgram(0);
+    case GNU_OPTION_VERSION:
+      PrintVersion();
+      ExitProgram(0);
+    case GNU_OPTION_NONE:
+      break;
+  }
+
   EvalCount = 0;
   CommandLineOption options[NUM_OPTIONS];
   WeightSet levelWeights{};

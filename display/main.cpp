@@ -56,7 +56,8 @@ int ParseOptions(int argc, char** argv, DisplayOptions& options) {
     const char* arg = argv[i];
     const char* value = nullptr;
     int ok = 0;
-    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-help") == 0 ||
+        std::strcmp(arg, "-h") == 0) {
       options.HelpFlag = 1;
       ok = 1;
     } else if (std::strncmp(arg, "--game-port=", 12) == 0) {

@@ -305,17 +305,23 @@ TEST_F(NoColor, TerminalShowsTheSameLayoutWithoutEscapes) {
   }
 }
 
-TEST_F(NoColor, OutputThatIsNoTerminalKeepsItsEscapes) {
+TEST_F(NoColor, OutputThatIsNoTerminalLosesItsEscapesToo) {
   Position p;
   GenerateEmptyStartPosition(p);
   p.Board[5][2] = Cell{2, 1, BLACK};
   Set(nullptr);
   const std::string coloured = Printed(p);
   Set("1");
-  EXPECT_EQ(Printed(p), coloured);
+  const std::string plain = Printed(p);
+  EXPECT_EQ(plain.find('\033'), std::string::npos);
+  EXPECT_EQ(plain, PrintedAtTerminal(p));
+  EXPECT_NE(plain.find(" 2@ "), std::string::npos);
   CaptureStdout();
   SetColor(4);
-  EXPECT_EQ(GetCapturedStdout(), "\033[1;34m");
+  EXPECT_EQ(GetCapturedStdout(), "");
+  // Empty counts as unset.
+  Set("");
+  EXPECT_EQ(Printed(p), coloured);
 }
 
 TEST_F(PrintBoard, ScoreDuringSetupIsTheRunningScore) {

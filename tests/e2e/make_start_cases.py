@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
-"""Writes the end-to-end cases of the order in which the program looks for
-its configuration file: tessaly.cfg in the working directory, then
+"""Writes the end-to-end cases of how the program starts: the GNU options
+--help and --version, NO_COLOR through a pipe, and the order in which the
+program looks for its configuration file: tessaly.cfg in the working directory, then
 $XDG_CONFIG_HOME/tessaly/tessaly.cfg (~/.config/tessaly/tessaly.cfg when the
 variable is unset), then the defaults with the warning; a -config option
 names the one file read. Each file that may be found sets a board of its own
 width, so the first board says which file was read. The expected output
 comes from the model in kolvar.py.
 
-usage: make_config_cases.py   (rewrites the config_search_* cases)
+usage: make_start_cases.py   (rewrites the cases it writes)
 """
 import os
+import shutil
 
 from kolvar import BANNER, CONFIG_MISSING, FILE_OPEN_FAILED, Game
 from make_cases import SEE_YOU, Transcript
@@ -60,7 +62,51 @@ def write_case(name, read, places, env="", args="", missing=None):
             f.write("")
 
 
+USAGE = ("\nusage: tessaly {option(s)}\n"
+         "-----------------------------------------------------\n"
+         "Options:\n  -config=<path>                   : read config file from <path>\n"
+         "  -color=[w|white|b|black|r|random]: set color of human player\n"
+         "  -setup=[n|normal|r|random]       : set kolvar setup mode\n"
+         "  -players=[0|1|2]                 : set the number of human players\n"
+         "  -level=<level>                   : set computer playing strength\n"
+         "  -gui                             : connect to graphical display\n"
+         "  -help                            : print this help text\n"
+         "\ntessaly version date: 2003-10-31\n")
+
+
+def write_files(name, files):
+    case = os.path.join(HERE, "cases", name)
+    shutil.rmtree(case, ignore_errors=True)
+    os.makedirs(case)
+    for file_name, text in files.items():
+        with open(os.path.join(case, file_name), "w") as f:
+            f.write(text)
+
+
+def gnu_options():
+    # They answer before anything else is looked at: no banner, and neither a
+    # faulty configuration file nor other options stop them.
+    faulty = "COMPUTER_LEVEL -1\n"
+    write_files("option_gnu_help", {"args": "-level=7\n--help\n", "tessaly.cfg": faulty,
+                                    "stdout": USAGE})
+    write_files("option_gnu_version", {"args": "--version\n--help\n", "tessaly.cfg": faulty,
+                                       "stdout": "tessaly 1.1\n"})
+
+
+def no_color_through_a_pipe():
+    # Two humans place two life stones and stop: every board is plain text.
+    t = Transcript(Game(), colors=False, before=BANNER)
+    t.place("f3")
+    t.place("c5")
+    t.type("/stop")
+    t.running = False
+    t.type("quit", SEE_YOU)
+    t.write("no_color_through_a_pipe", {"tessaly.cfg": "NUM_HUMAN_PLAYERS 2\n", "env": "NO_COLOR=1\n"})
+
+
 def main():
+    gnu_options()
+    no_color_through_a_pipe()
     xdg = "XDG_CONFIG_HOME={home}/xdg\n"
     write_case("config_search_working_directory_first", "work", {"work", "xdg", "dot_config"}, env=xdg)
     write_case("config_search_xdg_config_home", "xdg", {"xdg", "dot_config"}, env=xdg)
