@@ -20,35 +20,7 @@
 #include "rules/end_of_game.h"
 #include "rules/start_position.h"
 
-char CommandList[NUM_COMMANDS][COMMAND_NAME_SIZE];
-
 namespace {
-// The names in command-number order; the number is the index. The empty
-// name is the empty command, which an empty line or a lone "/" names.
-const char* const COMMAND_NAMES[NUM_COMMANDS] = {
-    "",        "load",  "save",        "redraw", "undo",         "back",       "forward",
-    "start",   "stop",  "cont",        "new",    "boardsize",    "lifestones", "level",
-    "players", "color", "randomsetup", "import", "evaluate",     "move",       "analyze",
-    "status",  "help",  "quit",        "gui",    "highlighting", "about"};
-
-// What follows "usage: /<name> " in the usage message of each command that
-// checks its argument.
-struct Usage {
-  int Command;
-  const char* Text;
-};
-const Usage USAGES[] = {{COMMAND_BOARDSIZE, "x_size y_size"},
-                        {COMMAND_LIFESTONES, "number"},
-                        {COMMAND_LEVEL, "level"},
-                        {COMMAND_PLAYERS, "[0,1,2]"},
-                        {COMMAND_COLOR, "[w,b,r]  (white, black or random)"},
-                        {COMMAND_RANDOMSETUP, "[0,1]"},
-                        {COMMAND_IMPORT, "<tvn-kolvar-logfile>"},
-                        {COMMAND_EVALUATE, "[d<depth> | <level>]"},
-                        {COMMAND_STATUS, "[0,1]"},
-                        {COMMAND_GUI, "[0,1]"},
-                        {COMMAND_HIGHLIGHTING, "[0,1]"}};
-
 // The board dimensions and life stones of the server's games, which the
 // import plays on.
 constexpr int IMPORT_X_DIM = 11;
@@ -146,6 +118,7 @@ void ForwardCommand(std::string& arguments, CommandState& state) {
 
 void StartCommand(std::string&, CommandState& state) {
   if (Running()) {
+    // This one message has no line end; it is kept as it is.
     std::printf("game is already started!");
     return;
   }
@@ -326,17 +299,222 @@ void AboutCommand(std::string&, CommandState&) {
   std::printf("\n    Veskar\n\n");
 }
 
-// One handler per command number.
-const CommandHandler COMMAND_HANDLERS[NUM_COMMANDS] = {
-    EmptyCommand,        LoadCommand,        SaveCommand,       RedrawCommand,   UndoCommand,
-    BackCommand,         ForwardCommand,     StartCommand,      StopCommand,     ContCommand,
-    NewCommand,          BoardsizeCommand,   LifestonesCommand, LevelCommand,    PlayersCommand,
-    ColorCommand,        RandomsetupCommand, ImportCommand,     EvaluateCommand, MoveCommand,
-    AnalyzeCommand,      StatusCommand,      HelpCommand,       QuitCommand,     GuiCommand,
-    HighlightingCommand, AboutCommand};
-
 bool EndsWord(char c) { return c == ' ' || c == '\n' || c == '\0'; }
 }  // namespace
+
+// The commands in number order: the number is the index. The help texts are
+// the program's own, spelling ("automaticly") and grammar included, and are
+// kept as they are.
+const Command CommandList[NUM_COMMANDS] = {
+    {COMMAND_EMPTY, "", EmptyCommand, nullptr, {}},
+    {COMMAND_LOAD,
+     "load",
+     LoadCommand,
+     nullptr,
+     {{FILL_NAME, "usage: /%s [filename]\n"},
+      {FILL_NONE, "This command loads a previously saved game for analyzing, continuing, etc.\n"},
+      {FILL_GAME_FILE, "If no filename is specified, the default filename: %s%s will\n"},
+      {FILL_NONE, "be used.\n"}}},
+    {COMMAND_SAVE,
+     "save",
+     SaveCommand,
+     nullptr,
+     {{FILL_NAME, "usage: /%s [filename]\n"},
+      {FILL_NONE, "This command saves a finished or unfinished game on disk\n"},
+      {FILL_GAME_FILE, "If no filename is specified, the default filename: %s%s will\n"},
+      {FILL_NONE, "be used.\n"}}},
+    {COMMAND_REDRAW,
+     "redraw",
+     RedrawCommand,
+     nullptr,
+     {{FILL_NAME, "usage: /%s\n"},
+      {FILL_NONE, "This command displays the current game situation on the screen.\n"}}},
+    {COMMAND_UNDO,
+     "undo",
+     UndoCommand,
+     nullptr,
+     {{FILL_NAME, "usage: /%s\n"},
+      {FILL_NONE, "This command goes back 2 half-moves in the current game.\n"}}},
+    {COMMAND_BACK,
+     "back",
+     BackCommand,
+     nullptr,
+     {{FILL_NAME, "usage: /%s [n]\n"},
+      {FILL_NONE, "This command goes back 'n' half-moves and stops (see /stop) the current\n"},
+      {FILL_NONE, "game. If 'n' is not specified it defaults to 1\n"}}},
+    {COMMAND_FORWARD,
+     "forward",
+     ForwardCommand,
+     nullptr,
+     {{FILL_NAME, "usage: /%s [n]\n"},
+      {FILL_NONE, "This command goes forward 'n' half-moves and stops (see /stop) the current\n"},
+      {FILL_NONE, "game. If 'n' is not specified it defaults to 1\n"}}},
+    {COMMAND_START,
+     "start",
+     StartCommand,
+     nullptr,
+     {{FILL_NAME, "usage: /%s\n"},
+      {FILL_NONE, "This command starts a stopped game. This means that Tessaly will automaticly\n"},
+      {FILL_NONE, "do moves, if it is his turn and all inputs are interpreted as player moves,\n"},
+      {FILL_NONE, "unless they start with a '/'\n"}}},
+    {COMMAND_STOP,
+     "stop",
+     StopCommand,
+     nullptr,
+     {{FILL_NAME, "usage: /%s\n"},
+      {FILL_NONE, "This command stops a started game. This means that Tessaly will do no moves,\n"},
+      {FILL_NONE, "if it is his turn and all inputs are interpreted as commands.\n"}}},
+    {COMMAND_CONT,
+     "cont",
+     ContCommand,
+     nullptr,
+     {{FILL_NAME, "usage: /%s\n"},
+      {FILL_NONE, "This command goes forward to the last position of the game and starts\n"},
+      {FILL_NONE, "it (see /start).\n"}}},
+    {COMMAND_NEW,
+     "new",
+     NewCommand,
+     nullptr,
+     {{FILL_NAME, "usage: /%s\n"},
+      {FILL_NONE, "This command creates a new game with the current game parameters and starts\n"},
+      {FILL_NONE, "it. The current game is lost, unless saved before.\n"}}},
+    {COMMAND_BOARDSIZE,
+     "boardsize",
+     BoardsizeCommand,
+     "x_size y_size",
+     {{FILL_NAME, "usage: /%s x y\n"},
+      {FILL_NONE,
+       "This command changes the size of the board to a width of x and a height of y.\n"},
+      {FILL_NONE, "A new game with the new boardsize will be automaticly created and started.\n"},
+      {FILL_NONE, "The current game is lost, unless saved before.\n"}}},
+    {COMMAND_LIFESTONES,
+     "lifestones",
+     LifestonesCommand,
+     "number",
+     {{FILL_NAME, "usage: /%s [n]\n"},
+      {FILL_NONE,
+       "This command sets the number of (red) kolvar stones to 'n'. The change will take\n"},
+      {FILL_NONE,
+       "effect in the next started game. If 'n' is not specified the current number of\n"},
+      {FILL_NONE, "kolvar stones will be displayed.\n"}}},
+    {COMMAND_LEVEL,
+     "level",
+     LevelCommand,
+     "level",
+     {{FILL_NAME, "usage: /%s [n]\n"},
+      {FILL_NONE,
+       "This command sets the playing strength of tessaly to 'n'. The change will take\n"},
+      {FILL_NONE, "effect immediately. If 'n' is not specified the current level will be\n"},
+      {FILL_NONE, "displayed.\n"}}},
+    {COMMAND_PLAYERS,
+     "players",
+     PlayersCommand,
+     "[0,1,2]",
+     {{FILL_NAME, "usage: /%s [0, 1, 2]\n"},
+      {FILL_NONE, "This command sets the number of human players to 'n'. The change will take\n"},
+      {FILL_NONE, "effect immediately. If there is no value specified the current number of\n"},
+      {FILL_NONE, "players will be displayed.\n"}}},
+    {COMMAND_COLOR,
+     "color",
+     ColorCommand,
+     "[w,b,r]  (white, black or random)",
+     {{FILL_NAME, "usage: /%s [w, b, r]\n"},
+      {FILL_NONE, "This command sets your color, when playing against Tessaly. The change will\n"},
+      {FILL_NONE, "take effect immediately. If there is no value specified your current playing\n"},
+      {FILL_NONE, "color will be displayed. Use 'r' (random) as parameter to let randomly\n"},
+      {FILL_NONE, "determine colors, when a new game is started.\n"}}},
+    // randomsetup: its text really ends with a second, shorter usage line.
+    {COMMAND_RANDOMSETUP,
+     "randomsetup",
+     RandomsetupCommand,
+     "[0,1]",
+     {{FILL_NAME, "usage: /%s [0, 1]\n"},
+      {FILL_NONE,
+       "This command sets or unsets the random setup mode in tessaly. The change will\n"},
+      {FILL_NONE, "take effect, when a new game is started. If there is no value specified the\n"},
+      {FILL_NONE, "current setting will be displayed.\n"},
+      {FILL_NAME, "usage: /%s\n"}}},
+    {COMMAND_IMPORT,
+     "import",
+     ImportCommand,
+     "<tvn-kolvar-logfile>",
+     {{FILL_NAME, "usage: /%s filename\n"},
+      {FILL_NONE, "This command imports a game from a log file from the Tavernol into\n"},
+      {FILL_NONE, "tessaly. After successful importing, it can be saved, analyzed, replayed\n"},
+      {FILL_NONE, "etc.\n"}}},
+    // evaluate: the usage line lacks its closing bracket, as users know it.
+    {COMMAND_EVALUATE,
+     "evaluate",
+     EvaluateCommand,
+     "[d<depth> | <level>]",
+     {{FILL_NAME, "usage: /%s [<level>, d<depth>\n"},
+      {FILL_NONE,
+       "This command evaluates the current position and displays the value and the best\n"},
+      {FILL_NONE, "move found for the current player. You can specify a <level> or a <depth>\n"},
+      {FILL_NONE, "value. With a <level> value the specified playing strength will be used for\n"},
+      {FILL_NONE, "the evaluation. With a <depth> value you can specify a fixed number of half\n"},
+      {FILL_NONE, "moves, which will be used to search the game tree. But be careful with\n"},
+      {FILL_NONE, "the <depth> value, because a too big value can lead to a very large response\n"},
+      {FILL_NONE,
+       "time. If no value is specified to this command, the current level (see /level)\n"},
+      {FILL_NONE, "will be used for evaluation.\n"}}},
+    {COMMAND_MOVE,
+     "move",
+     MoveCommand,
+     nullptr,
+     {{FILL_NAME, "usage: /%s <move>\n"},
+      {FILL_NONE, "This command does the move <move> in the current position. If you are not in\n"},
+      {FILL_NONE, "the last position of the current game (e.g. you went back with /back), the\n"},
+      {FILL_NONE,
+       "previously made move in this position will be overwritten, and all subsequent\n"},
+      {FILL_NONE, "moves will be lost.\n"}}},
+    {COMMAND_ANALYZE,
+     "analyze",
+     AnalyzeCommand,
+     nullptr,
+     {{FILL_NAME, "usage: /%s\n"},
+      {FILL_NONE, "This command is currently not implemented!\n"},
+      {FILL_NONE, "Try again at next version.\n"}}},
+    {COMMAND_STATUS,
+     "status",
+     StatusCommand,
+     "[0,1]",
+     {{FILL_NAME, "usage: /%s [0,1]\n"},
+      {FILL_NONE, "This command enables or disables a line with some status information, which\n"},
+      {FILL_NONE, "will be printed after each computer move.\n"}}},
+    {COMMAND_HELP,
+     "help",
+     HelpCommand,
+     nullptr,
+     {{FILL_NAME, "usage: /%s [<command>]\n"},
+      {FILL_NONE, "This command prints out a help text for <command>. If <command> is not\n"},
+      {FILL_NONE, "specified some common help and a command list will be displayed.\n"}}},
+    {COMMAND_QUIT,
+     "quit",
+     QuitCommand,
+     nullptr,
+     {{FILL_NONE, "I am sorry. For this command no specific help is available!\n"}}},
+    {COMMAND_GUI,
+     "gui",
+     GuiCommand,
+     "[0,1]",
+     {{FILL_NAME, "usage: /%s [0,1]\n"},
+      {FILL_NONE, "This command enables or disables the connection to an external GUI, which\n"},
+      {FILL_NONE, "have to be started before trying this command.\n"}}},
+    {COMMAND_HIGHLIGHTING,
+     "highlighting",
+     HighlightingCommand,
+     "[0,1]",
+     {{FILL_NAME, "usage: /%s [0,1]\n"},
+      {FILL_NONE, "This command enables or disables the highlighting of the previous\n"},
+      {FILL_NONE, "and next move, when an external GUI is used.\n"}}},
+    {COMMAND_ABOUT,
+     "about",
+     AboutCommand,
+     nullptr,
+     {{FILL_NAME, "usage: /%s\n"},
+      {FILL_NONE, "This command displays some information about Tessaly.\n"}}},
+};
 
 bool ReadNumber(const std::string& arguments, int& value) {
   return ScanInteger(arguments.c_str(), value);
@@ -345,12 +523,10 @@ bool ReadNumber(const std::string& arguments, int& value) {
 int Clamp(int value, int low, int high) { return Max(low, Min(value, high)); }
 
 void PrintUsage(int command) {
-  for (const Usage& usage : USAGES) {
-    if (usage.Command != command) continue;
-    std::printf("Error in Command!\nusage: /%s %s\n", CommandList[command], usage.Text);
-    return;
-  }
-  ErrorExit("PrintUsage: command %i has no usage line! (bug in program)\n", command);
+  const char* usage = CommandList[command].Usage;
+  if (usage == nullptr)
+    ErrorExit("PrintUsage: command %i has no usage line! (bug in program)\n", command);
+  std::printf("Error in Command!\nusage: /%s %s\n", CommandList[command].Name, usage);
 }
 
 void ShowPosition(const Position& p) {
@@ -359,10 +535,10 @@ void ShowPosition(const Position& p) {
 }
 
 void InitCommands() {
-  for (int i = 0; i < NUM_COMMANDS; ++i) {
-    std::strncpy(CommandList[i], COMMAND_NAMES[i], COMMAND_NAME_SIZE - 1);
-    CommandList[i][COMMAND_NAME_SIZE - 1] = '\0';
-  }
+  for (int i = 0; i < NUM_COMMANDS; ++i)
+    if (CommandList[i].Number != i)
+      ErrorExit("InitCommands: command %i stands at %i! (bug in program)\n", CommandList[i].Number,
+                i);
 }
 
 int GetCommand(std::string& line) {
@@ -379,8 +555,9 @@ int GetCommand(std::string& line) {
   int abbreviations = 0;
   int abbreviated = COMMAND_UNKNOWN;
   for (int i = 0; i < NUM_COMMANDS; ++i) {
-    const size_t nameLength = std::strlen(CommandList[i]);
-    if (length > nameLength || line.compare(begin, length, CommandList[i], length) != 0) continue;
+    const char* name = CommandList[i].Name;
+    const size_t nameLength = std::strlen(name);
+    if (length > nameLength || line.compare(begin, length, name, length) != 0) continue;
     if (length == nameLength) {
       command = i;
       break;
@@ -397,9 +574,7 @@ int GetCommand(std::string& line) {
   return command;
 }
 
-void ExecuteCommand(int command, std::string& arguments, GameHistory& history, int& moveNr,
-                    WeightSet& levelWeights, int& gameComputerColor, int& searchDepth,
-                    int& quitFlag) {
+void ExecuteCommand(int command, std::string& arguments, CommandState& state) {
   if (command == COMMAND_UNKNOWN) {
     std::printf("unknown command! (Try /help for help)\n");
     return;
@@ -408,8 +583,7 @@ void ExecuteCommand(int command, std::string& arguments, GameHistory& history, i
     std::printf("ExecuteCommand: Illegal default case reached! (bug in calling routine)\n");
     ExitProgram(1);
   }
-  CommandState state{history, moveNr, levelWeights, gameComputerColor, searchDepth, quitFlag};
-  COMMAND_HANDLERS[command](arguments, state);
+  CommandList[command].Handler(arguments, state);
 }
 
 void QuitTessaly(int& quitFlag) {

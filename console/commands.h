@@ -46,10 +46,51 @@ constexpr int COMMAND_UNKNOWN = 28;
 constexpr const char* DEFAULT_GAME_NAME = "quicksave";
 constexpr const char* GAME_EXTENSION = ".klg";
 
-// Room for a name of up to 199 characters.
-constexpr int COMMAND_NAME_SIZE = 200;
-extern char CommandList[NUM_COMMANDS][COMMAND_NAME_SIZE];
+// The game and the main loop's variables. The main loop owns one for the
+// whole run and hands it to every command, which may change all of it.
+struct CommandState {
+  GameHistory& History;
+  WeightSet& LevelWeights;
+  int MoveNr = 0;
+  int GameComputerColor = 0;
+  int SearchDepth = 0;
+  int QuitFlag = 0;
+};
 
+using CommandHandler = void (*)(std::string& arguments, CommandState& state);
+
+// How a line of a command's help is filled in before it is printed.
+enum HelpFill {
+  FILL_NONE,       // printed as it stands
+  FILL_NAME,       // "%s" is the command's full name
+  FILL_GAME_FILE,  // "%s%s" is the default game file and its extension
+};
+
+struct HelpLine {
+  HelpFill Fill;
+  const char* Text;
+};
+
+// The longest help, evaluate's, has nine lines.
+constexpr int MAX_HELP_LINES = 9;
+
+// One command: its number (its index in CommandList), the name it is typed
+// by, what carries it out, what follows "usage: /<name> " when it refuses
+// its argument (null for a command that never does), and its help, which
+// ends at its first null text.
+struct Command {
+  int Number;
+  const char* Name;
+  CommandHandler Handler;
+  const char* Usage;
+  HelpLine Help[MAX_HELP_LINES];
+};
+
+// Every command in number order. The empty name is the empty command, which
+// an empty line or a lone "/" names; its help is the general help instead.
+extern const Command CommandList[NUM_COMMANDS];
+
+// Checks at start-up that every entry of CommandList stands at its number.
 void InitCommands();
 
 // A blank line, then the board of p: how commands and the main loop show a
@@ -63,9 +104,18 @@ int GetCommand(std::string& line);
 
 // Carries out a command on the game and the main loop's variables, all of
 // which it may change. Everything it says goes to standard output.
-void ExecuteCommand(int command, std::string& arguments, GameHistory& history, int& moveNr,
-                    WeightSet& levelWeights, int& gameComputerColor, int& searchDepth,
-                    int& quitFlag);
+void ExecuteCommand(int command, std::string& arguments, CommandState& state);
+
+// The integer at the start of the argument, in automatic base; false when
+// the argument does not begin with one.
+bool ReadNumber(const std::string& arguments, int& value);
+
+// value kept within low and high.
+int Clamp(int value, int low, int high);
+
+// "Error in Command!" and the command's usage line, which names it by its
+// full name.
+void PrintUsage(int command);
 
 // The farewell shared by the quit command and the end of the input: tells
 // the display, if one is linked, says goodbye and sets quitFlag, so the

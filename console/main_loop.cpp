@@ -49,8 +49,9 @@ void PrintStatusLine(const Position& p, int searchDepth) {
 
 // One computer half-move, deepened by the level's rule (engine/deepening.h);
 // placements and passes evaluate nothing and are never repeated.
-// searchDepth keeps the depth reached for the next move.
-void ComputerTurn(const WeightSet& levelWeights, int& moveNr, int& searchDepth) {
+// The state's SearchDepth keeps the depth reached for the next move.
+void ComputerTurn(CommandState& state) {
+  const int moveNr = state.MoveNr;
   if (HistoryHasRoom(moveNr) == 0) {
     // Cannot happen in a legal game; stop rather than ask again forever.
     GlobCfg.GameRunFlag = 0;
@@ -59,16 +60,16 @@ void ComputerTurn(const WeightSet& levelWeights, int& moveNr, int& searchDepth) 
   Position& current = History.PositionList[moveNr];
   Position& next = History.PositionList[moveNr + 1];
   std::string report;
-  searchDepth =
-      DeepenSearch(GlobCfg.ComputerLevel, searchDepth, [&](int depth) {
-        DoComputerMove(current, depth, levelWeights, next, report, History.MoveList[moveNr]);
+  state.SearchDepth =
+      DeepenSearch(GlobCfg.ComputerLevel, state.SearchDepth, [&](int depth) {
+        DoComputerMove(current, depth, state.LevelWeights, next, report, History.MoveList[moveNr]);
         return next.ExactFlag;
       }).Depth;
   std::printf("%s", report.c_str());
-  ++moveNr;
-  History.MaxMoveNr = moveNr;
+  state.MoveNr = moveNr + 1;
+  History.MaxMoveNr = state.MoveNr;
   ShowPosition(next);
-  if (GlobCfg.PrintStatusFlag != 0) PrintStatusLine(next, searchDepth);
+  if (GlobCfg.PrintStatusFlag != 0) PrintStatusLine(next, state.SearchDepth);
   EndCheck(next);
 }
 }  // namespace
@@ -106,15 +107,12 @@ int HistoryHasRoom(int moveNr) {
 
 void MainControl(WeightSet& levelWeights) {
   // Step 1. A fresh game. Index 0 of the history is the start position.
-  int MoveNr = 0;
-  int SearchDepth = 0;
-  int QuitFlag = 0;
+  CommandState state{History, levelWeights};
   History.MaxMoveNr = 0;
-  int GameComputerColor = 0;
   if (GlobCfg.ComputerColor == WHITE || GlobCfg.ComputerColor == BLACK)
-    GameComputerColor = GlobCfg.ComputerColor;
+    state.GameComputerColor = GlobCfg.ComputerColor;
   else
-    GameComputerColor = RandomInt(2);
+    state.GameComputerColor = RandomInt(2);
 
   if (GlobCfg.SetupMode == 1) {
     std::printf("Using random setup\n");
@@ -124,43 +122,43 @@ void MainControl(WeightSet& levelWeights) {
     GenerateEmptyStartPosition(History.PositionList[0]);
   }
   ShowPosition(History.PositionList[0]);
-  if (GlobCfg.Gui != 0) GUIPrintPosition(History, MoveNr);
+  if (GlobCfg.Gui != 0) GUIPrintPosition(History, state.MoveNr);
 
   std::string line;
   char prompt[PROMPT_SIZE];
-  while (QuitFlag == 0) {
-    if (ComputerToMove(History.PositionList[MoveNr], GameComputerColor)) {
+  while (state.QuitFlag == 0) {
+    if (ComputerToMove(History.PositionList[state.MoveNr], state.GameComputerColor)) {
       // Step 2. The computer's turn.
-      ComputerTurn(levelWeights, MoveNr, SearchDepth);
+      ComputerTurn(state);
     } else {
       // Step 3. Read a line; at the end of the input the run ends as after
       // the quit command.
-      std::snprintf(prompt, sizeof prompt, "Move (%i/%i), %s: ", MoveNr, History.MaxMoveNr,
+      std::snprintf(prompt, sizeof prompt, "Move (%i/%i), %s: ", state.MoveNr, History.MaxMoveNr,
                     GlobCfg.GameRunFlag != 0 ? "your move" : "game stopped");
       if (ReadTypedLine(prompt, line) != 0) {
-        QuitTessaly(QuitFlag);
+        QuitTessaly(state.QuitFlag);
       } else {
         EatLeadingAndTrailingWhitespace(line);
+        const int moveNr = state.MoveNr;
         if ((!line.empty() && line[0] == '/') || GlobCfg.GameRunFlag == 0) {
           // A command.
           const int command = GetCommand(line);
-          ExecuteCommand(command, line, History, MoveNr, levelWeights, GameComputerColor,
-                         SearchDepth, QuitFlag);
-        } else if (HistoryHasRoom(MoveNr) != 0 &&
-                   DoPlayerMove(line, History.PositionList[MoveNr],
-                                History.PositionList[MoveNr + 1], History.MoveList[MoveNr]) == 0) {
+          ExecuteCommand(command, line, state);
+        } else if (HistoryHasRoom(moveNr) != 0 &&
+                   DoPlayerMove(line, History.PositionList[moveNr],
+                                History.PositionList[moveNr + 1], History.MoveList[moveNr]) == 0) {
           // A move; the half-moves after it, if any, are dropped.
-          ++MoveNr;
-          History.MaxMoveNr = MoveNr;
-          ShowPosition(History.PositionList[MoveNr]);
-          EndCheck(History.PositionList[MoveNr]);
+          state.MoveNr = moveNr + 1;
+          History.MaxMoveNr = state.MoveNr;
+          ShowPosition(History.PositionList[state.MoveNr]);
+          EndCheck(History.PositionList[state.MoveNr]);
         }
       }
     }
 
     // Step 4. Whatever the turn did, a game in an end position is stopped,
     // and the display follows the current position.
-    if (IsEndPosition(History.PositionList[MoveNr]) != 0) GlobCfg.GameRunFlag = 0;
-    if (GlobCfg.Gui != 0) GUIPrintPosition(History, MoveNr);
+    if (IsEndPosition(History.PositionList[state.MoveNr]) != 0) GlobCfg.GameRunFlag = 0;
+    if (GlobCfg.Gui != 0) GUIPrintPosition(History, state.MoveNr);
   }
 }

@@ -2,35 +2,10 @@
 
 #include <string>
 
-#include "engine/weights.h"
-#include "rules/game_history.h"
+#include "console/commands.h"
 
-// What the command handlers share: the state a command works on, the
-// reading of numeric arguments and the usage message, and the settings
-// commands, which live in settings_commands.cpp.
-
-// The game and the main loop's variables, all owned by the main loop.
-struct CommandState {
-  GameHistory& History;
-  int& MoveNr;
-  WeightSet& LevelWeights;
-  int& GameComputerColor;
-  int& SearchDepth;
-  int& QuitFlag;
-};
-
-using CommandHandler = void (*)(std::string& arguments, CommandState& state);
-
-// The integer at the start of the argument, in automatic base; false when
-// the argument does not begin with one.
-bool ReadNumber(const std::string& arguments, int& value);
-
-// value kept within low and high.
-int Clamp(int value, int low, int high);
-
-// "Error in Command!" and the command's usage line, which names it by its
-// full name.
-void PrintUsage(int command);
+// The commands that show or change a setting; the table of commands in
+// commands.cpp names them.
 
 void LifestonesCommand(std::string& arguments, CommandState& state);
 void LevelCommand(std::string& arguments, CommandState& state);

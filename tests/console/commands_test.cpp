@@ -67,14 +67,24 @@ INSTANTIATE_TEST_SUITE_P(
         // A move typed while the game is stopped is no command.
         CommandCase{"A3-C3", COMMAND_UNKNOWN, "A3-C3"}));
 
-TEST(CommandList, HoldsTheNamesInNumberOrder) {
+// A command typed by its full name is the command of that number, and each
+// entry of the table is found by its own name, with its argument after it.
+TEST(CommandList, EveryNameTypedInFullFindsItsCommand) {
   InitCommands();
   const struct {
     int number;
     const char* name;
-  } names[] = {{0, ""},      {1, "load"},  {5, "back"},  {11, "boardsize"}, {16, "randomsetup"},
+  } names[] = {{1, "load"},  {5, "back"},  {11, "boardsize"}, {16, "randomsetup"},
                {22, "help"}, {23, "quit"}, {26, "about"}};
-  for (const auto& n : names) EXPECT_STREQ(CommandList[n.number], n.name);
+  for (const auto& n : names) {
+    std::string line = std::string("/") + n.name;
+    EXPECT_EQ(GetCommand(line), n.number) << n.name;
+  }
+  for (int i = 1; i < NUM_COMMANDS; ++i) {
+    std::string line = std::string("/") + CommandList[i].Name + " 12";
+    EXPECT_EQ(GetCommand(line), i) << CommandList[i].Name;
+    EXPECT_EQ(line, "12") << CommandList[i].Name;
+  }
 }
 
 class Execution : public ::testing::Test {
@@ -87,8 +97,12 @@ class Execution : public ::testing::Test {
   std::string Run(int command, const char* arguments) {
     std::string text = arguments;
     ::testing::internal::CaptureStdout();
-    ExecuteCommand(command, text, history, moveNr, levelWeights, gameComputerColor, searchDepth,
-                   quitFlag);
+    CommandState state{history, levelWeights, moveNr, gameComputerColor, searchDepth, quitFlag};
+    ExecuteCommand(command, text, state);
+    moveNr = state.MoveNr;
+    gameComputerColor = state.GameComputerColor;
+    searchDepth = state.SearchDepth;
+    quitFlag = state.QuitFlag;
     return ::testing::internal::GetCapturedStdout();
   }
   static GameHistory history;
@@ -263,8 +277,12 @@ class Commands : public ::testing::Test {
   std::string Run(int command, const std::string& arguments) {
     std::string text = arguments;
     ::testing::internal::CaptureStdout();
-    ExecuteCommand(command, text, Game, moveNr, levelWeights, gameComputerColor, searchDepth,
-                   quitFlag);
+    CommandState state{Game, levelWeights, moveNr, gameComputerColor, searchDepth, quitFlag};
+    ExecuteCommand(command, text, state);
+    moveNr = state.MoveNr;
+    gameComputerColor = state.GameComputerColor;
+    searchDepth = state.SearchDepth;
+    quitFlag = state.QuitFlag;
     return ::testing::internal::GetCapturedStdout();
   }
   std::string Shown(const Position& p) {
@@ -297,7 +315,7 @@ TEST_F(Commands, RefusedWhileTheGameRuns) {
     SetUp();
     GlobCfg.GameRunFlag = 1;
     moveNr = 3;
-    EXPECT_EQ(Run(c.command, c.arguments), c.said) << CommandList[c.command];
+    EXPECT_EQ(Run(c.command, c.arguments), c.said) << CommandList[c.command].Name;
     EXPECT_EQ(moveNr, 3);
     EXPECT_EQ(Game.MaxMoveNr, 5);
     EXPECT_EQ(searchDepth, 7);
@@ -335,9 +353,9 @@ TEST_F(Commands, ResetTheSearchDepthOrKeepIt) {
     GlobCfg.GameRunFlag = c.running;
     moveNr = 4;
     Run(c.command, c.arguments);
-    EXPECT_EQ(searchDepth, c.reset != 0 ? 0 : 7) << CommandList[c.command];
-    EXPECT_LE(moveNr, Game.MaxMoveNr) << CommandList[c.command];
-    EXPECT_GE(moveNr, 0) << CommandList[c.command];
+    EXPECT_EQ(searchDepth, c.reset != 0 ? 0 : 7) << CommandList[c.command].Name;
+    EXPECT_LE(moveNr, Game.MaxMoveNr) << CommandList[c.command].Name;
+    EXPECT_GE(moveNr, 0) << CommandList[c.command].Name;
   }
 }
 
@@ -364,7 +382,7 @@ TEST_F(Commands, BackAndForwardStopTheGameWithinItsHistory) {
     GlobCfg.GameRunFlag = 1;
     moveNr = 3;
     const std::string said = Run(c.command, c.arguments);
-    EXPECT_EQ(moveNr, c.expected) << CommandList[c.command] << " " << c.arguments;
+    EXPECT_EQ(moveNr, c.expected) << CommandList[c.command].Name << " " << c.arguments;
     EXPECT_EQ(said, Shown(Game.PositionList[c.expected]));
     EXPECT_EQ(GlobCfg.GameRunFlag, 0);
     EXPECT_EQ(Game.MaxMoveNr, 5);

@@ -26,8 +26,12 @@ class Settings : public ::testing::Test {
   std::string Run(int command, const char* arguments) {
     std::string text = arguments;
     ::testing::internal::CaptureStdout();
-    ExecuteCommand(command, text, Game, moveNr, levelWeights, gameComputerColor, searchDepth,
-                   quitFlag);
+    CommandState state{Game, levelWeights, moveNr, gameComputerColor, searchDepth, quitFlag};
+    ExecuteCommand(command, text, state);
+    moveNr = state.MoveNr;
+    gameComputerColor = state.GameComputerColor;
+    searchDepth = state.SearchDepth;
+    quitFlag = state.QuitFlag;
     return ::testing::internal::GetCapturedStdout();
   }
   WeightSet levelWeights{};
@@ -107,8 +111,8 @@ TEST_F(Settings, ReportChangeAndRefuse) {
       GlobCfg.GameRunFlag = running;
       GlobCfg.*c.field = c.before;
       EXPECT_EQ(Run(c.command, c.arguments), c.said)
-          << CommandList[c.command] << " " << c.arguments;
-      EXPECT_EQ(GlobCfg.*c.field, c.after) << CommandList[c.command] << " " << c.arguments;
+          << CommandList[c.command].Name << " " << c.arguments;
+      EXPECT_EQ(GlobCfg.*c.field, c.after) << CommandList[c.command].Name << " " << c.arguments;
       EXPECT_EQ(GlobCfg.GameRunFlag, running);
       EXPECT_EQ(moveNr, 0);
       EXPECT_EQ(gameComputerColor, BLACK);
