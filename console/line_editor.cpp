@@ -84,6 +84,11 @@ void SetUpLineEditor() {
 int EditOneLine(const char*, std::string&) { return 1; }
 #endif
 
+// With standard output gone (a closed pipe, a full disk) no answer can be
+// seen; the run ends as at the end of the input rather than reading and
+// answering the rest of it into the void.
+bool OutputLost() { return std::fflush(stdout) != 0 || std::ferror(stdout) != 0; }
+
 // At a terminal the line editor shows the prompt and reads the line. The
 // rest of a line longer than INPUT_LINE_CHARS is handed out piece by piece
 // as the following lines, each shown after the prompt as if typed.
@@ -103,7 +108,8 @@ int ReadEditedLine(const char* prompt, std::string& line) {
 
 int ReadTypedLine(const char* prompt, std::string& line) {
   if (!Editor.SetUp) SetUpLineEditor();
-  if (Editor.AtTerminal) return ReadEditedLine(prompt, line);
+  if (Editor.AtTerminal) return OutputLost() ? 1 : ReadEditedLine(prompt, line);
   std::printf("%s", prompt);
+  if (OutputLost()) return 1;
   return ReadInputLine(stdin, line);
 }

@@ -24,7 +24,8 @@ int ReadInputLine(std::FILE* input, std::string& line);
 // in a history across runs ($HOME/.tessaly_history); otherwise the prompt is
 // printed and the line read with ReadInputLine. Either way a line is cut
 // after INPUT_LINE_CHARS characters and its rest comes back as the next
-// line(s). Returns 0 when a line was read and 1 at the end of the input.
+// line(s). Returns 0 when a line was read and 1 at the end of the input,
+// or when standard output can no longer be written.
 int ReadTypedLine(const char* prompt, std::string& line);
 
 // 1 when entry moveNr + 1 of the history can be written; otherwise 0 after
