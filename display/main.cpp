@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "display/board_model.h"
+#include "display/board_routes.h"
 #include "display/game_listener.h"
 #include "display/shared_board.h"
 #include "display/web_server.h"
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
   // Step 3. Both sockets, on the loopback address only.
   GameListener listener;
   if (OpenGameListener(listener, options.GamePort)) return 1;
-  WebServer* web = CreateWebServer(shared);
+  WebServer* web = CreateWebServer();
+  AddBoardRoutes(web, shared);
   const int httpPort = BindWebServer(web, options.HttpPort);
   if (httpPort < 0) {
     DestroyWebServer(web);

@@ -1,12 +1,11 @@
 #include "display/shared_board.h"
 
-#include <chrono>
-
 namespace {
 // Called with the mutex held.
 void Republish(SharedBoard& shared) {
   ++shared.Version;
   shared.Json = DisplayBoardToJson(shared.Board, shared.Version, shared.ConnectedFlag);
+  if (shared.OnChange) shared.OnChange(shared.Json);
 }
 }  // namespace
 
@@ -18,36 +17,19 @@ void InitSharedBoard(SharedBoard& shared, const DisplayBoard& board) {
 }
 
 void PublishBoard(SharedBoard& shared, const DisplayBoard& board) {
-  {
-    std::lock_guard<std::mutex> lock(shared.Mutex);
-    shared.Board = board;
-    Republish(shared);
-  }
-  shared.Changed.notify_all();
+  std::lock_guard<std::mutex> lock(shared.Mutex);
+  shared.Board = board;
+  Republish(shared);
 }
 
 void PublishConnected(SharedBoard& shared, int connectedFlag) {
-  {
-    std::lock_guard<std::mutex> lock(shared.Mutex);
-    shared.ConnectedFlag = connectedFlag;
-    Republish(shared);
-  }
-  shared.Changed.notify_all();
+  std::lock_guard<std::mutex> lock(shared.Mutex);
+  shared.ConnectedFlag = connectedFlag;
+  Republish(shared);
 }
 
 std::string ReadBoardJson(SharedBoard& shared, int& version) {
   std::lock_guard<std::mutex> lock(shared.Mutex);
   version = shared.Version;
   return shared.Json;
-}
-
-int WaitForBoardChange(SharedBoard& shared, int knownVersion, int timeoutMs, std::string& json,
-                       int& version) {
-  std::unique_lock<std::mutex> lock(shared.Mutex);
-  const int changed = shared.Changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                              [&] { return shared.Version != knownVersion; });
-  if (!changed) return 0;
-  json = shared.Json;
-  version = shared.Version;
-  return 1;
 }

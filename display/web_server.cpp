@@ -1,121 +1,471 @@
 #include "display/web_server.h"
 
-#include <httplib.h>
+#include <strings.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
 
 #include "display/log.h"
-#include "display/page.h"
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
 
 namespace {
-// Each open page holds one worker with its event stream; the cap on streams
-// keeps workers free for the page itself, whatever the number of tabs.
-constexpr int WORKER_THREADS = 24;
-constexpr int MAX_EVENT_STREAMS = 16;
-// How long an event stream waits for a change before it checks that the
-// page is still there and the server still running.
-constexpr int STREAM_WAIT_MS = 500;
-// A comment line now and then finds pages that went away.
-constexpr int KEEPALIVE_EVERY = 30;  // waits, that is 15 seconds
+// How often, at most, the server looks for stalled stream writes and counts
+// towards the next keep-alive comment.
+constexpr int MAX_SWEEP_MS = 1000;
+// After a failed accept (out of descriptors, say) the server waits this long
+// before it accepts again, instead of spinning.
+constexpr int ACCEPT_RETRY_MS = 100;
+constexpr int LISTEN_BACKLOG = 128;
+// A stream's client sends nothing after its request; what it sends anyway
+// is read in pieces of this size and dropped.
+constexpr size_t DISCARD_CHUNK = 512;
 
 const char* const SECURITY_POLICY =
     "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
     "img-src 'self'";
+const char* const KEEPALIVE_COMMENT = ": still here\n\n";
+
+struct StreamClient;
+
+struct Route {
+  std::string Method;
+  std::string Path;
+  RouteHandler Handler;
+};
+
+struct EventChannel {
+  StreamOpener Opener;
+  std::set<std::shared_ptr<StreamClient>> Clients;
+};
 }  // namespace
 
 struct WebServer {
-  httplib::Server Server;
-  SharedBoard& Shared;
+  WebServerLimits Limits;
+  int SweepMs = MAX_SWEEP_MS;
+  // Declared first so that it goes last: the sockets below belong to it.
+  net::io_context Io{1};
+  tcp::acceptor Acceptor{Io};
+  net::steady_timer SweepTimer{Io};
+  net::steady_timer AcceptRetryTimer{Io};
+  int SweepCount = 0;
+  std::vector<Route> Routes;
+  std::vector<RequestCheck> Checks;
+  std::map<std::string, EventChannel> Channels;
+  std::atomic<int> Connections{0};
   std::atomic<int> Streams{0};
-  explicit WebServer(SharedBoard& shared) : Shared(shared) {}
 };
 
 namespace {
-void AddCommonHeaders(httplib::Response& response) {
-  response.set_header("Content-Security-Policy", SECURITY_POLICY);
-  response.set_header("X-Content-Type-Options", "nosniff");
-  response.set_header("Cache-Control", "no-store");
+// One client connection while it sends requests and receives responses.
+// Handlers hold it by shared_ptr; it ends with the last of them.
+struct HttpConnection {
+  WebServer& Server;
+  beast::tcp_stream Stream;
+  beast::flat_buffer Buffer;
+  std::optional<http::request_parser<http::string_body>> Parser;
+  http::response<http::string_body> Response;
+  HttpConnection(WebServer& server, tcp::socket socket)
+      : Server(server),
+        Stream(std::move(socket)),
+        Buffer(static_cast<size_t>(server.Limits.MaxRequestHead + server.Limits.MaxRequestBody)) {
+    ++Server.Connections;
+  }
+  ~HttpConnection() { --Server.Connections; }
+};
+
+// One open event stream: the socket alone, its queue of unsent text, and
+// at most one write under way.
+struct StreamClient {
+  WebServer& Server;
+  tcp::socket Socket;
+  std::string Path;
+  std::deque<std::string> Queue;
+  size_t QueuedBytes = 0;
+  int WritingFlag = 0;
+  int ClosedFlag = 0;
+  Clock::time_point WriteStart;
+  char Discard[DISCARD_CHUNK];
+  StreamClient(WebServer& server, tcp::socket socket, std::string path)
+      : Server(server), Socket(std::move(socket)), Path(std::move(path)) {
+    ++Server.Connections;
+    ++Server.Streams;
+  }
+  ~StreamClient() {
+    --Server.Streams;
+    --Server.Connections;
+  }
+};
+
+using ConnectionPtr = std::shared_ptr<HttpConnection>;
+using StreamPtr = std::shared_ptr<StreamClient>;
+
+void ReadRequest(const ConnectionPtr& connection);
+
+// ---- Event streams.
+
+void CloseStream(const StreamPtr& client) {
+  if (client->ClosedFlag) return;
+  client->ClosedFlag = 1;
+  beast::error_code ignored;
+  client->Socket.shutdown(tcp::socket::shutdown_both, ignored);
+  client->Socket.close(ignored);
+  auto channel = client->Server.Channels.find(client->Path);
+  if (channel != client->Server.Channels.end()) channel->second.Clients.erase(client);
 }
 
-void ServeEvents(WebServer* web, httplib::Response& response) {
-  if (web->Streams.fetch_add(1) >= MAX_EVENT_STREAMS) {
-    web->Streams.fetch_sub(1);
-    response.status = 503;
-    response.set_content("Too many open board pages.\n", "text/plain");
+void WriteNextEvent(const StreamPtr& client) {
+  if (client->WritingFlag || client->ClosedFlag || client->Queue.empty()) return;
+  client->WritingFlag = 1;
+  client->WriteStart = Clock::now();
+  net::async_write(client->Socket, net::buffer(client->Queue.front()),
+                   [client](beast::error_code ec, size_t) {
+                     client->WritingFlag = 0;
+                     if (ec || client->ClosedFlag) {
+                       CloseStream(client);
+                       return;
+                     }
+                     client->QueuedBytes -= client->Queue.front().size();
+                     client->Queue.pop_front();
+                     WriteNextEvent(client);
+                   });
+}
+
+void QueueStreamText(const StreamPtr& client, const std::string& text) {
+  if (client->ClosedFlag) return;
+  if (client->QueuedBytes + text.size() > client->Server.Limits.MaxStreamBacklog) {
+    CloseStream(client);
     return;
   }
-  AddCommonHeaders(response);
-  // The stream starts with the current board; afterwards each change is
-  // sent as one event.
-  auto known = std::make_shared<int>(-1);
-  auto idle = std::make_shared<int>(0);
-  response.set_chunked_content_provider(
-      "text/event-stream",
-      [web, known, idle](size_t, httplib::DataSink& sink) {
-        std::string json;
-        int version = 0;
-        if (*known < 0) {
-          json = ReadBoardJson(web->Shared, version);
-        } else if (!WaitForBoardChange(web->Shared, *known, STREAM_WAIT_MS, json, version)) {
-          if (++*idle < KEEPALIVE_EVERY) return sink.is_writable();
-          *idle = 0;
-          const char* keepalive = ": still here\n\n";
-          return sink.write(keepalive, std::strlen(keepalive));
+  client->Queue.push_back(text);
+  client->QueuedBytes += text.size();
+  WriteNextEvent(client);
+}
+
+// A read stays pending for the life of the stream, so that a page that
+// goes away frees its stream at once rather than at the next write.
+void WatchStreamClosing(const StreamPtr& client) {
+  client->Socket.async_read_some(net::buffer(client->Discard),
+                                 [client](beast::error_code ec, size_t) {
+                                   if (ec || client->ClosedFlag) {
+                                     CloseStream(client);
+                                     return;
+                                   }
+                                   WatchStreamClosing(client);
+                                 });
+}
+
+std::string FormatEvent(const std::string& data, const std::string& eventName) {
+  std::string text;
+  if (!eventName.empty()) text += "event: " + eventName + "\n";
+  size_t start = 0;
+  for (;;) {
+    const size_t end = data.find('\n', start);
+    text += "data: " + data.substr(start, end == std::string::npos ? end : end - start) + "\n";
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return text + "\n";
+}
+
+// Closes the streams whose client stopped taking data, and sends the
+// keep-alive comment when it is due.
+void SweepStreams(WebServer& server) {
+  server.SweepTimer.expires_after(std::chrono::milliseconds(server.SweepMs));
+  server.SweepTimer.async_wait([&server](beast::error_code ec) {
+    if (ec) return;
+    const int keepaliveFlag =
+        ++server.SweepCount % std::max(1, server.Limits.StreamKeepaliveMs / server.SweepMs) == 0;
+    const Clock::time_point stalled =
+        Clock::now() - std::chrono::milliseconds(server.Limits.WriteDeadlineMs);
+    for (auto& [path, channel] : server.Channels) {
+      // Closing erases from the set, so walk a copy.
+      const std::vector<StreamPtr> clients(channel.Clients.begin(), channel.Clients.end());
+      for (const StreamPtr& client : clients) {
+        if (client->WritingFlag && client->WriteStart < stalled) {
+          CloseStream(client);
+        } else if (keepaliveFlag) {
+          QueueStreamText(client, KEEPALIVE_COMMENT);
         }
-        *known = version;
-        *idle = 0;
-        const std::string event = "data: " + json + "\n\n";
-        return sink.write(event.data(), event.size());
-      },
-      [web](bool) { web->Streams.fetch_sub(1); });
+      }
+    }
+    SweepStreams(server);
+  });
+}
+
+// ---- Requests and responses.
+
+void AddSecurityHeaders(http::fields& fields) {
+  fields.set("Content-Security-Policy", SECURITY_POLICY);
+  fields.set("X-Content-Type-Options", "nosniff");
+  fields.set(http::field::cache_control, "no-store");
+}
+
+void CloseConnection(const ConnectionPtr& connection) {
+  beast::error_code ignored;
+  connection->Stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+  connection->Stream.close();
+}
+
+void SendResponse(const ConnectionPtr& connection, const HttpResponse& reply, int headFlag,
+                  int keepAliveFlag) {
+  http::response<http::string_body>& response = connection->Response;
+  response = {};
+  response.version(11);
+  response.result(static_cast<unsigned>(reply.Status));
+  AddSecurityHeaders(response.base());
+  response.set(http::field::content_type, reply.ContentType);
+  for (const HttpHeader& header : reply.Headers) response.set(header.Name, header.Value);
+  response.keep_alive(keepAliveFlag != 0);
+  if (headFlag) {
+    response.content_length(reply.Body.size());
+  } else {
+    response.body() = reply.Body;
+    response.prepare_payload();
+  }
+  connection->Stream.expires_after(
+      std::chrono::milliseconds(connection->Server.Limits.WriteDeadlineMs));
+  http::async_write(connection->Stream, response,
+                    [connection, keepAliveFlag](beast::error_code ec, size_t) {
+                      if (ec) return;  // the stream closed itself on a time-out
+                      if (keepAliveFlag) {
+                        ReadRequest(connection);
+                      } else {
+                        CloseConnection(connection);
+                      }
+                    });
+}
+
+void SendError(const ConnectionPtr& connection, int status, const char* text) {
+  HttpResponse reply;
+  reply.Status = status;
+  reply.Body = std::string(text) + "\n";
+  SendResponse(connection, reply, 0, 0);
+}
+
+HttpRequest CopyRequest(const http::request<http::string_body>& message) {
+  HttpRequest request;
+  request.Method = std::string(message.method_string());
+  request.Target = std::string(message.target());
+  request.Path = request.Target.substr(0, request.Target.find('?'));
+  for (const auto& field : message) {
+    request.Headers.push_back({std::string(field.name_string()), std::string(field.value())});
+  }
+  request.Body = message.body();
+  return request;
+}
+
+void OpenStream(const ConnectionPtr& connection, EventChannel& channel,
+                const HttpRequest& request) {
+  WebServer& server = connection->Server;
+  if (server.Streams.load() >= server.Limits.MaxEventStreams) {
+    SendError(connection, 503, "Too many open board pages.");
+    return;
+  }
+  http::response<http::empty_body> head{http::status::ok, 11};
+  AddSecurityHeaders(head.base());
+  head.set(http::field::content_type, "text/event-stream");
+  head.keep_alive(false);
+  std::string text = "HTTP/1.1 200 OK\r\n";
+  for (const auto& field : head) {
+    text += std::string(field.name_string()) + ": " + std::string(field.value()) + "\r\n";
+  }
+  text += "\r\n";
+
+  StreamPtr client =
+      std::make_shared<StreamClient>(server, connection->Stream.release_socket(), request.Path);
+  channel.Clients.insert(client);
+  const std::string first = channel.Opener ? channel.Opener() : std::string();
+  if (!first.empty()) text += FormatEvent(first, "");
+  QueueStreamText(client, text);
+  WatchStreamClosing(client);
+}
+
+// Step by step: the checks, an event stream, the route of path and method.
+void AnswerRequest(const ConnectionPtr& connection) {
+  WebServer& server = connection->Server;
+  const http::request<http::string_body>& message = connection->Parser->get();
+  const HttpRequest request = CopyRequest(message);
+  const int keepAliveFlag = message.keep_alive();
+  HttpResponse reply;
+  try {
+    // Step 1. Any check may refuse the request.
+    for (const RequestCheck& check : server.Checks) {
+      if (!check(request, reply)) {
+        SendResponse(connection, reply, request.Method == "HEAD", 0);
+        return;
+      }
+    }
+    // Step 2. A stream takes the connection over for good.
+    auto channel = server.Channels.find(request.Path);
+    if (channel != server.Channels.end() && request.Method == "GET") {
+      OpenStream(connection, channel->second, request);
+      return;
+    }
+    // Step 3. The route; HEAD goes to the GET route.
+    const std::string method = request.Method == "HEAD" ? "GET" : request.Method;
+    const Route* found = nullptr;
+    std::string allowed;
+    for (const Route& route : server.Routes) {
+      if (route.Path != request.Path) continue;
+      if (route.Method == method) found = &route;
+      allowed += (allowed.empty() ? "" : ", ") + route.Method;
+    }
+    if (channel != server.Channels.end()) allowed += allowed.empty() ? "GET" : ", GET";
+    if (!found) {
+      if (allowed.empty()) {
+        SendError(connection, 404, "Not found.");
+      } else {
+        reply.Status = 405;
+        reply.Body = "Method not allowed.\n";
+        reply.Headers.push_back({"Allow", allowed});
+        SendResponse(connection, reply, 0, 0);
+      }
+      return;
+    }
+    found->Handler(request, reply);
+  } catch (const std::exception& error) {
+    LogMessage("answering %s %s failed: %s", request.Method.c_str(), request.Path.c_str(),
+               error.what());
+    SendError(connection, 500, "Internal error.");
+    return;
+  }
+  SendResponse(connection, reply, request.Method == "HEAD", keepAliveFlag);
+}
+
+void ReadRequest(const ConnectionPtr& connection) {
+  connection->Parser.emplace();
+  const WebServerLimits& limits = connection->Server.Limits;
+  connection->Parser->header_limit(static_cast<std::uint32_t>(limits.MaxRequestHead));
+  connection->Parser->body_limit(static_cast<std::uint64_t>(limits.MaxRequestBody));
+  // One deadline for the whole request: a client that sends its head a
+  // byte at a time gets no longer than one that sends nothing.
+  connection->Stream.expires_after(std::chrono::milliseconds(limits.RequestDeadlineMs));
+  http::async_read(
+      connection->Stream, connection->Buffer, *connection->Parser,
+      [connection](beast::error_code ec, size_t) {
+        if (!ec) {
+          AnswerRequest(connection);
+        } else if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
+          SendError(connection, 431, "Request head too large.");
+        } else if (ec == http::error::body_limit) {
+          SendError(connection, 413, "Request body too large.");
+        } else if (ec.category() == beast::error_code(http::error::end_of_stream).category() &&
+                   ec != http::error::end_of_stream && ec != http::error::partial_message) {
+          SendError(connection, 400, "Bad request.");
+        } else {
+          // Time-out, end of stream, a reset: nobody to answer.
+          CloseConnection(connection);
+        }
+      });
+}
+
+void AcceptNext(WebServer& server) {
+  server.Acceptor.async_accept([&server](beast::error_code ec, tcp::socket socket) {
+    if (ec == net::error::operation_aborted) return;
+    if (ec) {
+      server.AcceptRetryTimer.expires_after(std::chrono::milliseconds(ACCEPT_RETRY_MS));
+      server.AcceptRetryTimer.async_wait([&server](beast::error_code waitError) {
+        if (!waitError) AcceptNext(server);
+      });
+      return;
+    }
+    if (server.Connections.load() < server.Limits.MaxConnections) {
+      ReadRequest(std::make_shared<HttpConnection>(server, std::move(socket)));
+    }  // else the socket closes here, unanswered
+    AcceptNext(server);
+  });
 }
 }  // namespace
 
-WebServer* CreateWebServer(SharedBoard& shared) {
-  WebServer* web = new WebServer(shared);
-  httplib::Server& server = web->Server;
-  server.new_task_queue = [] { return new httplib::ThreadPool(WORKER_THREADS); };
-  server.set_payload_max_length(1024);
-  server.set_read_timeout(5, 0);
-  server.set_write_timeout(5, 0);
-
-  server.Get("/state", [web](const httplib::Request&, httplib::Response& response) {
-    int version = 0;
-    AddCommonHeaders(response);
-    response.set_content(ReadBoardJson(web->Shared, version), "application/json");
-  });
-  server.Get("/events", [web](const httplib::Request&, httplib::Response& response) {
-    ServeEvents(web, response);
-  });
-  // Everything else is one of the built-in assets or nothing: request paths
-  // are looked up in a table, never on the disk.
-  server.Get(".*", [](const httplib::Request& request, httplib::Response& response) {
-    const PageAsset* asset = FindPageAsset(request.path);
-    if (!asset) {
-      response.status = 404;
-      response.set_content("Not found.\n", "text/plain");
-      return;
-    }
-    AddCommonHeaders(response);
-    response.set_content(asset->Body, asset->Size, asset->ContentType);
-  });
-  return web;
-}
-
-int BindWebServer(WebServer* web, int port) {
-  const char* const host = "127.0.0.1";
-  const int bound = port == 0 ? web->Server.bind_to_any_port(host)
-                              : (web->Server.bind_to_port(host, port) ? port : -1);
-  if (bound < 0) {
-    LogMessage("cannot serve the page on %s:%d: %s", host, port, std::strerror(errno));
+const std::string* FindHeader(const HttpRequest& request, const char* name) {
+  for (const HttpHeader& header : request.Headers) {
+    if (strcasecmp(header.Name.c_str(), name) == 0) return &header.Value;
   }
-  return bound;
+  return nullptr;
 }
 
-void RunWebServer(WebServer* web) { web->Server.listen_after_bind(); }
+WebServer* CreateWebServer(const WebServerLimits& limits) {
+  WebServer* server = new WebServer;
+  server->Limits = limits;
+  server->SweepMs =
+      std::max(1, std::min({MAX_SWEEP_MS, limits.WriteDeadlineMs / 2, limits.StreamKeepaliveMs}));
+  return server;
+}
 
-void StopWebServer(WebServer* web) { web->Server.stop(); }
+void AddRoute(WebServer* server, const std::string& method, const std::string& path,
+              RouteHandler handler) {
+  server->Routes.push_back({method, path, std::move(handler)});
+}
 
-void DestroyWebServer(WebServer* web) { delete web; }
+void AddRequestCheck(WebServer* server, RequestCheck check) {
+  server->Checks.push_back(std::move(check));
+}
+
+void AddEventStream(WebServer* server, const std::string& path, StreamOpener opener) {
+  server->Channels[path].Opener = std::move(opener);
+}
+
+void PushEvent(WebServer* server, const std::string& path, const std::string& data,
+               const std::string& eventName) {
+  net::post(server->Io, [server, path, text = FormatEvent(data, eventName)] {
+    auto channel = server->Channels.find(path);
+    if (channel == server->Channels.end()) return;
+    const std::vector<StreamPtr> clients(channel->second.Clients.begin(),
+                                         channel->second.Clients.end());
+    for (const StreamPtr& client : clients) QueueStreamText(client, text);
+  });
+}
+
+int BindWebServer(WebServer* server, int port) {
+  const char* const host = "127.0.0.1";
+  beast::error_code ec;
+  const tcp::endpoint endpoint(net::ip::make_address_v4(host), static_cast<unsigned short>(port));
+  tcp::acceptor& acceptor = server->Acceptor;
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(LISTEN_BACKLOG, ec);
+  if (ec) {
+    LogMessage("cannot serve the page on %s:%d: %s", host, port, ec.message().c_str());
+    return -1;
+  }
+  return acceptor.local_endpoint().port();
+}
+
+void RunWebServer(WebServer* server) {
+  AcceptNext(*server);
+  SweepStreams(*server);
+  try {
+    server->Io.run();
+  } catch (const std::exception& error) {
+    LogMessage("the web server failed: %s", error.what());
+  }
+}
+
+void StopWebServer(WebServer* server) { server->Io.stop(); }
+
+void DestroyWebServer(WebServer* server) {
+  // The streams go before the context their sockets belong to.
+  for (auto& [path, channel] : server->Channels) channel.Clients.clear();
+  delete server;
+}
+
+int CountConnections(WebServer* server) { return server->Connections.load(); }
+
+int CountEventStreams(WebServer* server) { return server->Streams.load(); }
