@@ -120,6 +120,11 @@ int FileCommitReplace(ReplacingFile& out) {
   return 0;
 }
 
+int FileIsDirectory(std::FILE* file) {
+  struct stat status;
+  return fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode) ? 1 : 0;
+}
+
 void FileClose(std::FILE* file) {
   if (std::fclose(file) != 0) ErrorExit("FileClose: error: closing of file failed !\n");
 }

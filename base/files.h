@@ -12,6 +12,10 @@ int FileOpenToRead(const std::string& path, std::FILE*& file);
 int FileOpenToWrite(const std::string& path, std::FILE*& file);
 void FileClose(std::FILE* file);
 
+// 1 when the open file is a directory. Opening one for reading works and
+// reading it gives nothing, so readers ask first to say why they fail.
+int FileIsDirectory(std::FILE* file);
+
 // A file written beside the one it replaces and put in its place only when
 // it is whole, so that a write that fails part way (a full disk, a file-size
 // limit) leaves the old file as it was. Targets that are not regular files

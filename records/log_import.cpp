@@ -143,6 +143,11 @@ int ImportGame(const std::string& path, GameHistory& history) {
     std::printf("Error: Import file \"%s\" could not be opened!\n", path.c_str());
     return 1;
   }
+  // A directory reads as an empty log; the end-of-file message follows.
+  if (FileIsDirectory(file) != 0) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "Error: Import file \"%s\" is a directory!\n", path.c_str());
+  }
   const int result = ImportGameFromFile(file, history);
   FileClose(file);
   return result;

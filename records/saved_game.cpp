@@ -100,15 +100,27 @@ bool ReadDimLine(const std::string& line, int values[3]) {
 // over right after its setup or its start picture has no line left to take.
 int ReplaySavedGame(std::FILE* file, GameHistory& work) {
   std::string line;
+  // Every line taken must hold more of the game; a file that ends first (an
+  // empty file, one cut off) fails, and standard error says why.
+  auto takeLine = [&]() {
+    const int got = GetNextGoodLine(file, line);
+    if (got == 1) {
+      std::fflush(stdout);
+      std::fputs(std::ferror(file) != 0 ? "Error: Savegame file could not be read to its end!\n"
+                                        : "Error: Savegame file ends before the game does!\n",
+                 stderr);
+    }
+    return got;
+  };
   bool linePending = false;
   auto haveLine = [&]() {
     if (!linePending) return true;
     linePending = false;
-    return GetNextGoodLine(file, line) == 0;
+    return takeLine() == 0;
   };
 
   // Step 1. The board: a dimension line or the standard board.
-  const int first = GetNextGoodLine(file, line);
+  const int first = takeLine();
   if (first == 0 && StartsWith(line, "DIM")) {
     int dim[3];
     if (!ReadDimLine(line, dim)) {
@@ -124,7 +136,7 @@ int ReplaySavedGame(std::FILE* file, GameHistory& work) {
     GlobCfg.BoardXDim = dim[0];
     GlobCfg.BoardYDim = dim[1];
     GlobCfg.NumLifeStones = dim[2];
-    if (GetNextGoodLine(file, line) != 0) return 1;
+    if (takeLine() != 0) return 1;
   } else {
     GlobCfg.BoardXDim = STANDARD_X_DIM;
     GlobCfg.BoardYDim = STANDARD_Y_DIM;
@@ -343,6 +355,12 @@ int LoadGame(const std::string& path, GameHistory& history) {
   std::FILE* file = nullptr;
   if (FileOpenToRead(path, file) != 0) {
     std::printf("Error! Savegame file \"%s\" could not be opened for reading!\n", path.c_str());
+    return 1;
+  }
+  if (FileIsDirectory(file) != 0) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "Error: Savegame file \"%s\" is a directory!\n", path.c_str());
+    FileClose(file);
     return 1;
   }
   const int result = LoadGameFromFile(file, history);

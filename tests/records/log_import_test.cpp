@@ -277,6 +277,20 @@ TEST_F(LogImport, MissingLogIsReportedAfterTheOpenMessage) {
   EXPECT_TRUE(IsSentinel(*history));
 }
 
+// A directory opens like a file and reads as an empty log: the end-of-file
+// message, and standard error says why.
+TEST_F(LogImport, DirectoryIsReportedAsSuch) {
+  auto history = SentinelHistory();
+  const std::string path = dir_.Path("");
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ImportGame(path, *history), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), UNEXPECTED_END);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Error: Import file \"" + path + "\" is a directory!\n");
+  EXPECT_TRUE(IsSentinel(*history));
+}
+
 TEST_F(LogImport, OverlongLineFailsTheImport) {
   const std::string atLimit = "#" + std::string(197, '-') + "\n";
   const std::string pastLimit = "#" + std::string(198, '-') + "\n";

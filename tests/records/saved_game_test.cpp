@@ -473,6 +473,20 @@ TEST_F(SavedGame, MissingFileIsReportedAfterTheOpenMessage) {
   EXPECT_TRUE(IsSentinel(*history));
 }
 
+// A directory opens like a file and reads as an empty one.
+TEST_F(SavedGame, DirectoryIsReportedAsSuch) {
+  const std::string path = dir_.Path("folder.klg");
+  ASSERT_TRUE(std::filesystem::create_directory(path));
+  auto history = SentinelHistory();
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(LoadGame(path, *history), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Error: Savegame file \"" + path + "\" is a directory!\n");
+  EXPECT_TRUE(IsSentinel(*history));
+}
+
 // A line may hold 199 characters with its line feed; one more fails the
 // load, wherever it stands, and the program goes on.
 TEST_F(SavedGame, LineLengthLimit) {
@@ -525,12 +539,18 @@ TEST_F(SavedGame, TruncatedFilesFailUntilTheLastMoveIsWhole) {
     WriteFile(path, file.substr(0, length));
     auto history = SentinelHistory();
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     const int result = LoadGame(path, *history);
-    ::testing::internal::GetCapturedStdout();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
     if (length < whole) {
       EXPECT_EQ(result, 1) << "cut at " << length;
       EXPECT_TRUE(IsSentinel(*history)) << "cut at " << length;
       EXPECT_EQ(GlobCfg.BoardXDim, 9) << "cut at " << length;
+      // Every failure says why: a cut through a move is a bad move, any
+      // other cut (an empty file included) an end before the game's.
+      EXPECT_EQ(err, out.empty() ? "Error: Savegame file ends before the game does!\n" : "")
+          << "cut at " << length;
     } else {
       EXPECT_EQ(result, 0) << "cut at " << length;
       EXPECT_EQ(history->MaxMoveNr, 5) << "cut at " << length;
