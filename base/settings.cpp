@@ -9,9 +9,7 @@ void SetDefaultConfiguration() {
   GlobCfg.NumHumanPlayers = 1;
   GlobCfg.ComputerLevel = 5000;
   GlobCfg.SetupMode = 0;
-  GlobCfg.BoardXDim = 11;
-  GlobCfg.BoardYDim = 5;
-  GlobCfg.NumLifeStones = 3;
+  UseBoardShape(STANDARD_BOARD);
   GlobCfg.NumWhiteStones = -1;
   GlobCfg.SingleDispCharFlag = 0;
   GlobCfg.SingleDispChar = '*';
@@ -23,4 +21,14 @@ void SetDefaultConfiguration() {
   GlobCfg.Gui = 0;
   GlobCfg.GuiPort = 9998;
   GlobCfg.GuiHighlighting = 1;
+}
+
+BoardShape CurrentBoardShape() {
+  return BoardShape{GlobCfg.BoardXDim, GlobCfg.BoardYDim, GlobCfg.NumLifeStones};
+}
+
+void UseBoardShape(const BoardShape& shape) {
+  GlobCfg.BoardXDim = shape.XDim;
+  GlobCfg.BoardYDim = shape.YDim;
+  GlobCfg.NumLifeStones = shape.LifeStones;
 }

@@ -8,6 +8,18 @@
 constexpr int MAX_X_DIM = 15;
 constexpr int MAX_Y_DIM = 9;
 
+// The shape of a board: its columns and rows, and the life stones a game
+// on it begins with.
+struct BoardShape {
+  int XDim;
+  int YDim;
+  int LifeStones;
+};
+
+// The standard board of 49 spaces: the default, the board of a saved game
+// without a dimension line, and the only board of the server's games.
+constexpr BoardShape STANDARD_BOARD{11, 5, 3};
+
 constexpr const char* PROGRAM_VERSION = "1.1";
 constexpr const char* PROGRAM_DATE = "2003-10-31";
 
@@ -37,3 +49,8 @@ extern GlobalConfig GlobCfg;
 
 // Writes every default except GuiSocket, which keeps what it holds.
 void SetDefaultConfiguration();
+
+// The board of the settings, and a change of it: BoardXDim, BoardYDim and
+// NumLifeStones together.
+BoardShape CurrentBoardShape();
+void UseBoardShape(const BoardShape& shape);

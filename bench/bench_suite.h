@@ -32,7 +32,8 @@ struct SuiteBoard {
 };
 
 // The default board and the largest one.
-constexpr SuiteBoard SUITE_BOARDS[] = {{11, 5, 1}, {15, 9, 2}};
+constexpr SuiteBoard SUITE_BOARDS[] = {{STANDARD_BOARD.XDim, STANDARD_BOARD.YDim, 1},
+                                       {MAX_X_DIM, MAX_Y_DIM, 2}};
 // A searched position every this many half-moves of the movement phase.
 constexpr int SUITE_POSITION_STEP = 16;
 constexpr int SUITE_FIXED_DEPTHS[] = {1, 2, 3};

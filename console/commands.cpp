@@ -21,12 +21,6 @@
 #include "rules/start_position.h"
 
 namespace {
-// The board dimensions and life stones of the server's games, which the
-// import plays on.
-constexpr int IMPORT_X_DIM = 11;
-constexpr int IMPORT_Y_DIM = 5;
-constexpr int IMPORT_LIFE_STONES = 3;
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 bool Running() { return GlobCfg.GameRunFlag == 1; }
@@ -201,19 +195,10 @@ void ImportCommand(std::string& arguments, CommandState& state) {
     PrintUsage(COMMAND_IMPORT);
     return;
   }
-  // The server plays on the standard board; a failure gives the player's
-  // own board back.
-  const int xDim = GlobCfg.BoardXDim;
-  const int yDim = GlobCfg.BoardYDim;
-  const int lifeStones = GlobCfg.NumLifeStones;
-  GlobCfg.BoardXDim = IMPORT_X_DIM;
-  GlobCfg.BoardYDim = IMPORT_Y_DIM;
-  GlobCfg.NumLifeStones = IMPORT_LIFE_STONES;
+  // The server plays on the standard board, which the import puts in
+  // force; a failure leaves the player's own board.
   if (ImportGame(arguments, state.History) != 0) {
     std::printf("Importing game from file \"%s\" failed!\n", arguments.c_str());
-    GlobCfg.BoardXDim = xDim;
-    GlobCfg.BoardYDim = yDim;
-    GlobCfg.NumLifeStones = lifeStones;
     return;
   }
   state.MoveNr = state.History.MaxMoveNr;

@@ -18,12 +18,9 @@
 namespace {
 // A record with more entries than the longest game is refused.
 const char* const TOO_MANY_ENTRIES = "Error: Import file holds more moves than a game can have!\n";
-// The server plays on the standard board only: 11 columns, 5 rows, the two
-// corners of two spaces each cut off.
-constexpr int LOG_COLUMNS = 11;
-constexpr int LOG_ROWS = 5;
-constexpr int LOG_CORNER = 2;
-constexpr char LOG_TOP_ROW = '0' + LOG_ROWS;
+// The server plays on the standard board only.
+constexpr BoardShape LOG_BOARD = STANDARD_BOARD;
+constexpr char LOG_TOP_ROW = '0' + LOG_BOARD.YDim;
 // The lines after the last placement that the server writes before the
 // moves; their content does not matter.
 constexpr int LOG_LINES_AFTER_SETUP = 5;
@@ -33,68 +30,68 @@ constexpr int LOG_LINES_AFTER_SETUP = 5;
 int LogX(char column) { return column - 'A'; }
 int LogY(char row) { return LOG_TOP_ROW - row; }
 
-// Rebuilds the logged game in work; 0 when it was read up to its end.
-int ReplayLog(std::FILE* file, GameHistory& work) {
-  std::string line;
-  auto takeLine = [&]() {
-    const int got = GetNextGoodLine(file, line);
+// A server log being read: the file and its current line.
+struct LogReader {
+  std::FILE* File;
+  std::string Line;
+
+  bool TakeLine() {
+    const int got = GetNextGoodLine(File, Line);
     if (got == 1) std::printf("Error: Unexpected end of import file!\n");
     return got == 0;
-  };
-
-  if (!takeLine()) return 1;
-  GenerateEmptyStartPosition(work.PositionList[0]);
-  int n = 0;
-
-  if (line.compare(0, 2, "3:") == 0) {
-    // Step 1. One placement per line: character 3 the row, 4 the column.
-    while (work.PositionList[n].SetupCount != 0) {
-      if (n > 0 && !takeLine()) return 1;
-      if (line.size() <= 3) {
-        std::printf("Error in Import file: line too short! (move %i)\n", n + 1);
-        return 1;
-      }
-      if (!ScratchHasRoom(n, TOO_MANY_ENTRIES)) return 1;
-      const Move placement{SETUP_MOVE, LogX(line[3]), LogY(line[2]), 0};
-      if (MoveIsOk(work.PositionList[n], placement, 0) != 1) {
-        std::printf("Error in Import file: (setup move number %i is not correct!\n", n + 1);
-        return 1;
-      }
-      DoSetupMove(work.PositionList[n], placement, work.PositionList[n + 1]);
-      work.MoveList[n] = placement;
-      ++n;
-    }
-    for (int k = 0; k < LOG_LINES_AFTER_SETUP; ++k)
-      if (!takeLine()) return 1;
-  } else {
-    // Step 1. The start of the movement phase, one row per line, the
-    // symbols with or without blanks between them.
-    Position& start = work.PositionList[0];
-    for (int y = 0; y < LOG_ROWS; ++y) {
-      if (y > 0 && !takeLine()) return 1;
-      for (int x = Max(0, LOG_CORNER - y); x < Min(LOG_COLUMNS, LOG_COLUMNS + LOG_CORNER - y);
-           ++x) {
-        if (!ReadPictureCell(line, "0123", start.Board[x][y])) {
-          std::printf("Illegal char in import file!\n");
-          return 1;
-        }
-      }
-    }
-    start.ActivePlayer = WHITE;
-    start.Value = 0.0;
-    start.ExactFlag = 0;
-    start.EndFlag = 0;
-    start.SetupCount = 0;
   }
+};
 
-  // Step 2. One stack move per line, source in characters 1 and 2, target
-  // in 4 and 5; the side that cannot move passes without a line.
+// Step 1a. One placement per line: character 3 the row, 4 the column; the
+// first one is the line at hand. Returns 0 when the setup is complete.
+int ReadLogPlacements(LogReader& reader, GameHistory& work, int& n) {
+  const std::string& line = reader.Line;
+  while (work.PositionList[n].SetupCount != 0) {
+    if (n > 0 && !reader.TakeLine()) return 1;
+    if (line.size() <= 3) {
+      std::printf("Error in Import file: line too short! (move %i)\n", n + 1);
+      return 1;
+    }
+    if (!ScratchHasRoom(n, TOO_MANY_ENTRIES)) return 1;
+    const Move placement{SETUP_MOVE, LogX(line[3]), LogY(line[2]), 0};
+    if (MoveIsOk(work.PositionList[n], placement, 0) != 1) {
+      std::printf("Error in Import file: (setup move number %i is not correct!\n", n + 1);
+      return 1;
+    }
+    DoSetupMove(work.PositionList[n], placement, work.PositionList[n + 1]);
+    work.MoveList[n] = placement;
+    ++n;
+  }
+  for (int k = 0; k < LOG_LINES_AFTER_SETUP; ++k)
+    if (!reader.TakeLine()) return 1;
+  return 0;
+}
+
+// Step 1b. The start of the movement phase, one row per line, the symbols
+// with or without blanks between them; the first row is the line at hand.
+int ReadLogStartPicture(LogReader& reader, Position& start) {
+  for (int y = 0; y < LOG_BOARD.YDim; ++y) {
+    if (y > 0 && !reader.TakeLine()) return 1;
+    for (int x = 0; x < LOG_BOARD.XDim; ++x) {
+      if (!IsOnBoard(x, y, LOG_BOARD.XDim, LOG_BOARD.YDim)) continue;
+      if (!ReadPictureCell(reader.Line, "0123", start.Board[x][y])) {
+        std::printf("Illegal char in import file!\n");
+        return 1;
+      }
+    }
+  }
+  StartMovementPhase(start);
+  return 0;
+}
+
+// Step 2. One stack move per line, source in characters 1 and 2, target in
+// 4 and 5; the side that cannot move passes without a line. Returns 0 at
+// the end of the game.
+int ReadLogMoves(LogReader& reader, GameHistory& work, int& n) {
+  const std::string& line = reader.Line;
   for (;;) {
     const Position& current = work.PositionList[n];
-    if (IsEndPosition(current) != 0) {
-      work.MaxMoveNr = n;
-      return 0;
-    }
+    if (IsEndPosition(current) != 0) return 0;
     if (!ScratchHasRoom(n, TOO_MANY_ENTRIES)) return 1;
     if (GetNumMoves(current) == 0) {
       Position& next = work.PositionList[n + 1];
@@ -106,7 +103,7 @@ int ReplayLog(std::FILE* file, GameHistory& work) {
       ++n;
       continue;
     }
-    if (!takeLine()) return 1;
+    if (!reader.TakeLine()) return 1;
     if (line.size() <= 4) {
       std::printf("Error in Import file: line too short! (move %i)\n", n + 1);
       return 1;
@@ -129,12 +126,27 @@ int ReplayLog(std::FILE* file, GameHistory& work) {
     ++n;
   }
 }
+
+// Rebuilds the logged game in work; 0 when it was read up to its end. The
+// first line tells placements ("3:...") from a start picture.
+int ReplayLog(LogReader& reader, GameHistory& work) {
+  if (!reader.TakeLine()) return 1;
+  GenerateEmptyStartPosition(work.PositionList[0]);
+  int n = 0;
+  const bool placements = reader.Line.compare(0, 2, "3:") == 0;
+  if (placements ? ReadLogPlacements(reader, work, n) != 0
+                 : ReadLogStartPicture(reader, work.PositionList[0]) != 0)
+    return 1;
+  if (ReadLogMoves(reader, work, n) != 0) return 1;
+  work.MaxMoveNr = n;
+  return 0;
+}
 }  // namespace
 
 int ImportGameFromFile(std::FILE* file, GameHistory& history) {
-  if (ReplayLog(file, ScratchHistory) != 0) return 1;
-  CommitScratchHistory(history);
-  return 0;
+  LogReader reader{file, std::string()};
+  return ReplayAndCommit(
+      LOG_BOARD, [&](GameHistory& work) { return ReplayLog(reader, work); }, history);
 }
 
 int ImportGame(const std::string& path, GameHistory& history) {

@@ -11,10 +11,10 @@
 // with a five-line picture of the start of the movement phase; one stack
 // move per line follows. Passes are not written: the import makes them.
 
-// Replays the log into a scratch history. On success (0) the caller's
-// history is replaced whole, MaxMoveNr being the end position; on failure
-// (1, after a message) it is untouched. GlobCfg must describe the standard
-// board; the import never changes it.
+// Replays the log into a scratch history on the standard board. On success
+// (0) the caller's history is replaced whole, MaxMoveNr being the end
+// position, and GlobCfg describes the standard board (11 x 5, 3 life
+// stones); on failure (1, after a message) both are as before the call.
 int ImportGame(const std::string& path, GameHistory& history);
 // The same on a file opened for reading, which the caller closes.
 int ImportGameFromFile(std::FILE* file, GameHistory& history);

@@ -14,3 +14,11 @@ bool ReadPictureCell(std::string& line, const char* symbols, Cell& cell) {
   line[0] = ' ';
   return true;
 }
+
+void StartMovementPhase(Position& start) {
+  start.ActivePlayer = WHITE;
+  start.Value = 0.0;
+  start.ExactFlag = 0;
+  start.EndFlag = 0;
+  start.SetupCount = 0;
+}

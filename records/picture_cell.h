@@ -13,3 +13,7 @@
 // Returns false, leaving cell alone, for any other character or at the end
 // of the line.
 bool ReadPictureCell(std::string& line, const char* symbols, Cell& cell);
+
+// A game given by its picture starts in the movement phase, White to move,
+// with nothing known of its value: the fields of start beside the board.
+void StartMovementPhase(Position& start);

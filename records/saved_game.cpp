@@ -19,10 +19,6 @@ namespace {
 // A record with more entries than the longest game is refused.
 const char* const TOO_MANY_ENTRIES =
     "Error: Savegame file holds more moves than a game can have!\n";
-// The board a file without a dimension line describes.
-constexpr int STANDARD_X_DIM = 11;
-constexpr int STANDARD_Y_DIM = 5;
-constexpr int STANDARD_LIFE_STONES = 3;
 // The start position holds SetupCount = life stones + 1 in 32 bits.
 constexpr int MAX_DIM_LIFE_STONES = INT_MAX - 1;
 
@@ -30,9 +26,10 @@ bool StartsWith(const std::string& text, const char* prefix) {
   return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
+// A file without a dimension line describes the standard board.
 bool IsStandardBoard(int lifeStones) {
-  return GlobCfg.BoardXDim == STANDARD_X_DIM && GlobCfg.BoardYDim == STANDARD_Y_DIM &&
-         lifeStones == STANDARD_LIFE_STONES;
+  return GlobCfg.BoardXDim == STANDARD_BOARD.XDim && GlobCfg.BoardYDim == STANDARD_BOARD.YDim &&
+         lifeStones == STANDARD_BOARD.LifeStones;
 }
 
 // The life stones to name in the dimension line. A game with a setup phase
@@ -92,105 +89,114 @@ bool ReadDimLine(const std::string& line, int values[3]) {
   return true;
 }
 
-// Rebuilds the game of the file in work, setting the board settings of
-// GlobCfg on the way; the caller restores them on failure. Returns 0 when
-// the record was read up to its BREAK or to the end of the game.
+// What a phase of the reading returns: go on with the next phase, the
+// record ends here (at a BREAK, or with the game), or it is faulty (the
+// message is printed).
+constexpr int READ_ON = 0;
+constexpr int READ_FAILED = 1;
+constexpr int READ_ENDED = 2;
+
+// A saved game being read: the file and the line at hand.
 //
 // "Taking the next line" is deferred until a line is needed: a game that is
 // over right after its setup or its start picture has no line left to take.
-int ReplaySavedGame(std::FILE* file, GameHistory& work) {
-  std::string line;
+struct SavedGameReader {
+  std::FILE* File;
+  std::string Line;
+  bool LinePending = false;
+
   // Every line taken must hold more of the game; a file that ends first (an
   // empty file, one cut off) fails, and standard error says why.
-  auto takeLine = [&]() {
-    const int got = GetNextGoodLine(file, line);
+  int TakeLine() {
+    const int got = GetNextGoodLine(File, Line);
     if (got == 1) {
       std::fflush(stdout);
-      std::fputs(std::ferror(file) != 0 ? "Error: Savegame file could not be read to its end!\n"
+      std::fputs(std::ferror(File) != 0 ? "Error: Savegame file could not be read to its end!\n"
                                         : "Error: Savegame file ends before the game does!\n",
                  stderr);
     }
     return got;
-  };
-  bool linePending = false;
-  auto haveLine = [&]() {
-    if (!linePending) return true;
-    linePending = false;
-    return takeLine() == 0;
-  };
-
-  // Step 1. The board: a dimension line or the standard board.
-  const int first = takeLine();
-  if (first == 0 && StartsWith(line, "DIM")) {
-    int dim[3];
-    if (!ReadDimLine(line, dim)) {
-      std::printf("Error! DIM-Line must have Format: DIM(x,y,l)\n");
-      return 1;
-    }
-    if (dim[0] < 1 || dim[0] > MAX_X_DIM || dim[1] < 1 || dim[1] > MAX_Y_DIM || dim[2] < 1 ||
-        dim[2] > MAX_DIM_LIFE_STONES) {
-      std::printf("Error! DIM-Line values out of range (x: 1-%i, y: 1-%i, l: >=1)!\n", MAX_X_DIM,
-                  MAX_Y_DIM);
-      return 1;
-    }
-    GlobCfg.BoardXDim = dim[0];
-    GlobCfg.BoardYDim = dim[1];
-    GlobCfg.NumLifeStones = dim[2];
-    if (takeLine() != 0) return 1;
-  } else {
-    GlobCfg.BoardXDim = STANDARD_X_DIM;
-    GlobCfg.BoardYDim = STANDARD_Y_DIM;
-    GlobCfg.NumLifeStones = STANDARD_LIFE_STONES;
-    if (first != 0) return 1;
   }
 
-  GenerateEmptyStartPosition(work.PositionList[0]);
-  int n = 0;
-
-  // Step 2. A random start is given as its picture, one row per line.
-  if (StartsWith(line, ":")) {
-    Position& start = work.PositionList[0];
-    start.ActivePlayer = WHITE;
-    start.Value = 0.0;
-    start.ExactFlag = 0;
-    start.EndFlag = 0;
-    start.SetupCount = 0;
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
-      if (!haveLine()) return 1;
-      if (!StartsWith(line, ":")) {
-        std::printf("Error: Random Setup line %i does not start with a ':'!\n", y + 1);
-        return 1;
-      }
-      line[0] = ' ';
-      for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-        if (!IsOnBoard(x, y)) continue;
-        if (!ReadPictureCell(line, ".12*", start.Board[x][y])) {
-          std::printf("Error: Reading Setup position (%i,%i) failed!\n", x + 1,
-                      GlobCfg.BoardYDim - y);
-          return 1;
-        }
-      }
-      linePending = true;
-    }
+  bool HaveLine() {
+    if (!LinePending) return true;
+    LinePending = false;
+    return TakeLine() == 0;
   }
+};
 
-  // Step 3. The placements, White's and Black's on one line.
+// Step 1. The board: a dimension line or the standard board. Reads the
+// shape only; the line at hand is then the first one after it.
+int ReadBoardShape(SavedGameReader& reader, BoardShape& shape) {
+  std::string& line = reader.Line;
+  const int first = reader.TakeLine();
+  if (first != 0 || !StartsWith(line, "DIM")) {
+    shape = STANDARD_BOARD;
+    return first == 0 ? READ_ON : READ_FAILED;
+  }
+  int dim[3];
+  if (!ReadDimLine(line, dim)) {
+    std::printf("Error! DIM-Line must have Format: DIM(x,y,l)\n");
+    return READ_FAILED;
+  }
+  if (dim[0] < 1 || dim[0] > MAX_X_DIM || dim[1] < 1 || dim[1] > MAX_Y_DIM || dim[2] < 1 ||
+      dim[2] > MAX_DIM_LIFE_STONES) {
+    std::printf("Error! DIM-Line values out of range (x: 1-%i, y: 1-%i, l: >=1)!\n", MAX_X_DIM,
+                MAX_Y_DIM);
+    return READ_FAILED;
+  }
+  shape = BoardShape{dim[0], dim[1], dim[2]};
+  return reader.TakeLine() == 0 ? READ_ON : READ_FAILED;
+}
+
+// Step 2. A random start is given as its picture, one row per line.
+int ReadStartPicture(SavedGameReader& reader, Position& start) {
+  std::string& line = reader.Line;
+  StartMovementPhase(start);
+  for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+    if (!reader.HaveLine()) return READ_FAILED;
+    if (!StartsWith(line, ":")) {
+      std::printf("Error: Random Setup line %i does not start with a ':'!\n", y + 1);
+      return READ_FAILED;
+    }
+    line[0] = ' ';
+    for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
+      if (!IsOnBoard(x, y)) continue;
+      if (!ReadPictureCell(line, ".12*", start.Board[x][y])) {
+        std::printf("Error: Reading Setup position (%i,%i) failed!\n", x + 1,
+                    GlobCfg.BoardYDim - y);
+        return READ_FAILED;
+      }
+    }
+    reader.LinePending = true;
+  }
+  return READ_ON;
+}
+
+// The messages about a faulty entry speak of a "setup move" in both
+// phases, with an opening bracket that never closes; they are kept as they
+// are.
+constexpr const char* ENTRY_IS_NO_MOVE =
+    "Error in savegame file: (setup move number %i is no move!\n";
+constexpr const char* ENTRY_IS_NOT_CORRECT =
+    "Error in savegame file: (setup move number %i is not correct!\n";
+
+// Step 3. The placements, White's and Black's on one line.
+int ReadPlacements(SavedGameReader& reader, GameHistory& work, int& n) {
+  std::string& line = reader.Line;
   while (work.PositionList[n].SetupCount != 0) {
-    if (!haveLine()) return 1;
-    if (StartsWith(line, "BREAK")) {
-      work.MaxMoveNr = n;
-      return 0;
-    }
-    if (!ScratchHasRoom(n, TOO_MANY_ENTRIES)) return 1;
+    if (!reader.HaveLine()) return READ_FAILED;
+    if (StartsWith(line, "BREAK")) return READ_ENDED;
+    if (!ScratchHasRoom(n, TOO_MANY_ENTRIES)) return READ_FAILED;
     Move placement{SETUP_MOVE, 0, 0, 0};
     int distance = 0;
     if (GetPlayerMove(line, 1, placement, distance) != 0) {
-      std::printf("Error in savegame file: (setup move number %i is no move!\n", n + 1);
-      return 1;
+      std::printf(ENTRY_IS_NO_MOVE, n + 1);
+      return READ_FAILED;
     }
     if (MoveIsOk(work.PositionList[n], placement, 0) != 1) {
-      std::printf("Error in savegame file: (setup move number %i is not correct!\n", n + 1);
-      return 1;
+      std::printf(ENTRY_IS_NOT_CORRECT, n + 1);
+      return READ_FAILED;
     }
     DoSetupMove(work.PositionList[n], placement, work.PositionList[n + 1]);
     work.MoveList[n] = placement;
@@ -198,27 +204,31 @@ int ReplaySavedGame(std::FILE* file, GameHistory& work) {
     if (work.PositionList[n].ActivePlayer == BLACK)
       DelFirstWord(line);
     else
-      linePending = true;
+      reader.LinePending = true;
   }
+  return READ_ON;
+}
 
-  // Step 4. The half-moves, White's and Black's on one line, until the game
-  // is over.
+// Step 4. The half-moves, White's and Black's on one line, until the game
+// is over or the record breaks off.
+int ReadHalfMoves(SavedGameReader& reader, GameHistory& work, int& n) {
+  std::string& line = reader.Line;
   while (IsEndPosition(work.PositionList[n]) == 0) {
-    if (!haveLine()) return 1;
-    if (StartsWith(line, "BREAK")) break;
-    if (!ScratchHasRoom(n, TOO_MANY_ENTRIES)) return 1;
+    if (!reader.HaveLine()) return READ_FAILED;
+    if (StartsWith(line, "BREAK")) return READ_ENDED;
+    if (!ScratchHasRoom(n, TOO_MANY_ENTRIES)) return READ_FAILED;
     const Position& current = work.PositionList[n];
     if (StartsWith(line, "PASS")) {
       if (GetNumMoves(current) != 0) {
         std::printf("Error in savegame file: Illegal PASS move in move %i\n", n + 1);
-        return 1;
+        return READ_FAILED;
       }
       Position& next = work.PositionList[n + 1];
       DoPassMove(current, next);
       work.MoveList[n] = Move{PASS_MOVE, 0, 0, 0};
       ++n;
       if (next.ActivePlayer == WHITE && IsEndPosition(next) == 0)
-        linePending = true;
+        reader.LinePending = true;
       else
         DelFirstWord(line);
       continue;
@@ -226,12 +236,12 @@ int ReplaySavedGame(std::FILE* file, GameHistory& work) {
     Move move{NORMAL_MOVE, 0, 0, 0};
     int distance = 0;
     if (GetPlayerMove(line, 0, move, distance) != 0) {
-      std::printf("Error in savegame file: (setup move number %i is no move!\n", n + 1);
-      return 1;
+      std::printf(ENTRY_IS_NO_MOVE, n + 1);
+      return READ_FAILED;
     }
     if (MoveIsOk(current, move, distance) != 1) {
-      std::printf("Error in savegame file: (setup move number %i is not correct!\n", n + 1);
-      return 1;
+      std::printf(ENTRY_IS_NOT_CORRECT, n + 1);
+      return READ_FAILED;
     }
     DoMove(current, move, work.PositionList[n + 1]);
     work.MoveList[n] = move;
@@ -240,8 +250,22 @@ int ReplaySavedGame(std::FILE* file, GameHistory& work) {
     if (next.ActivePlayer == BLACK || IsEndPosition(next) != 0)
       DelFirstWord(line);
     else
-      linePending = true;
+      reader.LinePending = true;
   }
+  return READ_ENDED;
+}
+
+// Rebuilds the game of the file in work, on the board in force, from the
+// line after the dimension line. Returns 0 when the record was read up to
+// its BREAK or to the end of the game.
+int ReplaySavedGame(SavedGameReader& reader, GameHistory& work) {
+  GenerateEmptyStartPosition(work.PositionList[0]);
+  int n = 0;
+  int result = READ_ON;
+  if (StartsWith(reader.Line, ":")) result = ReadStartPicture(reader, work.PositionList[0]);
+  if (result == READ_ON) result = ReadPlacements(reader, work, n);
+  if (result == READ_ON) result = ReadHalfMoves(reader, work, n);
+  if (result == READ_FAILED) return 1;
   work.MaxMoveNr = n;
   return 0;
 }
@@ -338,17 +362,11 @@ int SaveGame(const GameHistory& history, const std::string& path) {
 }
 
 int LoadGameFromFile(std::FILE* file, GameHistory& history) {
-  const int oldX = GlobCfg.BoardXDim;
-  const int oldY = GlobCfg.BoardYDim;
-  const int oldLife = GlobCfg.NumLifeStones;
-  if (ReplaySavedGame(file, ScratchHistory) != 0) {
-    GlobCfg.BoardXDim = oldX;
-    GlobCfg.BoardYDim = oldY;
-    GlobCfg.NumLifeStones = oldLife;
-    return 1;
-  }
-  CommitScratchHistory(history);
-  return 0;
+  SavedGameReader reader{file, std::string()};
+  BoardShape shape{};
+  if (ReadBoardShape(reader, shape) != READ_ON) return 1;
+  return ReplayAndCommit(
+      shape, [&](GameHistory& work) { return ReplaySavedGame(reader, work); }, history);
 }
 
 int LoadGame(const std::string& path, GameHistory& history) {

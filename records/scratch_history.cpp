@@ -18,3 +18,14 @@ void CommitScratchHistory(GameHistory& history) {
   std::memset(static_cast<void*>(&ScratchHistory.MoveList[next]), 0, rest * sizeof(Move));
   history = ScratchHistory;
 }
+
+int ReplayAndCommit(const BoardShape& shape, const Replay& replay, GameHistory& history) {
+  const BoardShape before = CurrentBoardShape();
+  UseBoardShape(shape);
+  if (replay(ScratchHistory) != 0) {
+    UseBoardShape(before);
+    return 1;
+  }
+  CommitScratchHistory(history);
+  return 0;
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+#include "base/settings.h"
 #include "rules/game_history.h"
 
 // The game being read by a load or an import. A history is too large for
@@ -14,3 +17,11 @@ int ScratchHasRoom(int n, const char* tooLongMessage);
 // Hands the game read to the caller, whole; the entries after its end are
 // cleared, so nothing of an earlier read comes along.
 void CommitScratchHistory(GameHistory& history);
+
+// Replays a record into ScratchHistory and commits it: the one place where
+// a load or an import changes the game and the board settings. The rules
+// read the board from GlobCfg, so shape is in force while replay runs; on
+// success (0) it stays, with the game in history, and on failure (1) the
+// board of before comes back and history is untouched.
+using Replay = std::function<int(GameHistory& work)>;
+int ReplayAndCommit(const BoardShape& shape, const Replay& replay, GameHistory& history);

@@ -66,10 +66,9 @@ extern int yF[7];
 
 void InitData();
 
-// The shape rule: on the array and outside both cut corners.
-inline int IsOnBoard(int x, int y) {
-  const int xDim = GlobCfg.BoardXDim;
-  const int yDim = GlobCfg.BoardYDim;
+// The shape rule: on the array of xDim by yDim cells and outside both cut
+// corners.
+inline int IsOnBoard(int x, int y, int xDim, int yDim) {
   const int c = (yDim - 1) / 2;
   if (x < 0 || x >= xDim) return 0;
   if (y < 0 || y >= yDim) return 0;
@@ -77,6 +76,8 @@ inline int IsOnBoard(int x, int y) {
   if ((xDim - 1 - x) + (yDim - 1 - y) < c) return 0;
   return 1;
 }
+// The same on the board of the settings.
+inline int IsOnBoard(int x, int y) { return IsOnBoard(x, y, GlobCfg.BoardXDim, GlobCfg.BoardYDim); }
 
 // Off-board cells inside the array hold EMPTY, so no shape test is needed.
 inline int IsOccupied(const Position& p, int x, int y) {

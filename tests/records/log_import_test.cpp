@@ -343,3 +343,25 @@ TEST_F(LogImport, BinaryGarbageIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+// The import plays on the standard board whatever the player's board is: a
+// game imported puts it in force, a failed import leaves the player's own.
+TEST_F(LogImport, PutsTheStandardBoardInForceOnlyWhenItSucceeds) {
+  const std::string path = dir_.Path("game.log");
+  for (const bool good : {true, false}) {
+    UseBoardShape(BoardShape{9, 7, 2});
+    WriteFile(path, good ? PASS_PICTURE + "3D-3C\n3C-3A\n" : PASS_PICTURE + "3D-3C\n");
+    auto history = SentinelHistory();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(ImportGame(path, *history), good ? 0 : 1);
+    ::testing::internal::GetCapturedStdout();
+    const BoardShape shape = CurrentBoardShape();
+    const BoardShape expected = good ? STANDARD_BOARD : BoardShape{9, 7, 2};
+    EXPECT_EQ(shape.XDim, expected.XDim) << good;
+    EXPECT_EQ(shape.YDim, expected.YDim) << good;
+    EXPECT_EQ(shape.LifeStones, expected.LifeStones) << good;
+    EXPECT_EQ(IsSentinel(*history), !good);
+  }
+}
+}  // namespace
