@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 
 #include "base/support.h"
@@ -13,6 +14,9 @@
 int main(int argc, char** argv) {
   // Every line reaches the terminal (or a pipe) at once.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  // Past a file-size limit a write fails, and a save says so and keeps the
+  // old file, instead of the signal ending the game and losing it.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   // --help and --version answer as GNU programs do, whatever else the
   // command line or the configuration file holds.
