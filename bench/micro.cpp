@@ -86,16 +86,13 @@ void BM_EvaluateChild(benchmark::State& state) {
   const int n = GetPossibleMoves(p, moves);
   EvalSums sums, childSums;
   GatherEvalSums(p, sums);
-  BeginChildEvals(p, sums);
-  Position child;
-  RemovedStacks removed;
+  static ChildEvalContext context;
+  BeginChildEvals(context, p, sums);
   int i = 0;
   for (auto _ : state) {
-    if (DoMoveCountingRemovals(p, moves[i], child, &removed) == 0)
-      ChildEvalSums(moves[i], child, childSums);
-    else
-      ChildEvalSumsWithRemovals(moves[i], child, removed.Cells, removed.Count, childSums);
-    benchmark::DoNotOptimize(EvaluateWithSums(child, childSums, w));
+    double value;
+    benchmark::DoNotOptimize(EvaluateChild(context, moves[i], w, childSums, value));
+    benchmark::DoNotOptimize(value);
     i = i + 1 == n ? 0 : i + 1;
   }
 }

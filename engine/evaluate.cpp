@@ -54,16 +54,6 @@ inline int FreeByOwner(const BoardTables& t, const Cell* cells, int i) {
   return static_cast<int>(any >> 2 & 1u);
 }
 
-// What one White or Black stack adds to the sums.
-struct StackTerm {
-  uint64_t Landings;
-  uint64_t StacksAndStones;
-  int Group;
-  int F;
-  int Count;  // its landing directions
-  int Mover;  // 1 when it is free and has a landing direction
-};
-
 inline StackTerm TermOfStack(const BoardTables& t, const Cell* cells, int i) {
   const Cell& cell = cells[i];
   const uint8_t* to = LandingRow(t, i, cell.Height);
@@ -92,77 +82,43 @@ inline void SubtractTerm(const StackTerm& term, EvalSums& sums) {
   sums.FreeMovers -= term.Mover;
 }
 
-// A stack near the source of a move: taken away as it stood, added as it
-// stands after the source has emptied.
-struct NearTerm {
-  StackTerm Before;
-  StackTerm After;
-};
-
-// The stacks near a source: at most MAX_STEP in each direction that land
-// on it, and its six neighbours.
-constexpr int MAX_NEAR_STACKS = 6 * MAX_STEP + 6;
-
-// The state shared by the children of one parent. The children of one
-// source differ only in their target, so what the source's leaving
-// changes is worked out once for them all: the moving stack leaves, the
-// stacks that land on the source lose that landing, and its neighbours
-// that were enclosed become free.
-struct ParentState {
-  const Position* Parent = nullptr;
-  const EvalSums* Sums = nullptr;
-  // Terms of the parent's stacks, valid where TermStamp equals Stamp.
-  uint32_t Stamp = 0;
-  uint32_t TermStamp[MAX_CELLS] = {};
-  StackTerm Terms[MAX_CELLS];
-  // The source last worked out, or -1, and the parent's sums with what
-  // its leaving changes.
-  int Source = -1;
-  EvalSums SourceSums;
-  // The stacks near the source whose terms change; Near[NearIndex[i]] is
-  // the entry of cell i when NearStamp[i] equals SourceStamp.
-  uint32_t SourceStamp = 0;
-  int NumNear = 0;
-  NearTerm Near[MAX_NEAR_STACKS];
-  uint32_t NearStamp[MAX_CELLS] = {};
-  uint8_t NearIndex[MAX_CELLS];
-};
-
-ParentState Current;
-
-// Marks of the stacks already recounted for a child with removals: marked
-// when the mark equals RecountStamp.
-uint32_t RecountStamp = 0;
-uint32_t RecountMark[MAX_CELLS];
-
 // Beyond this many removed stacks, or one for every RECOUNT_SPACES spaces
 // of the board, gathering the sums from scratch is cheaper than finding
 // every stack they change (measured on the default and the largest board).
 constexpr int MAX_RECOUNTED_REMOVALS = 12;
 constexpr int RECOUNT_SPACES = 8;
 
-const StackTerm& ParentTerm(const BoardTables& t, int i) {
-  if (Current.TermStamp[i] != Current.Stamp) {
-    Current.TermStamp[i] = Current.Stamp;
-    Current.Terms[i] = TermOfStack(t, FlatCells(*Current.Parent), i);
+// The term of a parent's stack, worked out on first use. Only the parent's
+// board is read, so the terms stay valid for all its children.
+const StackTerm& ParentTerm(ChildEvalContext& ctx, const BoardTables& t, int i) {
+  if (ctx.TermStamp[i] != ctx.Stamp) {
+    ctx.TermStamp[i] = ctx.Stamp;
+    ctx.Terms[i] = TermOfStack(t, FlatCells(*ctx.Parent), i);
   }
-  return Current.Terms[i];
+  return ctx.Terms[i];
 }
 
-// Works out what the leaving of the stack on source changes.
-void WorkOutSource(const BoardTables& t, int source) {
-  const Cell* before = FlatCells(*Current.Parent);
-  Current.Source = source;
-  Current.NumNear = 0;
-  RaiseStamp(Current.SourceStamp, Current.NearStamp, sizeof Current.NearStamp);
-  EvalSums& sums = Current.SourceSums;
-  sums = *Current.Sums;
-  SubtractTerm(ParentTerm(t, source), sums);
+// Works out what the leaving of the stack on source changes: the moving
+// stack leaves, the stacks that land on the source lose that landing, and
+// its neighbours that were enclosed become free. Also finds the groups
+// around the source that DoMove will test.
+void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
+  const Cell* before = FlatCells(*ctx.Parent);
+  ctx.Source = source;
+  ctx.NumNear = 0;
+  FindSourceRuns(*ctx.Parent, source, ctx.Runs);
+  RaiseStamp(ctx.SourceStamp, ctx.NearStamp, sizeof ctx.NearStamp);
+  EvalSums& sums = ctx.SourceSums;
+  sums = *ctx.Sums;
+  SubtractTerm(ParentTerm(ctx, t, source), sums);
   const uint64_t sourceCode = LandCode(before[source]);
 
+  // A near stack is filed once, with the term it has in every child of
+  // this source that leaves it alone: its landing on the source gone and
+  // its freedom gained. A child that lands on it counts it anew instead.
   auto addNear = [&](int j, int landsOnSource, int neighbour) {
-    NearTerm& near = Current.Near[Current.NumNear];
-    near.Before = ParentTerm(t, j);
+    NearTerm& near = ctx.Near[ctx.NumNear];
+    near.Before = ParentTerm(ctx, t, j);
     near.After = near.Before;
     if (landsOnSource == 1) {
       near.After.Landings -= sourceCode;
@@ -174,14 +130,14 @@ void WorkOutSource(const BoardTables& t, int source) {
     near.After.Mover = near.After.F == 1 && near.After.Count != 0 ? 1 : 0;
     SubtractTerm(near.Before, sums);
     AddTerm(near.After, sums);
-    Current.NearStamp[j] = Current.SourceStamp;
-    Current.NearIndex[j] = static_cast<uint8_t>(Current.NumNear);
-    ++Current.NumNear;
+    ctx.NearStamp[j] = ctx.SourceStamp;
+    ctx.NearIndex[j] = static_cast<uint8_t>(ctx.NumNear);
+    ++ctx.NumNear;
   };
 
   // Step 1. The stacks that land on the source; those of height 1 are its
   // neighbours and free from now on.
-  const int rayEnd = RayEndFor(t, source, Current.Sums->MaxHeight);
+  const int rayEnd = RayEndFor(t, source, ctx.Sums->MaxHeight);
   for (const uint8_t* e = t.Ray[t.RayBegin[source]]; e != t.Ray[rayEnd]; e += 2) {
     const int j = e[0];
     if (before[j].Height == e[1] && IsMoverOwner(before[j].Owner) == 1)
@@ -195,9 +151,142 @@ void WorkOutSource(const BoardTables& t, int source) {
     if ((inRect >> d & 1u) == 0) continue;
     const int j = source + FLAT_OFFSET[d];
     if (IsMoverOwner(before[j].Owner) == 0 || before[j].Height == 1) continue;
-    if (ParentTerm(t, j).F == 0) addNear(j, 0, 1);
+    if (ParentTerm(ctx, t, j).F == 0) addNear(j, 0, 1);
   }
 }
+
+// The IsFree result of stack j of the parent in a child of the source
+// last worked out, before any removal.
+inline int FreeInChild(ChildEvalContext& ctx, const BoardTables& t, const Cell* before, int j) {
+  if (ctx.NearStamp[j] == ctx.SourceStamp) return ctx.Near[ctx.NearIndex[j]].After.F;
+  return FreeByOwner(t, before, j);
+}
+
+// The sums of a child that removes nothing, from the parent's board alone.
+// The move changes two cells: the source empties and the target takes the
+// merged stack. So only these stacks count differently: the moving stack,
+// the stacks that land on the source, the enclosed neighbours of the
+// source (all worked out once per source), the stack landed on, and the
+// stacks that land on the target, which see a new stack there.
+void ChildSumsWithoutRemovals(ChildEvalContext& ctx, const BoardTables& t, int source, int target,
+                              EvalSums& childSums) {
+  const Cell* before = FlatCells(*ctx.Parent);
+  const Cell& mover = before[source];
+  const Cell& landed = before[target];
+  const int height = landed.Height + mover.Height;
+  const int life = landed.LifeFlag | mover.LifeFlag;
+
+  // Step 1. The parent's sums with the source's change.
+  childSums = ctx.SourceSums;
+  childSums.MaxHeight = Max(childSums.MaxHeight, height);
+
+  // Step 2. The stack landed on is counted anew, not as a stack near the
+  // source.
+  int landedFree;
+  if (IsMoverOwner(landed.Owner) == 1) {
+    if (ctx.NearStamp[target] == ctx.SourceStamp) {
+      const NearTerm& near = ctx.Near[ctx.NearIndex[target]];
+      AddTerm(near.Before, childSums);
+      SubtractTerm(near.After, childSums);
+    }
+    const StackTerm& old = ParentTerm(ctx, t, target);
+    SubtractTerm(old, childSums);
+    landedFree = old.F;
+  } else {
+    landedFree = FreeByOwner(t, before, target);
+  }
+
+  // Step 3. The merged stack. Its landing spaces lie further from the
+  // target than the source does, and the source lies on one line only, so
+  // they read the parent's board unchanged; it is free when the parent's
+  // stack was, or when the source next to it has emptied.
+  const uint8_t* to = LandingRow(t, target, height);
+  uint64_t sum = 0;
+  for (int d = 0; d < 6; ++d)
+    if (to[d] != OFF_BOARD) sum += LandCode(before[to[d]]);
+  StackTerm merged;
+  merged.Landings = sum;
+  merged.StacksAndStones = StackAndStones(height);
+  merged.F = mover.Height == 1 ? 1 : landedFree;
+  merged.Count = LandField(sum, LAND_STACK);
+  merged.Group = SumGroup(mover.Owner, merged.F, life);
+  merged.Mover = merged.F == 1 && merged.Count != 0 ? 1 : 0;
+  AddTerm(merged, childSums);
+
+  // Step 4. The stacks that land on the target keep their places, heights
+  // and landing counts; only what they land on there changes. A stack
+  // that lands on one of its own colour, bringing no new life stone,
+  // changes nothing for them. The moving stack landed there too, and has
+  // gone; no stack but it and the target changed its height.
+  const uint64_t targetChange = LAND_CODE[mover.Owner & 3][life] - LandCode(landed);
+  if (targetChange == 0) return;
+  const int rayEnd = RayEndFor(t, target, ctx.Sums->MaxHeight);
+  for (const uint8_t* e = t.Ray[t.RayBegin[target]]; e != t.Ray[rayEnd]; e += 2) {
+    const int j = e[0];
+    if (before[j].Height != e[1] || IsMoverOwner(before[j].Owner) == 0 || j == source) continue;
+    childSums.Landings[SumGroup(before[j].Owner, FreeInChild(ctx, t, before, j),
+                                before[j].LifeFlag & 1)] += targetChange;
+  }
+}
+
+// After removals more cells have changed: the source, the target and every
+// removed stack. A stack counts differently only when it is one of them,
+// when it lands on one of them, or when it is next to one that emptied, so
+// exactly these stacks are taken away as they stood and added as they
+// stand.
+void ChildSumsWithRemovals(ChildEvalContext& ctx, const BoardTables& t, int source, int target,
+                           const Position& child, const uint8_t* removed, int numRemoved,
+                           EvalSums& childSums) {
+  if (numRemoved > MAX_RECOUNTED_REMOVALS || (numRemoved + 2) * RECOUNT_SPACES > t.NumSpaces) {
+    GatherEvalSums(child, childSums);
+    return;
+  }
+  const Cell* before = FlatCells(*ctx.Parent);
+  const Cell* after = FlatCells(child);
+  childSums = *ctx.Sums;
+  childSums.MaxHeight = Max(ctx.Sums->MaxHeight, after[target].Height);
+  RaiseStamp(ctx.RecountStamp, ctx.RecountMark, sizeof ctx.RecountMark);
+
+  // Step 1. The changed cells, then the stacks that land on them or stand
+  // next to one that emptied. Heights are those of the parent: a stack
+  // that changed is one of the changed cells already.
+  uint8_t recount[MAX_CELLS];
+  int numRecount = 0;
+  auto mark = [&](int j) {
+    if (ctx.RecountMark[j] == ctx.RecountStamp) return;
+    ctx.RecountMark[j] = ctx.RecountStamp;
+    recount[numRecount++] = static_cast<uint8_t>(j);
+  };
+  uint8_t changed[MAX_RECOUNTED_REMOVALS + 2];
+  int numChanged = 0;
+  changed[numChanged++] = static_cast<uint8_t>(source);
+  changed[numChanged++] = static_cast<uint8_t>(target);
+  for (int k = 0; k < numRemoved; ++k)
+    if (removed[k] != target) changed[numChanged++] = removed[k];
+  for (int k = 0; k < numChanged; ++k) mark(changed[k]);
+  for (int k = 0; k < numChanged; ++k) {
+    const int c = changed[k];
+    const int rayEnd = RayEndFor(t, c, ctx.Sums->MaxHeight);
+    for (const uint8_t* e = t.Ray[t.RayBegin[c]]; e != t.Ray[rayEnd]; e += 2) {
+      const int j = e[0];
+      if (before[j].Height == e[1] && IsMoverOwner(before[j].Owner) == 1) mark(j);
+    }
+    if (after[c].Owner != EMPTY) continue;
+    // A neighbour outside the rectangle reads c, which is marked already.
+    const uint8_t* around = t.NeighbourOrSelf[c];
+    for (int d = 0; d < 6; ++d)
+      if (IsMoverOwner(before[around[d]].Owner) == 1) mark(around[d]);
+  }
+
+  // Step 2. Each of them out as it stood and in as it stands.
+  for (int k = 0; k < numRecount; ++k) {
+    const int j = recount[k];
+    if (IsMoverOwner(before[j].Owner) == 1) SubtractTerm(ParentTerm(ctx, t, j), childSums);
+    if (IsMoverOwner(after[j].Owner) == 1) AddTerm(TermOfStack(t, after, j), childSums);
+  }
+}
+
+int EvaluateSums(int activePlayer, const EvalSums& sums, const WeightSet& w, double& result);
 }  // namespace
 
 void GatherEvalSums(const Position& p, EvalSums& sums) {
@@ -257,115 +346,28 @@ void GatherEvalSums(const Position& p, EvalSums& sums) {
   }
 }
 
-void BeginChildEvals(const Position& parent, const EvalSums& parentSums) {
-  Current.Parent = &parent;
-  Current.Sums = &parentSums;
-  Current.Source = -1;
-  RaiseStamp(Current.Stamp, Current.TermStamp, sizeof Current.TermStamp);
+void BeginChildEvals(ChildEvalContext& ctx, const Position& parent, const EvalSums& parentSums) {
+  ctx.Parent = &parent;
+  ctx.Sums = &parentSums;
+  ctx.Source = -1;
+  RaiseStamp(ctx.Stamp, ctx.TermStamp, sizeof ctx.TermStamp);
 }
 
-// A move without a removal changes two cells: the source empties and the
-// target takes the merged stack. So only these stacks count differently:
-// the moving stack, the stacks that land on the source, the enclosed
-// neighbours of the source (all worked out once per source), the stack
-// landed on, and the stacks that land on the target, which see a new stack
-// there.
-void ChildEvalSums(const Move& m, const Position& child, EvalSums& childSums) {
+int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, EvalSums& childSums,
+                  double& value) {
   const BoardTables& t = CurrentBoardTables();
-  const Cell* before = FlatCells(*Current.Parent);
-  const Cell* after = FlatCells(child);
+  const Position& parent = *ctx.Parent;
   const int source = FlatIndex(m.X, m.Y);
-  const int target = source + before[source].Height * FLAT_OFFSET[m.Dir];
-  if (source != Current.Source) WorkOutSource(t, source);
-
-  // Step 1. The parent's sums with the source's change.
-  childSums = Current.SourceSums;
-  childSums.MaxHeight = Max(childSums.MaxHeight, after[target].Height);
-
-  // Step 2. The stack landed on is counted anew, not as a stack near the
-  // source.
-  if (IsMoverOwner(before[target].Owner) == 1) {
-    if (Current.NearStamp[target] == Current.SourceStamp) {
-      const NearTerm& near = Current.Near[Current.NearIndex[target]];
-      AddTerm(near.Before, childSums);
-      SubtractTerm(near.After, childSums);
-    }
-    SubtractTerm(ParentTerm(t, target), childSums);
+  const int target = source + FlatCells(parent)[source].Height * FLAT_OFFSET[m.Dir];
+  if (source != ctx.Source) WorkOutSource(ctx, t, source);
+  if (MoveRemovesNothing(parent, ctx.Runs, m.Dir, target) == 1) {
+    ChildSumsWithoutRemovals(ctx, t, source, target, childSums);
+  } else {
+    DoMoveCountingRemovals(parent, m, ctx.Child, &ctx.Removed);
+    ChildSumsWithRemovals(ctx, t, source, target, ctx.Child, ctx.Removed.Cells, ctx.Removed.Count,
+                          childSums);
   }
-  AddTerm(TermOfStack(t, after, target), childSums);
-
-  // Step 3. The stacks that land on the target keep their places, heights
-  // and landing counts; only what they land on there changes. A stack
-  // that lands on one of its own colour, bringing no new life stone,
-  // changes nothing for them.
-  const uint64_t targetChange = LandCode(after[target]) - LandCode(before[target]);
-  if (targetChange == 0) return;
-  const int rayEnd = RayEndFor(t, target, childSums.MaxHeight);
-  for (const uint8_t* e = t.Ray[t.RayBegin[target]]; e != t.Ray[rayEnd]; e += 2) {
-    const int j = e[0];
-    if (after[j].Height != e[1] || IsMoverOwner(after[j].Owner) == 0) continue;
-    childSums.Landings[SumGroup(after[j].Owner, FreeByOwner(t, after, j), after[j].LifeFlag & 1)] +=
-        targetChange;
-  }
-}
-
-// After removals more cells have changed: the source, the target and every
-// removed stack. A stack counts differently only when it is one of them,
-// when it lands on one of them, or when it is next to one that emptied, so
-// exactly these stacks are taken away as they stood and added as they
-// stand.
-void ChildEvalSumsWithRemovals(const Move& m, const Position& child, const uint8_t* removed,
-                               int numRemoved, EvalSums& childSums) {
-  const BoardTables& t = CurrentBoardTables();
-  if (numRemoved > MAX_RECOUNTED_REMOVALS || (numRemoved + 2) * RECOUNT_SPACES > t.NumSpaces) {
-    GatherEvalSums(child, childSums);
-    return;
-  }
-  const Cell* before = FlatCells(*Current.Parent);
-  const Cell* after = FlatCells(child);
-  const int source = FlatIndex(m.X, m.Y);
-  const int target = source + before[source].Height * FLAT_OFFSET[m.Dir];
-  childSums = *Current.Sums;
-  childSums.MaxHeight = Max(Current.Sums->MaxHeight, after[target].Height);
-  RaiseStamp(RecountStamp, RecountMark, sizeof RecountMark);
-
-  // Step 1. The changed cells, then the stacks that land on them or stand
-  // next to one that emptied. Heights are those of the parent: a stack
-  // that changed is one of the changed cells already.
-  uint8_t recount[MAX_CELLS];
-  int numRecount = 0;
-  auto mark = [&](int j) {
-    if (RecountMark[j] == RecountStamp) return;
-    RecountMark[j] = RecountStamp;
-    recount[numRecount++] = static_cast<uint8_t>(j);
-  };
-  uint8_t changed[MAX_RECOUNTED_REMOVALS + 2];
-  int numChanged = 0;
-  changed[numChanged++] = static_cast<uint8_t>(source);
-  changed[numChanged++] = static_cast<uint8_t>(target);
-  for (int k = 0; k < numRemoved; ++k)
-    if (removed[k] != target) changed[numChanged++] = removed[k];
-  for (int k = 0; k < numChanged; ++k) mark(changed[k]);
-  for (int k = 0; k < numChanged; ++k) {
-    const int c = changed[k];
-    const int rayEnd = RayEndFor(t, c, Current.Sums->MaxHeight);
-    for (const uint8_t* e = t.Ray[t.RayBegin[c]]; e != t.Ray[rayEnd]; e += 2) {
-      const int j = e[0];
-      if (before[j].Height == e[1] && IsMoverOwner(before[j].Owner) == 1) mark(j);
-    }
-    if (after[c].Owner != EMPTY) continue;
-    // A neighbour outside the rectangle reads c, which is marked already.
-    const uint8_t* around = t.NeighbourOrSelf[c];
-    for (int d = 0; d < 6; ++d)
-      if (IsMoverOwner(before[around[d]].Owner) == 1) mark(around[d]);
-  }
-
-  // Step 2. Each of them out as it stood and in as it stands.
-  for (int k = 0; k < numRecount; ++k) {
-    const int j = recount[k];
-    if (IsMoverOwner(before[j].Owner) == 1) SubtractTerm(ParentTerm(t, j), childSums);
-    if (IsMoverOwner(after[j].Owner) == 1) AddTerm(TermOfStack(t, after, j), childSums);
-  }
+  return EvaluateSums(1 - parent.ActivePlayer, childSums, w, value);
 }
 
 int EvaluatePosition(Position& p, const WeightSet& w) {
@@ -375,6 +377,17 @@ int EvaluatePosition(Position& p, const WeightSet& w) {
 }
 
 int EvaluateWithSums(Position& p, const EvalSums& sums, const WeightSet& w) {
+  double value;
+  const int endFlag = EvaluateSums(p.ActivePlayer, sums, w, value);
+  p.Value = value;
+  p.EndFlag = endFlag;
+  return endFlag;
+}
+
+namespace {
+// The value of a board with the given sums for activePlayer to move, and
+// its EndFlag; counts one evaluation.
+int EvaluateSums(int activePlayer, const EvalSums& sums, const WeightSet& w, double& result) {
   // Every counter is White's count minus Black's. The first index is the
   // IsFree result, the second the LifeFlag. A White stack's enemy is
   // Black and the other way round.
@@ -417,9 +430,8 @@ int EvaluateWithSums(Position& p, const EvalSums& sums, const WeightSet& w) {
   }
 
   // Step 5. Seen from the side to move.
-  if (p.ActivePlayer == BLACK) value = -value;
-  p.Value = value;
-  p.EndFlag = endFlag;
+  if (activePlayer == BLACK) value = -value;
+  result = value;
 
   // Step 6. Wraps instead of overflowing in the endless tuning mode, which
   // never resets the count.
@@ -428,3 +440,4 @@ int EvaluateWithSums(Position& p, const EvalSums& sums, const WeightSet& w) {
   if ((EvalCount & (PROGRESS_TICK_POSITIONS - 1)) == 0) ProgressTick();
   return endFlag;
 }
+}  // namespace

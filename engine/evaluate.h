@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "engine/weights.h"
+#include "rules/board_tables.h"
+#include "rules/movegen.h"
 #include "rules/position.h"
 
 // Calls of EvaluatePosition since the last reset to 0; its users reset it
@@ -37,23 +39,79 @@ struct EvalSums {
   uint64_t Landings[SUM_GROUPS];
   uint64_t StacksAndStones[SUM_GROUPS];
   int FreeMovers;  // free White or Black stacks with a landing direction
-  int MaxHeight;   // no White or Black stack is higher
+  // No White or Black stack is higher; only an upper bound on the children
+  // of a search, which raise it to their merged stack but never lower it
+  // when the tallest stack moves or is removed: finding the new maximum
+  // would need a pass over the board, and a bound too high only makes the
+  // walks over the stacks that land on a space look a little further.
+  int MaxHeight;
 };
 
 // The sums of the board of p, from scratch.
 void GatherEvalSums(const Position& p, EvalSums& sums);
-// Starts making the children of parent, whose board has the given sums;
-// both must stay unchanged until its last child is evaluated. The
-// children of one parent are evaluated one after the other, before those
-// of the next parent begin.
-void BeginChildEvals(const Position& parent, const EvalSums& parentSums);
-// The sums of child, made by DoMove(parent, m, child) without a removal,
-// from those of parent, the position of the last BeginChildEvals: only the
-// stacks the move can change are looked at.
-void ChildEvalSums(const Move& m, const Position& child, EvalSums& childSums);
-// The same for a move that removed stacks, listed by flat index in
-// removed (see rules/board_tables.h).
-void ChildEvalSumsWithRemovals(const Move& m, const Position& child, const uint8_t* removed,
-                               int numRemoved, EvalSums& childSums);
 // EvaluatePosition for a p whose board has the given sums.
 int EvaluateWithSums(Position& p, const EvalSums& sums, const WeightSet& w);
+
+// What one White or Black stack adds to the sums.
+struct StackTerm {
+  uint64_t Landings;
+  uint64_t StacksAndStones;
+  int Group;
+  int F;      // its IsFree result
+  int Count;  // its landing directions
+  int Mover;  // 1 when it is free and has a landing direction
+};
+
+// A stack near the source of a move: taken away as it stood, added as it
+// stands after the source has emptied.
+struct NearTerm {
+  StackTerm Before;
+  StackTerm After;
+};
+
+// The stacks near a source: at most MAX_STEP in each direction that land
+// on it, and its six neighbours.
+constexpr int MAX_NEAR_STACKS = 6 * MAX_STEP + 6;
+
+// What the children of one parent share while they are evaluated. The
+// search keeps one per depth, beside its buffers, so the nodes on the
+// current path never overwrite each other's; BeginChildEvals binds it to a
+// parent, which must stay unchanged, with its sums, until its last child is
+// evaluated. The children of one source differ only in their target, so
+// what the source's leaving changes is worked out once for them all.
+struct ChildEvalContext {
+  const Position* Parent = nullptr;
+  const EvalSums* Sums = nullptr;
+  // Terms of the parent's stacks, valid where TermStamp equals Stamp.
+  uint32_t Stamp = 0;
+  uint32_t TermStamp[MAX_CELLS] = {};
+  StackTerm Terms[MAX_CELLS];
+  // The source last worked out, or -1, the groups around it, and the
+  // parent's sums with what its leaving changes.
+  int Source = -1;
+  SourceRuns Runs;
+  EvalSums SourceSums;
+  // The stacks near the source whose terms change; Near[NearIndex[i]] is
+  // the entry of cell i when NearStamp[i] equals SourceStamp.
+  uint32_t SourceStamp = 0;
+  int NumNear = 0;
+  NearTerm Near[MAX_NEAR_STACKS];
+  uint32_t NearStamp[MAX_CELLS] = {};
+  uint8_t NearIndex[MAX_CELLS];
+  // Marks of the stacks recounted for a child with removals, and that
+  // child, the one kind that is made whole.
+  uint32_t RecountStamp = 0;
+  uint32_t RecountMark[MAX_CELLS] = {};
+  Position Child;
+  RemovedStacks Removed;
+};
+
+void BeginChildEvals(ChildEvalContext& ctx, const Position& parent, const EvalSums& parentSums);
+// Evaluates the child that DoMove(parent, m, child) makes from the parent
+// of ctx, its sums from the parent's: writes the child's sums and its
+// Value, seen from its side to move, and returns its EndFlag, exactly as
+// EvaluatePosition on the child would. A child that removes nothing, the
+// usual kind, is never made: only the stacks the move can change are
+// looked at on the parent's board.
+int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, EvalSums& childSums,
+                  double& value);

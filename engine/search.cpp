@@ -9,19 +9,23 @@
 #include "rules/movegen.h"
 
 namespace {
-// Level d holds the children and the move list of the node searched with
-// remaining depth d, so the nodes on the current path never overwrite each
-// other. Allocated once, on the first search, and kept to the end.
+// Level d serves the node searched with remaining depth d, so the nodes on
+// the current path never overwrite each other: its move list, the value,
+// EndFlag and feature sums of each child, the evaluation context of its
+// children, and the one child it searches at a time, made whole only then.
+// The positions and moves are allocated once, on the first search, and kept
+// to the end.
 Position* TmpPositions[MAX_SEARCH_DEPTH + 1];
 Move* TmpMoves[MAX_SEARCH_DEPTH + 1];
 int BuffersReady = 0;
-// The feature sums of the children of level d, beside TmpPositions[d], so
-// that a child's own children are evaluated from them.
+double TmpValues[MAX_SEARCH_DEPTH + 1][MAX_MOVES];
+int TmpEndFlags[MAX_SEARCH_DEPTH + 1][MAX_MOVES];
 EvalSums TmpSums[MAX_SEARCH_DEPTH + 1][MAX_MOVES];
+ChildEvalContext TmpContexts[MAX_SEARCH_DEPTH + 1];
 
 void AllocateBuffers() {
   for (int d = 0; d <= MAX_SEARCH_DEPTH; ++d) {
-    TmpPositions[d] = static_cast<Position*>(std::malloc(MAX_MOVES * sizeof(Position)));
+    TmpPositions[d] = static_cast<Position*>(std::malloc(sizeof(Position)));
     if (TmpPositions[d] == nullptr)
       ErrorExit("GetBestMove: Error: malloc for TmpPositions failed!\n");
     TmpMoves[d] = static_cast<Move*>(std::malloc(MAX_MOVES * sizeof(Move)));
@@ -36,31 +40,18 @@ void CopyMove(const Move& from, Move& to) {
   to.Dir = from.Dir;
 }
 
-// Makes the child of position by move m and evaluates it, its sums from
-// those of position.
-// BeginChildEvals(position, sums) must come first.
-inline int MakeChild(const Position& position, const Move& m, Position& child, EvalSums& childSums,
-                     const WeightSet& w) {
-  RemovedStacks removed;
-  if (DoMoveCountingRemovals(position, m, child, &removed) == 0)
-    ChildEvalSums(m, child, childSums);
-  else
-    ChildEvalSumsWithRemovals(m, child, removed.Cells, removed.Count, childSums);
-  return EvaluateWithSums(child, childSums, w);
-}
-
-double SearchNode(const Position& position, const EvalSums& sums, int depth, double Treshold,
-                  const WeightSet& w, int ToplevelFlag, Move& bestMove, int& exactFlag);
-}  // namespace
-
-void SortPositions(int n, const Position* positions, int* order) {
+// The ordering of the search: the first five entries of order hold the
+// indices of the five smallest values in ascending order, equal ones in
+// index order.
+template <typename ValueOf>
+void SortByValue(int n, ValueOf value, int* order) {
   order[0] = 0;
   for (int i = 1; i < n; ++i) {
     int j = Min(i - 1, 4);
-    const double v = positions[i].Value;
-    if (positions[order[j]].Value > v) {
+    const double v = value(i);
+    if (value(order[j]) > v) {
       order[i] = order[j];
-      while (j > 0 && positions[order[j - 1]].Value > v) {
+      while (j > 0 && value(order[j - 1]) > v) {
         order[j] = order[j - 1];
         --j;
       }
@@ -69,6 +60,15 @@ void SortPositions(int n, const Position* positions, int* order) {
       order[i] = i;
     }
   }
+}
+
+double SearchNode(const Position& position, const EvalSums& sums, int depth, double Treshold,
+                  const WeightSet& w, int ToplevelFlag, Move& bestMove, int& exactFlag);
+}  // namespace
+
+void SortPositions(int n, const Position* positions, int* order) {
+  SortByValue(
+      n, [positions](int i) { return positions[i].Value; }, order);
 }
 
 double GetBestMove(const Position& position, int depth, double Treshold, const WeightSet& w,
@@ -89,26 +89,28 @@ double SearchNode(const Position& position, const EvalSums& sums, int depth, dou
               MAX_SEARCH_DEPTH);
 
   Move* moves = TmpMoves[depth];
-  Position* children = TmpPositions[depth];
+  double* values = TmpValues[depth];
+  int* endFlags = TmpEndFlags[depth];
   EvalSums* childSums = TmpSums[depth];
+  ChildEvalContext& context = TmpContexts[depth];
 
   // Step 2. The root starts out exact.
   if (ToplevelFlag == 1) exactFlag = 1;
 
   // Step 3. The moves, in scan order. At the horizon each move is
   // evaluated as it is generated and the first cut-off ends the loop, so
-  // the moves after it are never generated; the children are not kept, so
-  // one slot serves them all. Elsewhere the list is made whole.
+  // the moves after it are never generated. Elsewhere the list is made
+  // whole.
   int n;
   if (depth == 0) {
     double best = LOW_INIT_VALUE;
     Move bestSoFar{};
     int cutFlag = 0;
-    Position& child = children[0];
-    BeginChildEvals(position, sums);
+    BeginChildEvals(context, position, sums);
     n = VisitStackMoves(position, [&](const Move& m) {
-      if (MakeChild(position, m, child, childSums[0], w) == 0) exactFlag = 0;
-      const double v = -child.Value;
+      double value;
+      if (EvaluateChild(context, m, w, childSums[0], value) == 0) exactFlag = 0;
+      const double v = -value;
       if (v >= Treshold) {
         cutFlag = 1;
         return 1;
@@ -129,6 +131,7 @@ double SearchNode(const Position& position, const EvalSums& sums, int depth, dou
   }
 
   // Step 4. No move: the side to move passes, which costs one ply.
+  Position& child = TmpPositions[depth][0];
   if (n == 0) {
     if (ToplevelFlag == 1 || position.EndFlag == 1)
       ErrorExit("GetBestMove: Calling Error! No move left\n");
@@ -136,18 +139,19 @@ double SearchNode(const Position& position, const EvalSums& sums, int depth, dou
       exactFlag = 0;
       return -position.Value;
     }
-    Position& pass = children[0];
-    DoPassMove(position, pass);
-    return -SearchNode(pass, sums, depth - 1, OPEN_BOUND, w, 0, bestMove, exactFlag);
+    DoPassMove(position, child);
+    return -SearchNode(child, sums, depth - 1, OPEN_BOUND, w, 0, bestMove, exactFlag);
   }
 
   // Step 5. An interior node: evaluate every child, then search the most
   // promising first. Children where neither side can move keep their exact
-  // value.
-  BeginChildEvals(position, sums);
-  for (int i = 0; i < n; ++i) MakeChild(position, moves[i], children[i], childSums[i], w);
+  // value. A child is made whole only when it is searched.
+  BeginChildEvals(context, position, sums);
+  for (int i = 0; i < n; ++i)
+    endFlags[i] = EvaluateChild(context, moves[i], w, childSums[i], values[i]);
   int order[MAX_MOVES];
-  SortPositions(n, children, order);
+  SortByValue(
+      n, [values](int i) { return values[i]; }, order);
 
   double best = LOW_INIT_VALUE;
   int bestIndex = 0;
@@ -156,10 +160,14 @@ double SearchNode(const Position& position, const EvalSums& sums, int depth, dou
   for (int k = 0; k < n && cutFlag == 0; ++k) {
     const int c = order[k];
     double v;
-    if (children[c].EndFlag != 0)
-      v = -children[c].Value;
-    else
-      v = SearchNode(children[c], childSums[c], depth - 1, -best, w, 0, bestMove, exactFlag);
+    if (endFlags[c] != 0) {
+      v = -values[c];
+    } else {
+      DoMove(position, moves[c], child);
+      child.Value = values[c];
+      child.EndFlag = 0;
+      v = SearchNode(child, childSums[c], depth - 1, -best, w, 0, bestMove, exactFlag);
+    }
     if (v >= Treshold) {
       cutFlag = 1;
       cutValue = v;

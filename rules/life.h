@@ -21,6 +21,12 @@ int CheckDirectConnection(const Position& p, const Move& m, int distance);
 // rules/board_tables.h), for move execution. The life test leaves p
 // untouched: it keeps its visited marks apart instead of in a copy.
 int TestOfLifeAtCell(const Position& p, int start);
+// The same test on the board a stack move leaves before any removal, read
+// from the board before it: the cell vacated holds no stack, and the cell
+// gainsLife, unless it is -1, holds a life stone. Nothing else differs, as
+// the target of a move holds a stack before and after it. start is not
+// the vacated cell.
+int TestOfLifeAfterLeaving(const Position& p, int start, int vacated, int gainsLife);
 // Returns the number of stacks it removes and, when removed is not null,
 // writes their flat indices there.
 int KillDeathGroupAtCell(Position& p, int start, uint8_t* removed = nullptr);

@@ -27,6 +27,49 @@ constexpr RunStartsTable MakeRunStarts() {
 }
 constexpr RunStartsTable RUN_STARTS = MakeRunStarts();
 
+// One candidate per run of occupied neighbours around the source s, once
+// it has emptied: the first space of the run in clockwise order. Bit k of
+// occupied stands for direction entry k; a run starts at entry k (1 to 6)
+// when entry k is occupied and entry k - 1 is not. A neighbour outside the
+// rectangle reads s itself, which the mask leaves out whether or not it
+// has emptied yet. Returns the number of candidates.
+inline int FindCandidates(const BoardTables& t, const Cell* cells, int s, int cand[3]) {
+  const uint8_t* around = t.NeighbourOrSelf[s];
+  unsigned occupied = 0;
+  for (int k = 0; k < 7; ++k)
+    occupied |= static_cast<unsigned>(cells[around[k]].Owner != EMPTY ? 1 : 0) << k;
+  occupied &= t.NeighbourMask[s];
+  const unsigned starts = occupied & ~(occupied << 1);
+  // By table, as the starts are hard to predict one by one.
+  const RunStarts& runs = RUN_STARTS.Of[starts >> 1 & 63u];
+  for (int i = 0; i < 3; ++i) cand[i] = s + FLAT_OFFSET[runs.Entry[i]];
+  return runs.Count;
+}
+
+// The test order of a move without a life stone: the candidate farthest
+// from the centre, the likeliest to be cut off, first (the earlier one on
+// a tie); the rest is not sorted.
+inline void OrderByCenterDistance(const BoardTables& t, const int cand[3], int n, int order[3]) {
+  order[0] = 0;
+  order[1] = 1;
+  order[2] = 2;
+  for (int i = 1; i < n; ++i) {
+    order[i] = i;
+    if (CenterDistance(t.CellX[cand[i]], t.CellY[cand[i]]) >
+        CenterDistance(t.CellX[cand[order[0]]], t.CellY[cand[order[0]]])) {
+      order[i] = order[0];
+      order[0] = i;
+    }
+  }
+}
+
+// The spaces strictly between s and s + h steps hold stacks.
+inline int LineIsUnbroken(const Cell* cells, int s, int step, int h) {
+  for (int i = 1; i < h; ++i)
+    if (cells[s + i * step].Owner == EMPTY) return 0;
+  return 1;
+}
+
 // KillDeathGroupAtCell, listing what it removes after the earlier removals
 // when removed is not null.
 inline void Remove(Position& next, int start, RemovedStacks* removed) {
@@ -88,20 +131,9 @@ int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
   cells[s] = Cell{0, 0, EMPTY};
 
   // Step 3. One candidate per run of occupied neighbours around the
-  // vacated source: the first space of the run in clockwise order. Bit k
-  // of occupied stands for direction entry k; a run starts at entry k
-  // (1 to 6) when entry k is occupied and entry k - 1 is not. A neighbour
-  // outside the rectangle reads the source, empty by now.
-  const uint8_t* around = t.NeighbourOrSelf[s];
-  unsigned occupied = 0;
-  for (int k = 0; k < 7; ++k)
-    occupied |= static_cast<unsigned>(cells[around[k]].Owner != EMPTY ? 1 : 0) << k;
-  const unsigned starts = occupied & ~(occupied << 1);
-  // By table, as the starts are hard to predict one by one.
-  const RunStarts& runs = RUN_STARTS.Of[starts >> 1 & 63u];
-  const int n = runs.Count;
+  // vacated source.
   int cand[3];
-  for (int i = 0; i < 3; ++i) cand[i] = s + FLAT_OFFSET[runs.Entry[i]];
+  const int n = FindCandidates(t, cells, s, cand);
 
   // Step 4. A stack with a life stone left: every run may have lost it,
   // unless the jumped-over line still joins the single run to it.
@@ -121,15 +153,8 @@ int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
   // run is safe and the last untested candidate must be alive. The one
   // farthest from the centre, the likeliest to be cut off, is tested first.
   if (n <= 1) return 0;
-  int order[3] = {0, 1, 2};
-  for (int i = 1; i < n; ++i) {
-    order[i] = i;
-    if (CenterDistance(t.CellX[cand[i]], t.CellY[cand[i]]) >
-        CenterDistance(t.CellX[cand[order[0]]], t.CellY[cand[order[0]]])) {
-      order[i] = order[0];
-      order[0] = i;
-    }
-  }
+  int order[3];
+  OrderByCenterDistance(t, cand, n, order);
   int dead = 0;
   for (int k = 0; k < n; ++k) {
     if (n - dead <= 1) break;
@@ -140,6 +165,44 @@ int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
     }
   }
   return dead;
+}
+
+void FindSourceRuns(const Position& prev, int source, SourceRuns& runs) {
+  const BoardTables& t = CurrentBoardTables();
+  const Cell* cells = FlatCells(prev);
+  runs.Source = source;
+  runs.Height = cells[source].Height;
+  runs.Life = cells[source].LifeFlag;
+  int cand[3];
+  const int n = FindCandidates(t, cells, source, cand);
+  runs.Count = n;
+  if (runs.Life == 1) {
+    for (int i = 0; i < 3; ++i) runs.Cand[i] = cand[i];
+    runs.KeepsAll = 0;
+    return;
+  }
+  int order[3];
+  OrderByCenterDistance(t, cand, n, order);
+  for (int i = 0; i < 3; ++i) runs.Cand[i] = cand[order[i]];
+  // Nothing is removed exactly when every candidate is alive: DoMove stops
+  // testing early only after a dead one.
+  runs.KeepsAll = 1;
+  if (n <= 1) return;
+  for (int i = 0; i < n && runs.KeepsAll == 1; ++i)
+    runs.KeepsAll = TestOfLifeAfterLeaving(prev, runs.Cand[i], source, -1);
+}
+
+// With a life stone the moving stack takes it to the target, so the
+// board left depends on the target; DoMove tests every candidate unless
+// the jumped-over line joins a single run to the target.
+int MoveRemovesNothing(const Position& prev, const SourceRuns& runs, int dir, int target) {
+  if (runs.Life == 0) return runs.KeepsAll;
+  const Cell* cells = FlatCells(prev);
+  if (runs.Count <= 1 && LineIsUnbroken(cells, runs.Source, FLAT_OFFSET[dir], runs.Height) == 1)
+    return 1;
+  for (int i = 0; i < runs.Count; ++i)
+    if (TestOfLifeAfterLeaving(prev, runs.Cand[i], runs.Source, target) == 0) return 0;
+  return 1;
 }
 
 int GetNumMoves(const Position& p) {

@@ -28,6 +28,27 @@ struct RemovedStacks {
 // removed when that is not null.
 int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
                            RemovedStacks* removed = nullptr);
+// The groups around a stack that is about to move, as DoMove sees them
+// once the source has emptied: one candidate per run of occupied
+// neighbours, in the order DoMove tests them. Filled by FindSourceRuns
+// for the board before the move.
+struct SourceRuns {
+  int Source;  // flat index
+  int Height;
+  int Life;   // LifeFlag of the moving stack
+  int Count;  // candidates, 0 to 3
+  int Cand[3];
+  // Without a life stone the board left around the source is the same
+  // whatever the target: 1 when no move of this stack removes anything.
+  int KeepsAll;
+};
+void FindSourceRuns(const Position& prev, int source, SourceRuns& runs);
+// 1 when DoMove(prev, m, next) removes nothing, so that next differs from
+// prev only on the source and the target; decided on prev, without making
+// next. runs holds FindSourceRuns for the source of m, target is its
+// flat index.
+int MoveRemovesNothing(const Position& prev, const SourceRuns& runs, int dir, int target);
+
 // During setup the empty spaces, afterwards the stack moves of the side to
 // move; 0 after setup means that side must pass.
 int GetNumMoves(const Position& p);

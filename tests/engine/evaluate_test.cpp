@@ -316,29 +316,36 @@ TEST(EvaluatePosition, AgreesWithThePlainEvaluation) {
   }
 }
 
-// The search evaluates each child from its parent's sums, and the child's
-// own children from the child's, never gathering them afresh. Along random
-// lines of play, passes included, every child's sums must be those of its
-// board and its value the plain one. Some parents have their children made
-// in a shuffled order.
-TEST(ChildEvalSums, FollowTheBoardAlongLinesOfPlay) {
+// The search evaluates each child from its parent's sums and board, and the
+// child's own children from the child's sums, never gathering them afresh.
+// Along random lines of play, passes included, every child's sums must be
+// those of the board DoMove makes and its value the plain one. Some parents
+// have their children evaluated in a shuffled order, and each depth of a
+// line has a context of its own, as in the search, while the contexts of
+// the earlier plies keep their parents.
+TEST(EvaluateChild, FollowsTheBoardAlongLinesOfPlay) {
   UseBoard(11, 5);
   const std::vector<WeightSet> sets = ComparisonWeights();
   std::mt19937 rng(11);
   std::srand(11);
+  constexpr int PLIES = 40;
   static Move moves[MAX_MOVES];
   static Position children[MAX_MOVES];
   static EvalSums childSums[MAX_MOVES];
+  static ChildEvalContext contexts[2];
+  static Position parents[2];
+  static EvalSums parentSums[2];
   for (int round = 0; round < 300; ++round) {
     const plain::BoardSize& size = plain::SIZES[rng() % plain::NUM_SIZES];
     plain::UseSize(size);
     SCOPED_TRACE(testing::Message() << size.XDim << "x" << size.YDim << " round " << round);
-    Position parent = round % 2 == 0 ? plain::ScatteredPosition(rng, static_cast<int>(rng() % 50))
-                                     : plain::PlayedPosition(rng, 40);
-    EvalSums parentSums;
-    GatherEvalSums(parent, parentSums);
+    parents[0] = round % 2 == 0 ? plain::ScatteredPosition(rng, static_cast<int>(rng() % 50))
+                                : plain::PlayedPosition(rng, 40);
+    GatherEvalSums(parents[0], parentSums[0]);
     const WeightSet& w = sets[round % sets.size()];
-    for (int ply = 0; ply < 40; ++ply) {
+    for (int ply = 0; ply < PLIES; ++ply) {
+      Position& parent = parents[ply % 2];
+      ChildEvalContext& context = contexts[ply % 2];
       int n = GetPossibleMoves(parent, moves);
       if (n == 0) {
         // A pass changes the side to move, not the board or its sums.
@@ -349,16 +356,15 @@ TEST(ChildEvalSums, FollowTheBoardAlongLinesOfPlay) {
       std::vector<int> order(n);
       for (int i = 0; i < n; ++i) order[i] = i;
       if (ply % 3 == 2) std::shuffle(order.begin(), order.end(), rng);
-      BeginChildEvals(parent, parentSums);
+      BeginChildEvals(context, parent, parentSums[ply % 2]);
       for (int i : order) {
         SCOPED_TRACE(testing::Message() << "ply " << ply << " move " << moves[i].X << ","
                                         << moves[i].Y << " dir " << moves[i].Dir);
-        RemovedStacks removed;
-        if (DoMoveCountingRemovals(parent, moves[i], children[i], &removed) == 0)
-          ChildEvalSums(moves[i], children[i], childSums[i]);
-        else
-          ChildEvalSumsWithRemovals(moves[i], children[i], removed.Cells, removed.Count,
-                                    childSums[i]);
+        DoMove(parent, moves[i], children[i]);
+        const unsigned seed = static_cast<unsigned>(ply * 1000 + i);
+        std::srand(seed);
+        double value;
+        const int endFlag = EvaluateChild(context, moves[i], w, childSums[i], value);
         EvalSums gathered;
         GatherEvalSums(children[i], gathered);
         for (int g = 0; g < SUM_GROUPS; ++g) {
@@ -368,14 +374,13 @@ TEST(ChildEvalSums, FollowTheBoardAlongLinesOfPlay) {
         ASSERT_EQ(childSums[i].FreeMovers, gathered.FreeMovers);
         ASSERT_GE(childSums[i].MaxHeight, gathered.MaxHeight);
         Position fast = children[i];
-        const unsigned seed = static_cast<unsigned>(ply * 1000 + i);
-        std::srand(seed);
-        const int endFlag = EvaluateWithSums(fast, childSums[i], w);
+        fast.Value = value;
+        fast.EndFlag = endFlag;
         ExpectPlainValue(children[i], w, endFlag, fast, seed);
       }
       const int next = static_cast<int>(rng() % n);
-      parent = children[next];
-      parentSums = childSums[next];
+      parents[(ply + 1) % 2] = children[next];
+      parentSums[(ply + 1) % 2] = childSums[next];
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "rules/life.h"
 #include "rules/plain_rules.h"
 #include "rules/start_position.h"
 #include "rules/test_board.h"
@@ -491,7 +492,8 @@ TEST_F(RulesTest, LargestBoardListsHundredsOfMovesInScanOrder) {
 // Move lists and every move of random positions against the plain rules;
 // the board shape changes from one position to the next. A move reports
 // removals exactly when more than its source and target changed, and lists
-// each removed stack once.
+// each removed stack once; whether it removes anything is also known before
+// it is made.
 TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
   std::mt19937 rng(5);
   std::srand(5);
@@ -532,6 +534,31 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
                 slow.Board[x][y].Owner == EMPTY)
               gone.push_back(x * MAX_Y_DIM + y);
         EXPECT_EQ(removals == 0, gone.empty());
+
+        // Decided on p alone, before the move is made.
+        const int source = FlatIndex(sx, sy);
+        const int h = p.Board[sx][sy].Height;
+        const int target = FlatIndex(sx + h * xF[m.Dir], sy + h * yF[m.Dir]);
+        SourceRuns runs;
+        FindSourceRuns(p, source, runs);
+        EXPECT_EQ(MoveRemovesNothing(p, runs, m.Dir, target), gone.empty() ? 1 : 0);
+        // The life test on the board the move leaves before any removal,
+        // from each neighbour of the source.
+        Position left = p;
+        Cell& merged = left.Board[sx + h * xF[m.Dir]][sy + h * yF[m.Dir]];
+        merged.Height += h;
+        merged.LifeFlag |= p.Board[sx][sy].LifeFlag;
+        merged.Owner = p.Board[sx][sy].Owner;
+        left.Board[sx][sy] = Cell{0, 0, EMPTY};
+        const int gainsLife = p.Board[sx][sy].LifeFlag == 1 ? target : -1;
+        for (int k = 0; k < 6; ++k) {
+          const int x = sx + xF[k];
+          const int y = sy + yF[k];
+          if (!plain::InRect(x, y)) continue;
+          EXPECT_EQ(TestOfLifeAfterLeaving(p, FlatIndex(x, y), source, gainsLife),
+                    plain::TestOfLife(left, x, y))
+              << "from " << x << "," << y;
+        }
         ASSERT_EQ(removed.Count, static_cast<int>(gone.size()));
         std::vector<int> listed(removed.Cells, removed.Cells + removed.Count);
         std::sort(listed.begin(), listed.end());
