@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/interrupt.h"
 #include "console/main_loop.h"
+#include "engine/stop.h"
 
 // The line editor is libedit or GNU readline, through the same readline
 // interface, whichever the build found (TESSALY_LINE_EDITOR 1 or 2); without
@@ -34,13 +36,30 @@ struct LineEditor {
 };
 LineEditor Editor;
 
+#if TESSALY_LINE_EDITOR == 2
+// GNU readline reads on after a signal and calls this: after Ctrl-C the
+// line is dropped and the prompt shown again on a line of its own.
+int OnSignalWhileEditing() {
+  if (InterruptFlag == 0) return 0;
+  InterruptFlag = 0;
+  rl_replace_line("", 0);
+  rl_crlf();
+  rl_on_new_line();
+  rl_redisplay();
+  return 0;
+}
+#endif
+
 #if TESSALY_LINE_EDITOR != 0
 void SetUpLineEditor() {
   Editor.SetUp = true;
   Editor.AtTerminal = isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
   if (!Editor.AtTerminal) return;
   rl_readline_name = "tessaly";
+  // The program's own handler takes Ctrl-C (console/interrupt.h).
+  rl_catch_signals = 0;
 #if TESSALY_LINE_EDITOR == 2
+  rl_signal_event_hook = OnSignalWhileEditing;
   // Keeps the terminal's output to what the program prints: no mode
   // switches around each read.
   rl_variable_bind("enable-bracketed-paste", "off");
@@ -65,10 +84,18 @@ void RememberLine(const std::string& text) {
 }
 
 // Shows the prompt and reads one line with the editor; 1 at the end of the
-// input (Ctrl-D).
+// input (Ctrl-D). libedit gives up the line when Ctrl-C interrupts it, and
+// the prompt is shown again on a line of its own.
 int EditOneLine(const char* prompt, std::string& text) {
-  std::fflush(stdout);
-  char* typed = readline(prompt);
+  char* typed = nullptr;
+  for (;;) {
+    InterruptFlag = 0;
+    std::fflush(stdout);
+    typed = readline(prompt);
+    if (InterruptFlag == 0) break;
+    std::free(typed);
+    std::printf("\n");
+  }
   if (typed == nullptr) return 1;
   text = typed;
   std::free(typed);
@@ -108,8 +135,18 @@ int ReadEditedLine(const char* prompt, std::string& line) {
 
 int ReadTypedLine(const char* prompt, std::string& line) {
   if (!Editor.SetUp) SetUpLineEditor();
+  // A stop asked for before the line was typed is not meant for what the
+  // line asks.
+  SearchStopFlag = 0;
   if (Editor.AtTerminal) return OutputLost() ? 1 : ReadEditedLine(prompt, line);
-  std::printf("%s", prompt);
-  if (OutputLost()) return 1;
-  return ReadInputLine(stdin, line);
+  for (;;) {
+    InterruptFlag = 0;
+    std::printf("%s", prompt);
+    if (OutputLost()) return 1;
+    const int status = ReadInputLine(stdin, line);
+    if (InterruptFlag == 0) return status;
+    // Ctrl-C: the terminal dropped the line; the prompt comes again.
+    std::clearerr(stdin);
+    std::printf("\n");
+  }
 }

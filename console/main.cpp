@@ -3,6 +3,7 @@
 
 #include "base/support.h"
 #include "config/options.h"
+#include "console/interrupt.h"
 #include "console/main_loop.h"
 #include "console/program_init.h"
 #include "console/progress_line.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     AutoOptimize(levelWeights, TUNING_PAIRS, TUNING_MARGIN, SELF_PLAY_DEPTH);
   }
 
+  InstallInterruptHandler();
   MainControl(levelWeights);
   ExitProgram(0);
 }

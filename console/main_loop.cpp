@@ -5,12 +5,14 @@
 #include "base/text.h"
 #include "console/board_display.h"
 #include "console/commands.h"
+#include "console/interrupt.h"
 #include "console/move_entry.h"
 #include "display_link/link.h"
 #include "engine/computer_move.h"
 #include "engine/deepening.h"
 #include "engine/evaluate.h"
 #include "engine/search.h"
+#include "engine/stop.h"
 #include "rules/end_of_game.h"
 #include "rules/start_position.h"
 
@@ -49,7 +51,10 @@ void PrintStatusLine(const Position& p, int searchDepth) {
 
 // One computer half-move, deepened by the level's rule (engine/deepening.h);
 // placements and passes evaluate nothing and are never repeated.
-// The state's SearchDepth keeps the depth reached for the next move.
+// The state's SearchDepth keeps the depth reached for the next move. Ctrl-C
+// stops the search: the best move of the last completed depth is played, or
+// none when no depth was completed; whenever the computer would have to
+// think again at once, the game is stopped so that the prompt comes back.
 void ComputerTurn(CommandState& state) {
   const int moveNr = state.MoveNr;
   if (HistoryHasRoom(moveNr) == 0) {
@@ -59,12 +64,47 @@ void ComputerTurn(CommandState& state) {
   }
   Position& current = History.PositionList[moveNr];
   Position& next = History.PositionList[moveNr + 1];
-  std::string report;
-  state.SearchDepth =
+  Move& move = History.MoveList[moveNr];
+  // Every search writes scratch records, and only one that completed is
+  // kept, with the exact flag it left on the current position and its count.
+  Position tried;
+  Move triedMove{};
+  std::string triedReport, report;
+  int keptExactFlag = current.ExactFlag;
+  int keptCount = 0;
+  bool kept = false;
+  SearchStopFlag = 0;
+  const DeepeningResult result =
       DeepenSearch(GlobCfg.ComputerLevel, state.SearchDepth, [&](int depth) {
-        DoComputerMove(current, depth, state.LevelWeights, next, report, History.MoveList[moveNr]);
+        DoComputerMove(current, depth, state.LevelWeights, tried, triedReport, triedMove);
+        if (SearchStopFlag != 0) return 0;
+        next = tried;
+        move = triedMove;
+        report = triedReport;
+        keptExactFlag = current.ExactFlag;
+        keptCount = EvalCount;
+        kept = true;
         return next.ExactFlag;
-      }).Depth;
+      });
+  if (result.StoppedFlag != 0) {
+    InterruptFlag = 0;
+    SearchStopFlag = 0;
+    current.ExactFlag = keptExactFlag;
+    EvalCount = keptCount;
+    if (!kept) {
+      std::printf(
+          "Stopped during depth %i: no move is played, the game is stopped (/cont goes on).\n",
+          result.Depth + 1);
+      GlobCfg.GameRunFlag = 0;
+      return;
+    }
+    const bool computerAgain = ComputerToMove(next, state.GameComputerColor);
+    std::printf("Stopped during depth %i: the best move of depth %i is played%s.\n",
+                result.Depth + 1, result.Depth,
+                computerAgain ? ", the game is stopped (/cont goes on)" : "");
+    if (computerAgain) GlobCfg.GameRunFlag = 0;
+  }
+  state.SearchDepth = result.Depth;
   std::printf("%s", report.c_str());
   state.MoveNr = moveNr + 1;
   History.MaxMoveNr = state.MoveNr;

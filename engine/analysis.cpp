@@ -46,12 +46,17 @@ int GetEvaluationInfo(const Position& position, int depthFlag, int number) {
   Move move{};
   double v = 0.0;
   BeginThinking();
-  const int depth = DeepenSearch(level, startDepth, [&](int searchDepth) {
-                      ReportDepth(searchDepth);
-                      v = GetBestMove(copy, searchDepth, OPEN_BOUND, w, 1, move, copy.ExactFlag);
-                      return copy.ExactFlag;
-                    }).Depth;
+  const DeepeningResult result = DeepenSearch(level, startDepth, [&](int searchDepth) {
+    ReportDepth(searchDepth);
+    v = GetBestMove(copy, searchDepth, OPEN_BOUND, w, 1, move, copy.ExactFlag);
+    return copy.ExactFlag;
+  });
   EndThinking();
+  const int depth = result.Depth;
+  if (result.StoppedFlag != 0) {
+    std::printf("Evaluation stopped during depth %i.\n", depth + 1);
+    return EVALUATION_DONE;
+  }
 
   // Step 6. An exact value is a stone difference.
   const char* word = "";

@@ -2,6 +2,7 @@
 
 #include "engine/evaluate.h"
 #include "engine/search.h"
+#include "engine/stop.h"
 #include "engine/weights.h"
 
 long long DeepeningBudget(int level) {
@@ -15,14 +16,21 @@ int ShouldDeepen(int level, long long evaluated, int depth, int exactFlag) {
              : 0;
 }
 
+volatile std::sig_atomic_t SearchStopFlag = 0;
+
 DeepeningResult DeepenSearch(int level, int startDepth, const DepthSearch& search) {
-  DeepeningResult result{startDepth, 0, 0};
+  DeepeningResult result{startDepth, 0, 0, 0};
   for (int depth = startDepth;; ++depth) {
     EvalCount = 0;
     const int exactFlag = search(depth);
-    result.Depth = depth;
     ++result.Searches;
     result.Positions += EvalCount;
+    if (SearchStopFlag != 0) {
+      result.Depth = depth - 1;
+      result.StoppedFlag = 1;
+      return result;
+    }
+    result.Depth = depth;
     if (ShouldDeepen(level, EvalCount, depth, exactFlag) == 0) return result;
   }
 }

@@ -19,15 +19,20 @@ long long DeepeningBudget(int level);
 int ShouldDeepen(int level, long long evaluated, int depth, int exactFlag);
 
 struct DeepeningResult {
-  // The depth of the last search that completed, whose result stands.
+  // The depth of the last search that completed, whose result stands; one
+  // less than the start depth when a stop came before any completed.
   int Depth;
   // Searches made, and the positions they evaluated together.
   int Searches;
   long long Positions;
+  // 1 when SearchStopFlag ended the deepening: the search at Depth + 1 was
+  // cut short, and its result must be thrown away.
+  int StoppedFlag;
 };
 
 // One search at the given depth; returns its exact flag. EvalCount is 0
-// when it starts and holds its evaluated positions when it returns.
+// when it starts and holds its evaluated positions when it returns. A
+// search that SearchStopFlag cut short should not keep what it found.
 using DepthSearch = std::function<int(int depth)>;
 
 // Runs search from startDepth, and again one ply deeper while ShouldDeepen

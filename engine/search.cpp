@@ -6,6 +6,7 @@
 #include "base/support.h"
 #include "engine/evaluate.h"
 #include "engine/progress.h"
+#include "engine/stop.h"
 #include "rules/movegen.h"
 
 namespace {
@@ -158,6 +159,8 @@ double SearchNode(const Position& position, const EvalSums& sums, int depth, dou
   int cutFlag = 0;
   double cutValue = 0.0;
   for (int k = 0; k < n && cutFlag == 0; ++k) {
+    // A stop leaves through every level at once; the result is thrown away.
+    if (SearchStopFlag != 0) return LOW_INIT_VALUE;
     const int c = order[k];
     double v;
     if (endFlags[c] != 0) {

@@ -2,8 +2,10 @@
 """Plays the program at a terminal: a pseudo-terminal is its standard input,
 output and error. Checks line editing (Ctrl-A, the cursor keys, recalling
 earlier lines), the history file kept in the home directory across runs,
-the cut of long lines, the end of input, and that NO_COLOR takes the colours
-out of the board at a terminal.
+the cut of long lines, the end of input, that NO_COLOR takes the colours
+out of the board at a terminal, and Ctrl-C: it drops the line at the
+prompt, stops an evaluation or the computer's move, and ends a self-play
+run.
 
 usage: terminal.py <program>
 """
@@ -21,7 +23,7 @@ import unittest
 
 PROGRAM = None
 ANSI = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]")
-CTRL_A, CTRL_D, LEFT, UP, ENTER = "\x01", "\x04", "\x1b[D", "\x1b[A", "\r"
+CTRL_A, CTRL_C, CTRL_D, LEFT, UP, ENTER = "\x01", "\x03", "\x04", "\x1b[D", "\x1b[A", "\r"
 
 # The default empty board as the player sees it.
 EMPTY_BOARD = (
@@ -38,8 +40,9 @@ EMPTY_BOARD = (
 class Terminal:
     """The program on a pseudo-terminal of 80 by 24 characters."""
 
-    def __init__(self, home, work, no_color=None):
-        """home None runs the program without HOME."""
+    def __init__(self, home, work, no_color=None, args=()):
+        """home None runs the program without HOME. The pseudo-terminal is
+        the program's controlling terminal, so Ctrl-C sends it SIGINT."""
         env = {k: v for k, v in os.environ.items() if k not in ("NO_COLOR", "HOME")}
         env["TERM"] = "xterm"
         if home is not None:
@@ -48,9 +51,10 @@ class Terminal:
             env["NO_COLOR"] = no_color
         self.master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
-        self.proc = subprocess.Popen(["tessaly"], executable=os.path.abspath(PROGRAM), cwd=work,
-                                     env=env, stdin=slave, stdout=slave, stderr=slave,
-                                     start_new_session=True)
+        self.proc = subprocess.Popen(["tessaly"] + list(args), executable=os.path.abspath(PROGRAM),
+                                     cwd=work, env=env, stdin=slave, stdout=slave, stderr=slave,
+                                     start_new_session=True,
+                                     preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         os.close(slave)
         self.raw = b""
         self.seen = 0
@@ -91,6 +95,10 @@ class Terminal:
                 raise AssertionError("the line editor never waited for a key")
             time.sleep(0.01)
         os.write(self.master, keys.encode("latin-1"))
+
+    def interrupt(self):
+        """Types Ctrl-C whatever the program is doing."""
+        os.write(self.master, CTRL_C.encode("latin-1"))
 
     def finish(self):
         """Waits for the end of the program; returns its exit status."""
@@ -196,6 +204,77 @@ class AtTheTerminal(unittest.TestCase):
             board = self.first_board(value)
             self.assertTrue(board.startswith("WHITE is moving\x1b[47m\n"), repr(board))
             self.assertEqual(plain(board), EMPTY_BOARD)
+
+
+class CtrlC(unittest.TestCase):
+    """Ctrl-C as interactive programs take it. The searches are given far
+    more positions than they can evaluate before the interrupt comes."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="tessaly-ctrl-c-")
+        self.work = self.tmp.name
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def start(self, config, args=()):
+        with open(os.path.join(self.work, "tessaly.cfg"), "w") as f:
+            f.write(config)
+        return Terminal(self.work, self.work, args=args)
+
+    def test_at_the_prompt_it_drops_the_line(self):
+        t = self.start("NUM_HUMAN_PLAYERS 2\n")
+        t.expect("Move (0/0), your move: ")
+        t.send("/qu")
+        t.interrupt()
+        # The same prompt again, on a line of its own; what was typed is gone.
+        t.expect("\r\nMove (0/0), your move: ")
+        t.send("F3" + ENTER)
+        t.expect("Move (1/1), your move: ")
+        t.send(CTRL_D)
+        t.expect("See you :-)")
+        self.assertEqual(t.finish(), 0)
+        self.assertNotIn("/quF3", t.text())
+
+    def test_it_stops_an_evaluation_and_the_game_goes_on(self):
+        t = self.start("NUM_HUMAN_PLAYERS 2\nSETUP_MODE 1\nRANDOM_SEED 5\n")
+        t.expect("Move (0/0), your move: ")
+        t.send("/evaluate 2000000000" + ENTER)
+        # The progress line shows that the search runs.
+        t.expect("thinking:")
+        t.interrupt()
+        t.expect("Evaluation stopped during depth ")
+        t.expect("Move (0/0), your move: ", timeout=10)
+        t.send("/stop" + ENTER)
+        t.expect("Move (0/0), game stopped: ")
+        t.send("quit" + ENTER)
+        t.expect("See you :-)")
+        self.assertEqual(t.finish(), 0)
+
+    def test_it_stops_the_computers_move_which_plays_its_last_complete_depth(self):
+        # The computer plays White and moves first, from a random full board.
+        t = self.start("COMPUTER_COLOR 0\nCOMPUTER_LEVEL 2000000000\nSETUP_MODE 1\n"
+                       "RANDOM_SEED 5\n")
+        t.expect("Using random setup")
+        time.sleep(1.5)
+        t.interrupt()
+        said = plain(t.expect("Move (1/1), your move: ", timeout=10))
+        match = re.search(r"Stopped during depth (\d+): the best move of depth (\d+) is played\.\n"
+                          r"Tessaly does move: \([A-K][1-5]-[A-K][1-5]\)\n\nBLACK is moving\n", said)
+        self.assertTrue(match, said)
+        self.assertEqual(int(match.group(1)), int(match.group(2)) + 1)
+        self.assertIn("(Depth %s, Positions: " % match.group(2), said)
+        t.send(CTRL_D)
+        t.expect("See you :-)")
+        self.assertEqual(t.finish(), 0)
+
+    def test_it_ends_a_self_play_run_as_before(self):
+        # The tuning mode, which never ends by itself.
+        t = self.start("", args=("-special=2",))
+        t.expect("Tessaly v1.1")
+        time.sleep(0.5)
+        t.interrupt()
+        self.assertEqual(t.finish(), -2)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 
 #include "engine/evaluate.h"
 #include "engine/search.h"
+#include "engine/stop.h"
 #include "engine/weights.h"
 
 namespace {
@@ -117,6 +118,30 @@ TEST(DeepenSearch, LeavesTheLastSearchsCountInEvalCount) {
   FakeSearch search;
   Deepen(FULL_STRENGTH_LEVEL + 25, 0, search);
   EXPECT_EQ(EvalCount, 30);
+}
+
+// A stop (Ctrl-C) during the search at stopAt: that search is thrown away,
+// and the result is the depth before it, one below the start when the stop
+// came in the first search.
+TEST(DeepenSearch, AStopKeepsTheLastCompletedDepth) {
+  struct Case {
+    int startDepth, stopAt, depth, searches;
+  } cases[] = {{0, 3, 2, 4}, {0, 0, -1, 1}, {4, 4, 3, 1}, {4, 6, 5, 3}};
+  for (const Case& c : cases) {
+    FakeSearch search;
+    const DeepeningResult r =
+        DeepenSearch(FULL_STRENGTH_LEVEL + 1000000, c.startDepth, [&](int depth) {
+          const int exact = search(depth);
+          if (depth == c.stopAt) SearchStopFlag = 1;
+          return exact;
+        });
+    SearchStopFlag = 0;
+    EXPECT_EQ(r.StoppedFlag, 1) << c.stopAt;
+    EXPECT_EQ(r.Depth, c.depth) << c.stopAt;
+    EXPECT_EQ(r.Searches, c.searches) << c.stopAt;
+  }
+  FakeSearch search;
+  EXPECT_EQ(Deepen(FULL_STRENGTH_LEVEL + 25, 0, search).StoppedFlag, 0);
 }
 
 }  // namespace

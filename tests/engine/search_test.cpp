@@ -10,6 +10,7 @@
 #include "engine/computer_move.h"
 #include "engine/evaluate.h"
 #include "engine/progress.h"
+#include "engine/stop.h"
 #include "engine_board.h"
 #include "rules/end_of_game.h"
 #include "rules/movegen.h"
@@ -170,6 +171,27 @@ Position LastMove() {
   Put(p, 3, 0, BLACK);
   Put(p, 4, 0, LIFE);
   return p;
+}
+
+// A stop leaves a deep search at its root, after the root's own children
+// were evaluated, without a word; the next search is whole again.
+TEST(GetBestMove, AStopLeavesEveryLevelAtOnce) {
+  UseBoard(11, 5);
+  std::srand(5);
+  Position p;
+  GenerateRandomStartPosition(p);
+  const int n = GetNumMoves(p);
+  Move m{};
+  testing::internal::CaptureStdout();
+  SearchStopFlag = 1;
+  EvalCount = 0;
+  GetBestMove(p, 8, OPEN_BOUND, FullStrength(), 1, m, p.ExactFlag);
+  SearchStopFlag = 0;
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(EvalCount, n);
+  EvalCount = 0;
+  GetBestMove(p, 2, OPEN_BOUND, FullStrength(), 1, m, p.ExactFlag);
+  EXPECT_GT(EvalCount, n);
 }
 
 TEST(GetBestMove, AnEndOfTheGameIsExactAndNotSearchedFurther) {

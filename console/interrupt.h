@@ -1,0 +1,15 @@
+#pragma once
+
+#include <csignal>
+
+// Ctrl-C at a terminal, the way interactive programs take it: while the
+// computer thinks it stops the search (through the engine's SearchStopFlag),
+// and at the prompt it drops the line being typed. The self-play modes keep
+// the default, which ends the run.
+
+// Installs the handler of SIGINT when standard input is a terminal; piped
+// runs keep the default.
+void InstallInterruptHandler();
+
+// Set to 1 by the handler; whoever deals with the interrupt clears it.
+extern volatile std::sig_atomic_t InterruptFlag;
