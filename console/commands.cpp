@@ -220,22 +220,23 @@ void EvaluateCommand(std::string& arguments, CommandState& state) {
     rest.erase(0, 1);
     EatLeadingAndTrailingWhitespace(rest);
   }
-  int number = 0;
+  int depthOrLevel = 0;
   if (rest.empty()) {
-    number = depthFlag == 1 ? state.SearchDepth : GlobCfg.ComputerLevel;
+    depthOrLevel = depthFlag == 1 ? state.SearchDepth : GlobCfg.ComputerLevel;
   } else {
-    if (!ReadNumber(rest, number)) {
+    if (!ReadNumber(rest, depthOrLevel)) {
       PrintUsage(COMMAND_EVALUATE);
       return;
     }
-    if (number < 0) number = 0;
-    if (depthFlag == 1 && number > MAX_SEARCH_DEPTH) {
+    if (depthOrLevel < 0) depthOrLevel = 0;
+    if (depthFlag == 1 && depthOrLevel > MAX_SEARCH_DEPTH) {
       std::printf("Maximum depth is %i!\n", MAX_SEARCH_DEPTH);
-      number = MAX_SEARCH_DEPTH;
+      depthOrLevel = MAX_SEARCH_DEPTH;
     }
   }
   const Position& current = state.History.PositionList[state.MoveNr];
-  if (GetEvaluationInfo(current, depthFlag, number) == EVALUATION_GAME_OVER) PrintScore(current);
+  if (GetEvaluationInfo(current, depthFlag, depthOrLevel) == EVALUATION_GAME_OVER)
+    PrintScore(current);
 }
 
 void MoveCommand(std::string& arguments, CommandState& state) {

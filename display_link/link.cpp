@@ -185,11 +185,10 @@ int SocketSendString(int fd, const char* text) {
 }
 
 void GUIPrintPosition(const GameHistory& history, int MoveNr) {
-  const int a = MoveNr;
-  const Position* const P = history.PositionList;
-  const Move* const Mv = history.MoveList;
-  if (a < 0 || a > history.MaxMoveNr || history.MaxMoveNr >= MAX_HISTORY)
-    ErrorExit("GUIPrintPosition: Error: MoveNr %i outside the game (MaxMoveNr=%i)!\n", a,
+  const Position* const positions = history.PositionList;
+  const Move* const moves = history.MoveList;
+  if (MoveNr < 0 || MoveNr > history.MaxMoveNr || history.MaxMoveNr >= MAX_HISTORY)
+    ErrorExit("GUIPrintPosition: Error: MoveNr %i outside the game (MaxMoveNr=%i)!\n", MoveNr,
               history.MaxMoveNr);
 
   // Step 1. The first update of the run starts the display from an empty board.
@@ -203,30 +202,31 @@ void GUIPrintPosition(const GameHistory& history, int MoveNr) {
 
   // Step 2. The last and the next move. A side without a move passed, so the
   // last move shown is the one before the pass, and a pass to come shows none.
-  if (GlobCfg.GuiHighlighting == 0 || a == 0) {
+  if (GlobCfg.GuiHighlighting == 0 || MoveNr == 0) {
     SendNoMoveLine('L');
     SendNoMoveLine('N');
   } else {
-    if (GetNumMoves(P[a - 1]) != 0) {
-      SendMoveLine('L', P[a - 1], Mv[a - 1]);
-    } else if (a >= 2) {
-      SendMoveLine('L', P[a - 2], Mv[a - 2]);
+    if (GetNumMoves(positions[MoveNr - 1]) != 0) {
+      SendMoveLine('L', positions[MoveNr - 1], moves[MoveNr - 1]);
+    } else if (MoveNr >= 2) {
+      SendMoveLine('L', positions[MoveNr - 2], moves[MoveNr - 2]);
     } else {
       // A pass as the first half-move of the game cannot happen.
       std::printf("GUIPrintPosition: Bad logical error, Bug in program!\n");
       SendNoMoveLine('L');
     }
-    if (a < history.MaxMoveNr && GetNumMoves(P[a]) != 0)
-      SendMoveLine('N', P[a], Mv[a]);
+    if (MoveNr < history.MaxMoveNr && GetNumMoves(positions[MoveNr]) != 0)
+      SendMoveLine('N', positions[MoveNr], moves[MoveNr]);
     else
       SendNoMoveLine('N');
   }
 
   // Step 3. One stack move further: the display moves the stack itself, so
   // the merged target is not reported again as a changed height.
-  const bool stepwise = (a == LastMoveNr + 1);
-  if (stepwise && P[a - 1].SetupCount == 0 && GetNumMoves(P[a - 1]) != 0) {
-    const Move& m = Mv[a - 1];
+  const bool stepwise = (MoveNr == LastMoveNr + 1);
+  if (stepwise && positions[MoveNr - 1].SetupCount == 0 &&
+      GetNumMoves(positions[MoveNr - 1]) != 0) {
+    const Move& m = moves[MoveNr - 1];
     const int h = LastPosition->Board[m.X][m.Y].Height;
     const int tx = m.X + h * xF[m.Dir];
     const int ty = m.Y + h * yF[m.Dir];
@@ -241,33 +241,33 @@ void GUIPrintPosition(const GameHistory& history, int MoveNr) {
 
   // Step 4. The cells: after one half-move only the changed heights, after
   // any jump every cell of the configured dimensions.
-  if (!SamePosition(*LastPosition, P[a])) {
+  if (!SamePosition(*LastPosition, positions[MoveNr])) {
     for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
       for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-        if (!stepwise || P[a].Board[x][y].Height != LastPosition->Board[x][y].Height)
-          SendCellLine(P[a], x, y);
+        if (!stepwise || positions[MoveNr].Board[x][y].Height != LastPosition->Board[x][y].Height)
+          SendCellLine(positions[MoveNr], x, y);
       }
     }
   }
 
   // Step 5. The status line and the end of the update.
   char line[LINE_SIZE];
-  if (IsEndPosition(P[a])) {
+  if (IsEndPosition(positions[MoveNr])) {
     int white, black;
-    GetScore(P[a], white, black);
-    std::snprintf(line, sizeof line, "TMove (%i/%i) Game finished!  SCORE: %i:%i\n", a,
+    GetScore(positions[MoveNr], white, black);
+    std::snprintf(line, sizeof line, "TMove (%i/%i) Game finished!  SCORE: %i:%i\n", MoveNr,
                   history.MaxMoveNr, white, black);
   } else {
-    std::snprintf(line, sizeof line, "TMove (%i/%i) %s is moving\n", a, history.MaxMoveNr,
-                  P[a].ActivePlayer == WHITE ? "WHITE" : "BLACK");
+    std::snprintf(line, sizeof line, "TMove (%i/%i) %s is moving\n", MoveNr, history.MaxMoveNr,
+                  positions[MoveNr].ActivePlayer == WHITE ? "WHITE" : "BLACK");
   }
   SendLine(line);
   SendLine("D\n");
 
   // Step 6. The display now shows this position, unless it stopped taking
   // the update.
-  *LastPosition = P[a];
-  LastMoveNr = a;
+  *LastPosition = positions[MoveNr];
+  LastMoveNr = MoveNr;
   if (LinkLost) DropLostLink();
 }
 

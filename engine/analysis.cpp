@@ -12,7 +12,7 @@
 #include "rules/movegen.h"
 #include "rules/notation.h"
 
-int GetEvaluationInfo(const Position& position, int depthFlag, int number) {
+int GetEvaluationInfo(const Position& position, int depthFlag, int depthOrLevel) {
   // Step 1. A copy, so the game stays as it is.
   Position copy = position;
   const int n = GetNumMoves(copy);
@@ -36,11 +36,11 @@ int GetEvaluationInfo(const Position& position, int depthFlag, int number) {
   // Step 4. Weights of its own; the level weight set stays untouched. A
   // fixed depth is searched at full strength, whose level has no budget to
   // deepen with; a level deepens from 0 by the level's rule.
-  const int level = depthFlag == 1 ? FULL_STRENGTH_LEVEL : number;
+  const int level = depthFlag == 1 ? FULL_STRENGTH_LEVEL : depthOrLevel;
   WeightSet w;
   SetLevel(level, w);
   // The buffers hold no more levels than this.
-  const int startDepth = depthFlag == 1 ? Max(0, Min(number, MAX_SEARCH_DEPTH)) : 0;
+  const int startDepth = depthFlag == 1 ? Max(0, Min(depthOrLevel, MAX_SEARCH_DEPTH)) : 0;
 
   // Step 5. The search, deepened while the level's budget lasts.
   Move move{};

@@ -388,23 +388,24 @@ namespace {
 // The value of a board with the given sums for activePlayer to move, and
 // its EndFlag; counts one evaluation.
 int EvaluateSums(int activePlayer, const EvalSums& sums, const WeightSet& w, double& result) {
-  // Every counter is White's count minus Black's. The first index is the
-  // IsFree result, the second the LifeFlag. A White stack's enemy is
-  // Black and the other way round.
-  int T[2][2], M[2][2], S[2][2], ML[2] = {0, 0}, ME[2] = {0, 0};
+  // Every counter is White's count minus Black's, named for the weight it
+  // goes with. The first index is the IsFree result, the second the
+  // LifeFlag. A White stack's enemy is Black and the other way round.
+  int towers[2][2], moves[2][2], stones[2][2];
+  int movesToLife[2] = {0, 0}, movesToEnemy[2] = {0, 0};
   for (int f = 0; f < 2; ++f) {
     for (int l = 0; l < 2; ++l) {
       const uint64_t white = sums.Landings[SumGroup(WHITE, f, l)];
       const uint64_t black = sums.Landings[SumGroup(BLACK, f, l)];
       const uint64_t whiteStacks = sums.StacksAndStones[SumGroup(WHITE, f, l)];
       const uint64_t blackStacks = sums.StacksAndStones[SumGroup(BLACK, f, l)];
-      T[f][l] = static_cast<int>(static_cast<uint32_t>(whiteStacks)) -
-                static_cast<int>(static_cast<uint32_t>(blackStacks));
-      S[f][l] = static_cast<int>(static_cast<uint32_t>(whiteStacks >> GROUP_STONES)) -
-                static_cast<int>(static_cast<uint32_t>(blackStacks >> GROUP_STONES));
-      M[f][l] = LandField(white, LAND_STACK) - LandField(black, LAND_STACK);
-      ML[f] += LandField(white, LAND_LIFE) - LandField(black, LAND_LIFE);
-      ME[f] += LandField(white, LAND_BLACK) - LandField(black, LAND_WHITE);
+      towers[f][l] = static_cast<int>(static_cast<uint32_t>(whiteStacks)) -
+                     static_cast<int>(static_cast<uint32_t>(blackStacks));
+      stones[f][l] = static_cast<int>(static_cast<uint32_t>(whiteStacks >> GROUP_STONES)) -
+                     static_cast<int>(static_cast<uint32_t>(blackStacks >> GROUP_STONES));
+      moves[f][l] = LandField(white, LAND_STACK) - LandField(black, LAND_STACK);
+      movesToLife[f] += LandField(white, LAND_LIFE) - LandField(black, LAND_LIFE);
+      movesToEnemy[f] += LandField(white, LAND_BLACK) - LandField(black, LAND_WHITE);
     }
   }
   const int endFlag = sums.FreeMovers == 0 ? 1 : 0;
@@ -416,17 +417,17 @@ int EvaluateSums(int activePlayer, const EvalSums& sums, const WeightSet& w, dou
   if (endFlag == 0) {
     for (int f = 0; f < 2; ++f) {
       for (int l = 0; l < 2; ++l) {
-        value += static_cast<double>(T[f][l]) * w.Towers[f][l];
-        value += static_cast<double>(M[f][l]) * w.Moves[f][l];
-        value += static_cast<double>(S[f][l]) * w.Score[f][l];
+        value += static_cast<double>(towers[f][l]) * w.Towers[f][l];
+        value += static_cast<double>(moves[f][l]) * w.Moves[f][l];
+        value += static_cast<double>(stones[f][l]) * w.Score[f][l];
       }
-      value += static_cast<double>(ML[f]) * w.MovesToLife[f];
-      value += static_cast<double>(ME[f]) * w.MovesToEnemy[f];
+      value += static_cast<double>(movesToLife[f]) * w.MovesToLife[f];
+      value += static_cast<double>(movesToEnemy[f]) * w.MovesToEnemy[f];
     }
     value += w.Random * r;
   } else {
     for (int f = 0; f < 2; ++f)
-      for (int l = 0; l < 2; ++l) value += static_cast<double>(EXACT_VALUE_SCALE * S[f][l]);
+      for (int l = 0; l < 2; ++l) value += static_cast<double>(EXACT_VALUE_SCALE * stones[f][l]);
   }
 
   // Step 5. Seen from the side to move.

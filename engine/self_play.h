@@ -79,12 +79,13 @@ void PrintMatchLine(const char* prefix, const MatchRecord& m, int pairs);
 // and prints the "AUTOBATTLE:" line.
 void AutoBattle(const WeightSet& set0, const WeightSet& set1, int pairs, int depth);
 
-// Mutation probability, mutation intensity, inversion probability and the
-// number of cycles begun.
+// The parameters of the tuning loop's mutations, which decay from cycle to
+// cycle, and the number of cycles begun. The short names are those of the
+// loop's "evol-pars" line.
 struct TuningState {
-  double MP;
-  double MI;
-  double IP;
+  double MP;  // mutation probability: the chance that a weight is changed
+  double MI;  // mutation intensity: the largest change of a weight
+  double IP;  // inversion probability: the chance that a weight changes sign
   int Cycle;
 };
 
