@@ -58,7 +58,12 @@ struct EventChannel {
 struct WebServer {
   WebServerLimits Limits;
   int SweepMs = MAX_SWEEP_MS;
-  // Declared first so that it goes last: the sockets below belong to it.
+  // Counted by the connections' destructors, which may run as late as the
+  // context's own: declared before it, so they go after it.
+  std::atomic<int> Connections{0};
+  std::atomic<int> Streams{0};
+  // Declared before the sockets, timers and streams below, which belong
+  // to it, so that it goes after them.
   net::io_context Io{1};
   tcp::acceptor Acceptor{Io};
   net::steady_timer SweepTimer{Io};
@@ -67,8 +72,6 @@ struct WebServer {
   std::vector<Route> Routes;
   std::vector<RequestCheck> Checks;
   std::map<std::string, EventChannel> Channels;
-  std::atomic<int> Connections{0};
-  std::atomic<int> Streams{0};
 };
 
 namespace {
