@@ -13,9 +13,9 @@
 
 #include "console/move_entry.h"
 #include "display_link/link.h"
-#include "rules/notation.h"
 #include "rules/end_of_game.h"
 #include "rules/movegen.h"
+#include "rules/notation.h"
 #include "rules/start_position.h"
 
 // Whole games played by the rules, sent through the game's real display
