@@ -1,6 +1,7 @@
 #include "engine/evaluate.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "base/support.h"
 #include "engine/progress.h"
@@ -38,6 +39,48 @@ constexpr uint64_t LAND_CODE[4][2] = {{StackCode(WHITE, 0), StackCode(WHITE, 1)}
 constexpr int GROUP_STONES = 32;
 
 inline uint64_t LandCode(const Cell& c) { return LAND_CODE[c.Owner & 3][c.LifeFlag & 1]; }
+
+// The landing bits of a context's board, and the landing code each stands
+// for.
+constexpr unsigned BIT_STACK = 1;
+constexpr unsigned BIT_LIFE = 2;
+constexpr unsigned BIT_WHITE = 4;
+constexpr unsigned BIT_BLACK = 8;
+struct LandOfBitsTable {
+  uint64_t Of[16];
+};
+constexpr LandOfBitsTable MakeLandOfBits() {
+  LandOfBitsTable t{};
+  for (unsigned b = 0; b < 16; ++b)
+    t.Of[b] = uint64_t(b & BIT_STACK) << LAND_STACK | uint64_t(b >> 1 & 1) << LAND_LIFE |
+              uint64_t(b >> 2 & 1) << LAND_WHITE | uint64_t(b >> 3 & 1) << LAND_BLACK;
+  return t;
+}
+constexpr LandOfBitsTable LAND_OF_BITS = MakeLandOfBits();
+
+inline uint8_t BitsOfCell(const Cell& c) {
+  if (c.Owner == EMPTY) return 0;
+  return static_cast<uint8_t>(BIT_STACK | (c.LifeFlag & 1) << 1 |
+                              (c.Owner == WHITE ? BIT_WHITE : 0) |
+                              (c.Owner == BLACK ? BIT_BLACK : 0));
+}
+inline int OwnerOfBits(unsigned bits) { return (bits & BIT_BLACK) != 0 ? BLACK : WHITE; }
+inline int LifeOfBits(unsigned bits) { return static_cast<int>(bits >> 1 & 1); }
+
+// IsFree of stack i of a context's board: some neighbour holds no stack.
+inline int FreeOnBits(const BoardTables& t, const uint8_t* bits, int i) {
+  if (t.BorderFlag[i] != 0) return 1;
+  const unsigned all = bits[i + FLAT_OFFSET[0]] & bits[i + FLAT_OFFSET[1]] &
+                       bits[i + FLAT_OFFSET[2]] & bits[i + FLAT_OFFSET[3]] &
+                       bits[i + FLAT_OFFSET[4]] & bits[i + FLAT_OFFSET[5]];
+  return static_cast<int>(~all & BIT_STACK);
+}
+
+inline uint64_t LandingsOnBits(const uint8_t* bits, const uint8_t* to) {
+  return LAND_OF_BITS.Of[bits[to[0]]] + LAND_OF_BITS.Of[bits[to[1]]] +
+         LAND_OF_BITS.Of[bits[to[2]]] + LAND_OF_BITS.Of[bits[to[3]]] +
+         LAND_OF_BITS.Of[bits[to[4]]] + LAND_OF_BITS.Of[bits[to[5]]];
+}
 inline int IsMoverOwner(int owner) { return static_cast<unsigned>(owner) <= BLACK ? 1 : 0; }
 inline uint64_t StackAndStones(int h) {
   return 1 + (static_cast<uint64_t>(static_cast<uint32_t>(h)) << GROUP_STONES);
@@ -88,12 +131,21 @@ inline void SubtractTerm(const StackTerm& term, EvalSums& sums) {
 constexpr int MAX_RECOUNTED_REMOVALS = 12;
 constexpr int RECOUNT_SPACES = 8;
 
-// The term of a parent's stack, worked out on first use. Only the parent's
-// board is read, so the terms stay valid for all its children.
+// The term of a parent's stack, worked out on first use from the context's
+// copy of the parent's board, so the terms stay valid for all its
+// children.
 const StackTerm& ParentTerm(ChildEvalContext& ctx, const BoardTables& t, int i) {
   if (ctx.TermStamp[i] != ctx.Stamp) {
     ctx.TermStamp[i] = ctx.Stamp;
-    ctx.Terms[i] = TermOfStack(t, FlatCells(*ctx.Parent), i);
+    const unsigned bits = ctx.LandBits[i];
+    const int h = ctx.MoverHeight[i];
+    StackTerm& term = ctx.Terms[i];
+    term.Landings = LandingsOnBits(ctx.LandBits, LandingRow(t, i, h));
+    term.StacksAndStones = StackAndStones(h);
+    term.F = FreeOnBits(t, ctx.LandBits, i);
+    term.Group = SumGroup(OwnerOfBits(bits), term.F, LifeOfBits(bits));
+    term.Count = LandField(term.Landings, LAND_STACK);
+    term.Mover = term.F == 1 && term.Count != 0 ? 1 : 0;
   }
   return ctx.Terms[i];
 }
@@ -103,7 +155,8 @@ const StackTerm& ParentTerm(ChildEvalContext& ctx, const BoardTables& t, int i) 
 // its neighbours that were enclosed become free. Also finds the groups
 // around the source that DoMove will test.
 void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
-  const Cell* before = FlatCells(*ctx.Parent);
+  const uint8_t* bits = ctx.LandBits;
+  const uint8_t* height = ctx.MoverHeight;
   ctx.Source = source;
   ctx.NumNear = 0;
   FindSourceRuns(*ctx.Parent, source, ctx.Runs);
@@ -111,7 +164,7 @@ void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
   EvalSums& sums = ctx.SourceSums;
   sums = *ctx.Sums;
   SubtractTerm(ParentTerm(ctx, t, source), sums);
-  const uint64_t sourceCode = LandCode(before[source]);
+  const uint64_t sourceCode = LAND_OF_BITS.Of[bits[source]];
 
   // A near stack is filed once, with the term it has in every child of
   // this source that leaves it alone: its landing on the source gone and
@@ -125,8 +178,7 @@ void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
       --near.After.Count;
     }
     if (neighbour == 1) near.After.F = 1;
-    const Cell& cell = before[j];
-    near.After.Group = SumGroup(cell.Owner, near.After.F, cell.LifeFlag & 1);
+    near.After.Group = SumGroup(OwnerOfBits(bits[j]), near.After.F, LifeOfBits(bits[j]));
     near.After.Mover = near.After.F == 1 && near.After.Count != 0 ? 1 : 0;
     SubtractTerm(near.Before, sums);
     AddTerm(near.After, sums);
@@ -139,9 +191,7 @@ void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
   // neighbours and free from now on.
   const int rayEnd = RayEndFor(t, source, ctx.Sums->MaxHeight);
   for (const uint8_t* e = t.Ray[t.RayBegin[source]]; e != t.Ray[rayEnd]; e += 2) {
-    const int j = e[0];
-    if (before[j].Height == e[1] && IsMoverOwner(before[j].Owner) == 1)
-      addNear(j, 1, e[1] == 1 ? 1 : 0);
+    if (height[e[0]] == e[1]) addNear(e[0], 1, e[1] == 1 ? 1 : 0);
   }
 
   // Step 2. The other neighbours that were enclosed; the rest were free
@@ -150,16 +200,16 @@ void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
   for (int d = 0; d < 6; ++d) {
     if ((inRect >> d & 1u) == 0) continue;
     const int j = source + FLAT_OFFSET[d];
-    if (IsMoverOwner(before[j].Owner) == 0 || before[j].Height == 1) continue;
+    if (height[j] <= 1) continue;
     if (ParentTerm(ctx, t, j).F == 0) addNear(j, 0, 1);
   }
 }
 
 // The IsFree result of stack j of the parent in a child of the source
 // last worked out, before any removal.
-inline int FreeInChild(ChildEvalContext& ctx, const BoardTables& t, const Cell* before, int j) {
+inline int FreeInChild(ChildEvalContext& ctx, const BoardTables& t, int j) {
   if (ctx.NearStamp[j] == ctx.SourceStamp) return ctx.Near[ctx.NearIndex[j]].After.F;
-  return FreeByOwner(t, before, j);
+  return FreeOnBits(t, ctx.LandBits, j);
 }
 
 // The sums of a child that removes nothing, from the parent's board alone.
@@ -170,11 +220,13 @@ inline int FreeInChild(ChildEvalContext& ctx, const BoardTables& t, const Cell* 
 // stacks that land on the target, which see a new stack there.
 void ChildSumsWithoutRemovals(ChildEvalContext& ctx, const BoardTables& t, int source, int target,
                               EvalSums& childSums) {
-  const Cell* before = FlatCells(*ctx.Parent);
-  const Cell& mover = before[source];
-  const Cell& landed = before[target];
-  const int height = landed.Height + mover.Height;
-  const int life = landed.LifeFlag | mover.LifeFlag;
+  const uint8_t* bits = ctx.LandBits;
+  const uint8_t* heights = ctx.MoverHeight;
+  const unsigned moverBits = bits[source];
+  const unsigned landedBits = bits[target];
+  const int moverHeight = heights[source];
+  const int height = FlatCells(*ctx.Parent)[target].Height + moverHeight;
+  const unsigned mergedBits = (moverBits & ~BIT_LIFE) | ((moverBits | landedBits) & BIT_LIFE);
 
   // Step 1. The parent's sums with the source's change.
   childSums = ctx.SourceSums;
@@ -183,7 +235,7 @@ void ChildSumsWithoutRemovals(ChildEvalContext& ctx, const BoardTables& t, int s
   // Step 2. The stack landed on is counted anew, not as a stack near the
   // source.
   int landedFree;
-  if (IsMoverOwner(landed.Owner) == 1) {
+  if (heights[target] != 0) {
     if (ctx.NearStamp[target] == ctx.SourceStamp) {
       const NearTerm& near = ctx.Near[ctx.NearIndex[target]];
       AddTerm(near.Before, childSums);
@@ -193,23 +245,19 @@ void ChildSumsWithoutRemovals(ChildEvalContext& ctx, const BoardTables& t, int s
     SubtractTerm(old, childSums);
     landedFree = old.F;
   } else {
-    landedFree = FreeByOwner(t, before, target);
+    landedFree = FreeOnBits(t, bits, target);
   }
 
   // Step 3. The merged stack. Its landing spaces lie further from the
   // target than the source does, and the source lies on one line only, so
   // they read the parent's board unchanged; it is free when the parent's
   // stack was, or when the source next to it has emptied.
-  const uint8_t* to = LandingRow(t, target, height);
-  uint64_t sum = 0;
-  for (int d = 0; d < 6; ++d)
-    if (to[d] != OFF_BOARD) sum += LandCode(before[to[d]]);
   StackTerm merged;
-  merged.Landings = sum;
+  merged.Landings = LandingsOnBits(bits, LandingRow(t, target, height));
   merged.StacksAndStones = StackAndStones(height);
-  merged.F = mover.Height == 1 ? 1 : landedFree;
-  merged.Count = LandField(sum, LAND_STACK);
-  merged.Group = SumGroup(mover.Owner, merged.F, life);
+  merged.F = moverHeight == 1 ? 1 : landedFree;
+  merged.Count = LandField(merged.Landings, LAND_STACK);
+  merged.Group = SumGroup(OwnerOfBits(moverBits), merged.F, LifeOfBits(mergedBits));
   merged.Mover = merged.F == 1 && merged.Count != 0 ? 1 : 0;
   AddTerm(merged, childSums);
 
@@ -218,14 +266,15 @@ void ChildSumsWithoutRemovals(ChildEvalContext& ctx, const BoardTables& t, int s
   // that lands on one of its own colour, bringing no new life stone,
   // changes nothing for them. The moving stack landed there too, and has
   // gone; no stack but it and the target changed its height.
-  const uint64_t targetChange = LAND_CODE[mover.Owner & 3][life] - LandCode(landed);
+  const uint64_t targetChange = LAND_OF_BITS.Of[mergedBits] - LAND_OF_BITS.Of[landedBits];
   if (targetChange == 0) return;
   const int rayEnd = RayEndFor(t, target, ctx.Sums->MaxHeight);
   for (const uint8_t* e = t.Ray[t.RayBegin[target]]; e != t.Ray[rayEnd]; e += 2) {
     const int j = e[0];
-    if (before[j].Height != e[1] || IsMoverOwner(before[j].Owner) == 0 || j == source) continue;
-    childSums.Landings[SumGroup(before[j].Owner, FreeInChild(ctx, t, before, j),
-                                before[j].LifeFlag & 1)] += targetChange;
+    if (heights[j] != e[1] || j == source) continue;
+    childSums
+        .Landings[SumGroup(OwnerOfBits(bits[j]), FreeInChild(ctx, t, j), LifeOfBits(bits[j]))] +=
+        targetChange;
   }
 }
 
@@ -241,7 +290,7 @@ void ChildSumsWithRemovals(ChildEvalContext& ctx, const BoardTables& t, int sour
     GatherEvalSums(child, childSums);
     return;
   }
-  const Cell* before = FlatCells(*ctx.Parent);
+  const uint8_t* heights = ctx.MoverHeight;
   const Cell* after = FlatCells(child);
   childSums = *ctx.Sums;
   childSums.MaxHeight = Max(ctx.Sums->MaxHeight, after[target].Height);
@@ -268,20 +317,19 @@ void ChildSumsWithRemovals(ChildEvalContext& ctx, const BoardTables& t, int sour
     const int c = changed[k];
     const int rayEnd = RayEndFor(t, c, ctx.Sums->MaxHeight);
     for (const uint8_t* e = t.Ray[t.RayBegin[c]]; e != t.Ray[rayEnd]; e += 2) {
-      const int j = e[0];
-      if (before[j].Height == e[1] && IsMoverOwner(before[j].Owner) == 1) mark(j);
+      if (heights[e[0]] == e[1]) mark(e[0]);
     }
     if (after[c].Owner != EMPTY) continue;
     // A neighbour outside the rectangle reads c, which is marked already.
     const uint8_t* around = t.NeighbourOrSelf[c];
     for (int d = 0; d < 6; ++d)
-      if (IsMoverOwner(before[around[d]].Owner) == 1) mark(around[d]);
+      if (heights[around[d]] != 0) mark(around[d]);
   }
 
   // Step 2. Each of them out as it stood and in as it stands.
   for (int k = 0; k < numRecount; ++k) {
     const int j = recount[k];
-    if (IsMoverOwner(before[j].Owner) == 1) SubtractTerm(ParentTerm(ctx, t, j), childSums);
+    if (heights[j] != 0) SubtractTerm(ParentTerm(ctx, t, j), childSums);
     if (IsMoverOwner(after[j].Owner) == 1) AddTerm(TermOfStack(t, after, j), childSums);
   }
 }
@@ -347,8 +395,46 @@ void GatherEvalSums(const Position& p, EvalSums& sums) {
 }
 
 void BeginChildEvals(ChildEvalContext& ctx, const Position& parent, const EvalSums& parentSums) {
+  const BoardTables& t = CurrentBoardTables();
+  const Cell* cells = FlatCells(parent);
+  // Cells outside the rectangle are never read from a position; inside it,
+  // off-board cells hold no stack.
+  for (int i = 0; i <= MAX_CELLS; ++i) {
+    ctx.LandBits[i] = 0;
+    ctx.MoverHeight[i] = 0;
+  }
+  for (int x = 0; x < t.NumColumns; ++x) {
+    for (int y = 0; y < t.YDim && y < MAX_Y_DIM; ++y) {
+      const int i = FlatIndex(x, y);
+      ctx.LandBits[i] = BitsOfCell(cells[i]);
+      ctx.MoverHeight[i] =
+          IsMoverOwner(cells[i].Owner) == 1 ? static_cast<uint8_t>(cells[i].Height) : 0;
+    }
+  }
   ctx.Parent = &parent;
   ctx.Sums = &parentSums;
+  ctx.Source = -1;
+  RaiseStamp(ctx.Stamp, ctx.TermStamp, sizeof ctx.TermStamp);
+}
+
+void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& from, const Move& m,
+                              const RemovedStacks& removed, const Position& child,
+                              const EvalSums& childSums) {
+  std::memcpy(ctx.LandBits, from.LandBits, sizeof ctx.LandBits);
+  std::memcpy(ctx.MoverHeight, from.MoverHeight, sizeof ctx.MoverHeight);
+  const int source = FlatIndex(m.X, m.Y);
+  const int target = source + from.MoverHeight[source] * FLAT_OFFSET[m.Dir];
+  ctx.LandBits[source] = 0;
+  ctx.MoverHeight[source] = 0;
+  for (int k = 0; k < removed.Count; ++k) {
+    ctx.LandBits[removed.Cells[k]] = 0;
+    ctx.MoverHeight[removed.Cells[k]] = 0;
+  }
+  const Cell& merged = FlatCells(child)[target];
+  ctx.LandBits[target] = BitsOfCell(merged);
+  ctx.MoverHeight[target] = static_cast<uint8_t>(merged.Height);
+  ctx.Parent = &child;
+  ctx.Sums = &childSums;
   ctx.Source = -1;
   RaiseStamp(ctx.Stamp, ctx.TermStamp, sizeof ctx.TermStamp);
 }
@@ -358,7 +444,7 @@ int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, Eval
   const BoardTables& t = CurrentBoardTables();
   const Position& parent = *ctx.Parent;
   const int source = FlatIndex(m.X, m.Y);
-  const int target = source + FlatCells(parent)[source].Height * FLAT_OFFSET[m.Dir];
+  const int target = source + ctx.MoverHeight[source] * FLAT_OFFSET[m.Dir];
   if (source != ctx.Source) WorkOutSource(ctx, t, source);
   if (MoveRemovesNothing(parent, ctx.Runs, m.Dir, target) == 1) {
     ChildSumsWithoutRemovals(ctx, t, source, target, childSums);

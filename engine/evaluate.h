@@ -82,6 +82,14 @@ constexpr int MAX_NEAR_STACKS = 6 * MAX_STEP + 6;
 struct ChildEvalContext {
   const Position* Parent = nullptr;
   const EvalSums* Sums = nullptr;
+  // The parent's board as the evaluation reads it, by flat index, with an
+  // empty entry at OFF_BOARD, so that a landing off the board needs no
+  // test: what each cell offers as a landing (a stack, a life stone, a
+  // White stack, a Black stack: bits 0 to 3), and the height of each White
+  // or Black stack, 0 elsewhere. Small enough to copy from the parent's
+  // context when the search descends.
+  uint8_t LandBits[MAX_CELLS + 1];
+  uint8_t MoverHeight[MAX_CELLS + 1];
   // Terms of the parent's stacks, valid where TermStamp equals Stamp.
   uint32_t Stamp = 0;
   uint32_t TermStamp[MAX_CELLS] = {};
@@ -107,6 +115,12 @@ struct ChildEvalContext {
 };
 
 void BeginChildEvals(ChildEvalContext& ctx, const Position& parent, const EvalSums& parentSums);
+// The same for the child that DoMoveCountingRemovals(from's parent, m,
+// child, &removed) made, whose sums EvaluateChild gave: the board is
+// copied from the context of its parent instead of read anew.
+void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& from, const Move& m,
+                              const RemovedStacks& removed, const Position& child,
+                              const EvalSums& childSums);
 // Evaluates the child that DoMove(parent, m, child) makes from the parent
 // of ctx, its sums from the parent's: writes the child's sums and its
 // Value, seen from its side to move, and returns its EndFlag, exactly as

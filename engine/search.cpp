@@ -74,20 +74,22 @@ void SortPositions(int n, const Position* positions, int* order) {
 
 double GetBestMove(const Position& position, int depth, double Treshold, const WeightSet& w,
                    int ToplevelFlag, Move& bestMove, int& exactFlag) {
+  if (depth < 0 || depth > MAX_SEARCH_DEPTH)
+    ErrorExit("GetBestMove: Error: Search depth %i out of range 0 to %i!\n", depth,
+              MAX_SEARCH_DEPTH);
   EvalSums sums;
   GatherEvalSums(position, sums);
+  BeginChildEvals(TmpContexts[depth], position, sums);
   return SearchNode(position, sums, depth, Treshold, w, ToplevelFlag, bestMove, exactFlag);
 }
 
 namespace {
-// GetBestMove on a position whose board has the feature sums given.
+// GetBestMove on a position whose board has the feature sums given, with
+// the evaluation context of its depth bound to it already.
 double SearchNode(const Position& position, const EvalSums& sums, int depth, double Treshold,
                   const WeightSet& w, int ToplevelFlag, Move& bestMove, int& exactFlag) {
   // Step 1. The buffers, once.
   if (BuffersReady == 0) AllocateBuffers();
-  if (depth < 0 || depth > MAX_SEARCH_DEPTH)
-    ErrorExit("GetBestMove: Error: Search depth %i out of range 0 to %i!\n", depth,
-              MAX_SEARCH_DEPTH);
 
   Move* moves = TmpMoves[depth];
   double* values = TmpValues[depth];
@@ -107,7 +109,6 @@ double SearchNode(const Position& position, const EvalSums& sums, int depth, dou
     double best = LOW_INIT_VALUE;
     Move bestSoFar{};
     int cutFlag = 0;
-    BeginChildEvals(context, position, sums);
     n = VisitStackMoves(position, [&](const Move& m) {
       double value;
       if (EvaluateChild(context, m, w, childSums[0], value) == 0) exactFlag = 0;
@@ -141,16 +142,17 @@ double SearchNode(const Position& position, const EvalSums& sums, int depth, dou
       return -position.Value;
     }
     DoPassMove(position, child);
+    BeginChildEvals(TmpContexts[depth - 1], child, sums);
     return -SearchNode(child, sums, depth - 1, OPEN_BOUND, w, 0, bestMove, exactFlag);
   }
 
   // Step 5. An interior node: evaluate every child, then search the most
   // promising first. Children where neither side can move keep their exact
   // value. A child is made whole only when it is searched.
-  BeginChildEvals(context, position, sums);
   for (int i = 0; i < n; ++i)
     endFlags[i] = EvaluateChild(context, moves[i], w, childSums[i], values[i]);
   int order[MAX_MOVES];
+  RemovedStacks removed;
   SortByValue(
       n, [values](int i) { return values[i]; }, order);
 
@@ -166,9 +168,11 @@ double SearchNode(const Position& position, const EvalSums& sums, int depth, dou
     if (endFlags[c] != 0) {
       v = -values[c];
     } else {
-      DoMove(position, moves[c], child);
+      DoMoveCountingRemovals(position, moves[c], child, &removed);
       child.Value = values[c];
       child.EndFlag = 0;
+      BeginChildEvalsAfterMove(TmpContexts[depth - 1], context, moves[c], removed, child,
+                               childSums[c]);
       v = SearchNode(child, childSums[c], depth - 1, -best, w, 0, bestMove, exactFlag);
     }
     if (v >= Treshold) {

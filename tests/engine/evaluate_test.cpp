@@ -320,9 +320,8 @@ TEST(EvaluatePosition, AgreesWithThePlainEvaluation) {
 // child's own children from the child's sums, never gathering them afresh.
 // Along random lines of play, passes included, every child's sums must be
 // those of the board DoMove makes and its value the plain one. Some parents
-// have their children evaluated in a shuffled order, and each depth of a
-// line has a context of its own, as in the search, while the contexts of
-// the earlier plies keep their parents.
+// have their children evaluated in a shuffled order. As in the search, each
+// ply has a context of its own, made from the context of the ply before.
 TEST(EvaluateChild, FollowsTheBoardAlongLinesOfPlay) {
   UseBoard(11, 5);
   const std::vector<WeightSet> sets = ComparisonWeights();
@@ -335,6 +334,8 @@ TEST(EvaluateChild, FollowsTheBoardAlongLinesOfPlay) {
   static ChildEvalContext contexts[2];
   static Position parents[2];
   static EvalSums parentSums[2];
+  static RemovedStacks lastRemoved;
+  Move lastMove{};
   for (int round = 0; round < 300; ++round) {
     const plain::BoardSize& size = plain::SIZES[rng() % plain::NUM_SIZES];
     plain::UseSize(size);
@@ -356,7 +357,13 @@ TEST(EvaluateChild, FollowsTheBoardAlongLinesOfPlay) {
       std::vector<int> order(n);
       for (int i = 0; i < n; ++i) order[i] = i;
       if (ply % 3 == 2) std::shuffle(order.begin(), order.end(), rng);
-      BeginChildEvals(context, parent, parentSums[ply % 2]);
+      // The first parent is read afresh, each later one copied from the
+      // context of its own parent with the move that made it.
+      if (ply == 0)
+        BeginChildEvals(context, parent, parentSums[0]);
+      else
+        BeginChildEvalsAfterMove(context, contexts[(ply + 1) % 2], lastMove, lastRemoved, parent,
+                                 parentSums[ply % 2]);
       for (int i : order) {
         SCOPED_TRACE(testing::Message() << "ply " << ply << " move " << moves[i].X << ","
                                         << moves[i].Y << " dir " << moves[i].Dir);
@@ -379,7 +386,8 @@ TEST(EvaluateChild, FollowsTheBoardAlongLinesOfPlay) {
         ExpectPlainValue(children[i], w, endFlag, fast, seed);
       }
       const int next = static_cast<int>(rng() % n);
-      parents[(ply + 1) % 2] = children[next];
+      lastMove = moves[next];
+      DoMoveCountingRemovals(parent, lastMove, parents[(ply + 1) % 2], &lastRemoved);
       parentSums[(ply + 1) % 2] = childSums[next];
     }
   }
