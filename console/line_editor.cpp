@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -113,8 +114,16 @@ int EditOneLine(const char*, std::string&) { return 1; }
 
 // With standard output gone (a closed pipe, a full disk) no answer can be
 // seen; the run ends as at the end of the input rather than reading and
-// answering the rest of it into the void.
-bool OutputLost() { return std::fflush(stdout) != 0 || std::ferror(stdout) != 0; }
+// answering the rest of it into the void. The prompt is always waiting to be
+// written, so a lost output fails every flush; a write that Ctrl-C cut short
+// (the handler does not restart calls) is only tried again.
+bool OutputLost() {
+  errno = 0;
+  if (std::fflush(stdout) == 0) return false;
+  if (errno != EINTR) return true;
+  std::clearerr(stdout);
+  return std::fflush(stdout) != 0;
+}
 
 // At a terminal the line editor shows the prompt and reads the line. The
 // rest of a line longer than INPUT_LINE_CHARS is handed out piece by piece
