@@ -4,13 +4,22 @@
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "display/board_model.h"
 #include "display/board_routes.h"
+#include "display/child_game.h"
 #include "display/game_listener.h"
+#include "display/log.h"
+#include "display/play_routes.h"
+#include "display/play_session.h"
+#include "display/play_web.h"
+#include "display/request_checks.h"
 #include "display/shared_board.h"
 #include "display/web_server.h"
 
@@ -20,13 +29,19 @@ constexpr int DEFAULT_HTTP_PORT = 9999;
 constexpr int DEFAULT_X_DIM = 11;
 constexpr int DEFAULT_Y_DIM = 5;
 constexpr int MAX_PORT = 65535;
+// How long a game may take to say goodbye, and to die of SIGTERM.
+constexpr int QUIT_WAIT_MS = 3000;
+constexpr int TERM_WAIT_MS = 2000;
 
 const char* const USAGE =
     "Usage: tessaly-display [--game-port=N] [--http-port=N] [--board=XxY]\n"
+    "                       [--play [-- tessaly options]]\n"
     "  --game-port=N  port on 127.0.0.1 where the game connects (default 9998)\n"
     "  --http-port=N  port on 127.0.0.1 of the board page (default 9999)\n"
     "  --board=XxY    board size until the game shows a larger one\n"
     "                 (default 11x5, at most 15x9)\n"
+    "  --play         start tessaly and play it from the page; the options\n"
+    "                 after -- are passed to tessaly (e.g. -- -level=2000)\n"
     "A port of 0 takes any free port; the ports are printed at start.\n";
 
 struct DisplayOptions {
@@ -35,6 +50,8 @@ struct DisplayOptions {
   int XDim = DEFAULT_X_DIM;
   int YDim = DEFAULT_Y_DIM;
   int HelpFlag = 0;
+  int PlayFlag = 0;
+  std::vector<std::string> GameOptions;  // after --, for the game
 };
 
 // A decimal number from min to max filling the text up to stop (or its end).
@@ -61,6 +78,12 @@ int ParseOptions(int argc, char** argv, DisplayOptions& options) {
         std::strcmp(arg, "-h") == 0) {
       options.HelpFlag = 1;
       ok = 1;
+    } else if (std::strcmp(arg, "--play") == 0) {
+      options.PlayFlag = 1;
+      ok = 1;
+    } else if (std::strcmp(arg, "--") == 0 && options.PlayFlag) {
+      for (++i; i < argc; ++i) options.GameOptions.push_back(argv[i]);
+      ok = 1;
     } else if (std::strncmp(arg, "--game-port=", 12) == 0) {
       value = arg + 12;
       ok = ReadNumber(value, '\0', 0, MAX_PORT, options.GamePort);
@@ -82,6 +105,78 @@ int ParseOptions(int argc, char** argv, DisplayOptions& options) {
 }
 }  // namespace
 
+namespace {
+// The game program of --play, read on a thread of its own until it ends.
+struct PlayedGame {
+  PlaySession Session;
+  ChildGame Child;
+  std::thread Reader;
+  char Token[RUN_TOKEN_CHARS + 1] = "";
+};
+
+int StartPlayedGame(PlayedGame& game, const DisplayOptions& options, int gamePort,
+                    SharedBoard& shared) {
+  PlaySession& session = game.Session;
+  std::vector<std::string> arguments;
+  std::string error;
+  if (PrepareChildConfig(options.GameOptions, gamePort, game.Child, arguments, error) ||
+      StartChildGame(FindGameProgram(), arguments, game.Child, error)) {
+    LogMessage("%s", error.c_str());
+    RemoveChildConfig(game.Child);
+    return 1;
+  }
+  session.WriteLine = [&game](const std::string& line) { return WriteChildLine(game.Child, line); };
+  SessionChildStarted(session);
+  PublishSession(session, shared);
+  game.Reader = std::thread([&game, &shared] {
+    const int status = ReadChildGame(
+        game.Child,
+        [&](const char* data, size_t size) {
+          SessionTakeOutput(game.Session, data, size);
+          PublishSession(game.Session, shared);
+        },
+        [&](const char* data, size_t size) {
+          SessionTakeErrors(game.Session, data, size);
+          PublishSession(game.Session, shared);
+        });
+    SessionChildEnded(game.Session, status);
+    PublishSession(game.Session, shared);
+    LogMessage("the game program ended (exit status %d)", status);
+  });
+  return 0;
+}
+
+int ChildHasEnded(PlaySession& session) {
+  std::lock_guard<std::mutex> lock(session.Mutex);
+  return session.Child == CHILD_ENDED;
+}
+
+int WaitForEnd(PlaySession& session, int timeoutMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!ChildHasEnded(session)) {
+    if (std::chrono::steady_clock::now() > until) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return 1;
+}
+
+// Closing the display ends the game with the quit command; a game that is
+// still thinking is stopped by signal.
+void EndPlayedGame(PlayedGame& game) {
+  if (!game.Reader.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(game.Session.Mutex);
+    if (game.Session.Child != CHILD_ENDED) AskChildToQuit(game.Child);
+  }
+  if (!WaitForEnd(game.Session, QUIT_WAIT_MS)) {
+    SignalChildGame(game.Child, 0);
+    if (!WaitForEnd(game.Session, TERM_WAIT_MS)) SignalChildGame(game.Child, 1);
+  }
+  game.Reader.join();
+  RemoveChildConfig(game.Child);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
   DisplayOptions options;
@@ -91,8 +186,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // Step 1. Signals: a vanished page must not kill the program, and the
-  // main thread alone waits for the signal to stop.
+  // Step 1. Signals: a vanished page or game must not kill the program,
+  // and the main thread alone waits for the signal to stop.
   signal(SIGPIPE, SIG_IGN);
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -100,42 +195,73 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  // Step 2. The board, empty until the game sends its first update.
+  // Step 2. The board, empty until the game sends its first update; when
+  // the display plays, the session that follows the game, and the token
+  // that the page's requests must carry.
   static BoardModel model;
   static SharedBoard shared;
+  static PlayedGame played;
   InitBoardModel(model, options.XDim, options.YDim);
   InitSharedBoard(shared, model.Shown);
+  if (options.PlayFlag) {
+    if (MakeRunToken(played.Token)) {
+      LogMessage("no random bytes for the page's token; not playing");
+      return 1;
+    }
+    InitPlaySession(played.Session, options.XDim, options.YDim);
+    shared.OnBoard = [](const DisplayBoard& board) {
+      SessionTakeUpdate(played.Session, board);
+      PublishSession(played.Session, shared);
+    };
+  }
 
   // Step 3. Both sockets, on the loopback address only.
   GameListener listener;
   if (OpenGameListener(listener, options.GamePort)) return 1;
   WebServer* web = CreateWebServer();
   AddBoardRoutes(web, shared);
+  // Host must name the port bound, known once bound and before serving.
+  static int boundPort = 0;
+  AddPlayRoutes(web, shared, options.PlayFlag ? &played.Session : nullptr,
+                options.PlayFlag ? played.Token : nullptr, &boundPort);
   const int httpPort = BindWebServer(web, options.HttpPort);
+  boundPort = httpPort;
   if (httpPort < 0) {
     DestroyWebServer(web);
     StopGameListener(listener);
     return 1;
   }
-  std::printf("tessaly-display: board page at http://127.0.0.1:%d/\n", httpPort);
+  if (options.PlayFlag) {
+    std::printf("tessaly-display: board page at http://127.0.0.1:%d/?token=%s\n", httpPort,
+                played.Token);
+  } else {
+    std::printf("tessaly-display: board page at http://127.0.0.1:%d/\n", httpPort);
+  }
   std::printf("tessaly-display: waiting for the game on 127.0.0.1:%d\n", listener.Port);
 
   // Step 4. Serve until a stop signal; a web server that fails on its own
-  // stops the program the same way.
+  // stops the program the same way. The game, when played, starts once the
+  // page can follow it.
   std::atomic<int> stoppingFlag{0};
   StartGameListener(listener, model, shared);
   std::thread webThread([web, &stoppingFlag] {
     RunWebServer(web);
     if (!stoppingFlag.load()) kill(getpid(), SIGTERM);
   });
-  int received = 0;
-  sigwait(&stopSignals, &received);
+  int failed = 0;
+  if (options.PlayFlag && StartPlayedGame(played, options, listener.Port, shared)) {
+    failed = 1;
+  } else {
+    int received = 0;
+    sigwait(&stopSignals, &received);
+  }
   stoppingFlag.store(1);
 
   std::printf("tessaly-display: stopping\n");
+  EndPlayedGame(played);
   StopWebServer(web);
   webThread.join();
   StopGameListener(listener);
   DestroyWebServer(web);
-  return 0;
+  return failed;
 }

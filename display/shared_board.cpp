@@ -5,6 +5,10 @@ namespace {
 void Republish(SharedBoard& shared) {
   ++shared.Version;
   shared.Json = DisplayBoardToJson(shared.Board, shared.Version, shared.ConnectedFlag);
+  if (!shared.PlayJson.empty()) {
+    shared.Json.pop_back();
+    shared.Json += ",\"play\":" + shared.PlayJson + "}";
+  }
   if (shared.OnChange) shared.OnChange(shared.Json);
 }
 }  // namespace
@@ -17,8 +21,18 @@ void InitSharedBoard(SharedBoard& shared, const DisplayBoard& board) {
 }
 
 void PublishBoard(SharedBoard& shared, const DisplayBoard& board) {
+  {
+    std::lock_guard<std::mutex> lock(shared.Mutex);
+    shared.Board = board;
+    Republish(shared);
+  }
+  if (shared.OnBoard) shared.OnBoard(board);
+}
+
+void PublishPlay(SharedBoard& shared, const std::string& playJson) {
   std::lock_guard<std::mutex> lock(shared.Mutex);
-  shared.Board = board;
+  if (shared.PlayJson == playJson) return;
+  shared.PlayJson = playJson;
   Republish(shared);
 }
 

@@ -14,7 +14,13 @@ struct SharedBoard {
   DisplayBoard Board;
   int ConnectedFlag = 0;  // a game is connected right now
   int Version = 0;
-  std::string Json;  // Board, ConnectedFlag and Version as the page reads them
+  // When the display plays the game: the play session as JSON, added to
+  // the page's JSON as "play"; empty when the display only watches.
+  std::string PlayJson;
+  std::string Json;  // Board, ConnectedFlag, Version and PlayJson as the page reads them
+  // Told of every finished update, after the mutex is released; set before
+  // the game listener starts.
+  std::function<void(const DisplayBoard&)> OnBoard;
   // Called with each new Json, in the order of the versions, while the
   // mutex is held: it must only hand the text on, never wait or read the
   // board back. Set it before the game listener starts.
@@ -27,6 +33,9 @@ void InitSharedBoard(SharedBoard& shared, const DisplayBoard& board);
 void PublishBoard(SharedBoard& shared, const DisplayBoard& board);
 
 void PublishConnected(SharedBoard& shared, int connectedFlag);
+
+// Hands over the play session's JSON; nothing happens when it is unchanged.
+void PublishPlay(SharedBoard& shared, const std::string& playJson);
 
 // The current JSON and its version.
 std::string ReadBoardJson(SharedBoard& shared, int& version);

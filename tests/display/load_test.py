@@ -92,8 +92,8 @@ async def read_stream(port, stream):
         stream.changed.set()
         return
     try:
-        writer.write(b'GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n'
-                     b'Accept: text/event-stream\r\n\r\n')
+        writer.write(b'GET /events HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n'
+                     b'Accept: text/event-stream\r\n\r\n' % port)
         head = await asyncio.wait_for(reader.readuntil(b'\r\n\r\n'), REQUEST_TIMEOUT)
         stream.status = int(head.split(b' ', 2)[1])
         chunked = b'transfer-encoding: chunked' in head.lower()
@@ -131,7 +131,7 @@ async def slow_client(port, stop, closed_after):
             continue
         started = time.monotonic()
         try:
-            writer.write(b'GET /state HTTP/1.1\r\nHost: 127.0.0.1\r\n')
+            writer.write(b'GET /state HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n' % port)
             for line in range(MAX_SLOW_LINES):
                 try:
                     data = await asyncio.wait_for(reader.read(4096), SLOW_LINE_EVERY)
@@ -158,8 +158,8 @@ async def timed_get(port, target):
     except (OSError, asyncio.TimeoutError):
         return None
     try:
-        writer.write(b'GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n'
-                     % target.encode())
+        writer.write(b'GET %s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nConnection: close\r\n\r\n'
+                     % (target.encode(), port))
         answer = await asyncio.wait_for(reader.read(-1), REQUEST_TIMEOUT - (
             time.monotonic() - started))
         if not answer.startswith(b'HTTP/1.1 200'):

@@ -73,10 +73,10 @@ function connectGame(port) {
 const send = (socket, lines) =>
     new Promise((resolve) => socket.write(lines.map((l) => l + '\n').join(''), resolve));
 
-function rawGet(port, target) {
+function rawGet(port, target, host = `127.0.0.1:${port}`) {
   return new Promise((resolve, reject) => {
     const socket = net.connect({host: '127.0.0.1', port}, () => {
-      socket.write(`GET ${target} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n`);
+      socket.write(`GET ${target} HTTP/1.1\r\nHost: ${host}\r\nConnection: close\r\n\r\n`);
     });
     let reply = '';
     socket.setTimeout(WAIT_MS, () => socket.destroy(new Error('no answer for ' + target)));
@@ -96,6 +96,10 @@ async function run() {
   try {
     // Only the built-in assets are served; no path reaches the disk.
     assert.match(await rawGet(display.httpPort, '/display.js'), /^HTTP\/1\.1 200/);
+    // A host name that is not this server's (a rebound name) gets nothing.
+    for (const host of ['evil.example', `evil.example:${display.httpPort}`, '127.0.0.1:1']) {
+      assert.match(await rawGet(display.httpPort, '/state', host), /^HTTP\/1\.1 403/, host);
+    }
     for (const target of ['/../../../../etc/passwd', '/%2e%2e/%2e%2e/etc/passwd',
                           '/etc/passwd', '/display.js/../../CMakeLists.txt']) {
       assert.match(await rawGet(display.httpPort, target), /^HTTP\/1\.1 404/, target);

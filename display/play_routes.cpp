@@ -1,0 +1,50 @@
+#include "display/play_routes.h"
+
+namespace {
+RouteAnswer Reply(int status, int okFlag, const std::string& text) {
+  RouteAnswer answer;
+  answer.Status = status;
+  answer.Body = std::string("{\"ok\":") + (okFlag ? "true" : "false") + ",\"message\":\"";
+  for (char ch : text) {
+    if (ch == '"' || ch == '\\') answer.Body += '\\';
+    if (static_cast<unsigned char>(ch) >= 0x20) answer.Body += ch;
+  }
+  answer.Body += "\"}";
+  return answer;
+}
+}  // namespace
+
+int CheckRequestOrigin(const RouteRequest& request, int port, RouteAnswer& answer) {
+  if (request.Host == nullptr || !HostIsAllowed(*request.Host, port)) {
+    answer = Reply(403, 0, "This page is served for 127.0.0.1 only.");
+    return 0;
+  }
+  if (!OriginIsAllowed(request.Origin, port)) {
+    answer = Reply(403, 0, "Requests from other pages are refused.");
+    return 0;
+  }
+  return 1;
+}
+
+RouteAnswer AnswerAction(PlaySession* session, SharedBoard& shared, const char* token, int port,
+                         const RouteRequest& request) {
+  RouteAnswer answer;
+  if (!CheckRequestOrigin(request, port, answer)) return answer;
+  if (session == nullptr) return Reply(409, 0, "This display only watches the game.");
+  if (request.Token == nullptr || !TokenMatches(token, *request.Token)) {
+    return Reply(403, 0,
+                 "The request lacks this page's token; open the address the display printed.");
+  }
+  if (request.Body.size() > MAX_ACTION_BODY) return Reply(413, 0, "The request is too long.");
+  PageAction action;
+  std::string error;
+  if (!ParsePageAction(request.Body, action, error)) return Reply(400, 0, error);
+  std::string message;
+  const int status = SessionAction(*session, action, message);
+  PublishSession(*session, shared);
+  return Reply(status, status == 200, message);
+}
+
+void PublishSession(PlaySession& session, SharedBoard& shared) {
+  PublishPlay(shared, SessionJson(session));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "display/play_session.h"
+#include "display/shared_board.h"
+
+// The answers of the display's requests that do not depend on the HTTP
+// library: the server hands in what it read and sends back the answer.
+
+struct RouteRequest {
+  std::string Method;
+  std::string Path;
+  const std::string* Host = nullptr;  // each nullptr when the header is missing
+  const std::string* Origin = nullptr;
+  const std::string* Token = nullptr;  // X-Tessaly-Token
+  std::string Body;
+};
+
+struct RouteAnswer {
+  int Status = 200;
+  std::string ContentType = "application/json";
+  std::string Body;
+};
+
+// Host and Origin, checked before any request is answered. Returns 1 when
+// the request may go on, else 0 with the 403 answer.
+int CheckRequestOrigin(const RouteRequest& request, int port, RouteAnswer& answer);
+
+// POST /action: the token, then the action, then the session. Publishes
+// the session's new state. Without a session (the display only watches)
+// every action is refused.
+RouteAnswer AnswerAction(PlaySession* session, SharedBoard& shared, const char* token, int port,
+                         const RouteRequest& request);
+
+// The session's JSON, published for the page.
+void PublishSession(PlaySession& session, SharedBoard& shared);

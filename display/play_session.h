@@ -1,0 +1,109 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "display/board_model.h"
+#include "display/child_output.h"
+#include "display/game_record.h"
+#include "display/request_checks.h"
+
+// The game played from the page: what the link shows (the game record),
+// what the game prints (prompts, messages, values), and the lines the page
+// asks for, sent to the game one at a time, each only when the game waits
+// for a line. All of it is guarded by one lock, so that two tabs never
+// interleave inside a command and the rules are asked from one thread at a
+// time.
+
+// Lines waiting for the game beyond this are refused: a flood of clicks
+// gets an answer, not a queue.
+constexpr int MAX_QUEUED_LINES = 6;
+// The messages the page is sent, the newest last.
+constexpr int MAX_KEPT_MESSAGES = 120;
+// The worst half-moves the analysis marks for each side.
+constexpr int WORST_PER_SIDE = 3;
+
+enum ChildState { CHILD_STARTING, CHILD_RUNNING, CHILD_ENDED };
+
+enum AnalysisState { ANALYSIS_IDLE, ANALYSIS_RUNNING, ANALYSIS_DONE };
+
+struct MarkedHalfMove {
+  int MoveNr;  // the half-move from position MoveNr - 1 to MoveNr
+  int Side;
+  double Drop;  // how much the side lost by it, in the analysis' values
+};
+
+struct PlaySession {
+  std::mutex Mutex;
+
+  // Step 1. The game program.
+  ChildState Child = CHILD_STARTING;
+  int ExitStatus = 0;
+  std::function<int(const std::string&)> WriteLine;  // to the game; 0 when written
+
+  // Step 2. What the game printed.
+  ChildOutputReader Output;
+  int WaitingFlag = 0;  // the game has prompted and no line was sent since
+  int PromptMoveNr = 0, PromptMaxMoveNr = 0, RunningFlag = 0;
+  int XDim = 0, YDim = 0;                           // from the last board printed; 0 before
+  int PrintedActive = WHITE;                        // side to move in that board
+  int Level = -1, Players = -1, Highlighting = -1;  // -1 until the game said
+  std::deque<std::pair<long, std::string>> Messages;
+  long NextMessageId = 1;
+  std::string PendingComputerMove;  // reported, its value not yet placed
+  int PendingValueFlag = 0;
+  double PendingValue = 0;
+  int PendingExactFlag = 0;
+
+  // Step 3. What the link showed.
+  GameRecord Record;
+  DisplayBoard Board;
+  int BoardFlag = 0;
+
+  // Step 4. Lines for the game, each with what its answer is for: nothing
+  // in particular, the hint, or the analysis of one position.
+  std::deque<std::pair<std::string, int>> Queue;
+  int Expecting = -1;  // the tag of the last line sent, until the next prompt
+  int HintFlag = 0, HintMoveNr = 0, HintExactFlag = 0;
+  double HintValue = 0;
+  std::string HintText;
+
+  // Step 5. The analysis: every position from First to Last, evaluated at
+  // Level, then back to where the game was.
+  AnalysisState Analysis = ANALYSIS_IDLE;
+  int AnalysisLevel = 0, AnalysisFirst = 0, AnalysisLast = 0, AnalysisCursor = 0;
+  int AnalysisExpectFlag = 0;  // an /evaluate for the cursor was sent
+  int AnalysisReturnMoveNr = 0, AnalysisReturnRunningFlag = 0;
+  int AnalysisDone = 0;
+  MarkedHalfMove Worst[2 * WORST_PER_SIDE];
+  int NumWorst = 0;
+};
+
+void InitPlaySession(PlaySession& session, int xDim, int yDim);
+
+// The game's output and error stream, as read.
+void SessionTakeOutput(PlaySession& session, const char* data, size_t size);
+void SessionTakeErrors(PlaySession& session, const char* data, size_t size);
+void SessionChildStarted(PlaySession& session);
+void SessionChildEnded(PlaySession& session, int exitStatus);
+
+// A finished update of the link.
+void SessionTakeUpdate(PlaySession& session, const DisplayBoard& board);
+
+// An action of the page. Returns the HTTP status: 200 when it was taken
+// (message says what happens), else 409 (not now), 429 (too many waiting)
+// or 400, with the reason in message.
+int SessionAction(PlaySession& session, const PageAction& action, std::string& message);
+
+// The session as the page reads it, a JSON object.
+std::string SessionJson(PlaySession& session);
+
+// The worst half-moves of each side by the values of positions first to
+// last (values[n] of position n, seen from White, valid[n] when known;
+// side[n] the side to move in n). A half-move n -> n + 1 by side s loses
+// value(n) - value(n + 1) seen from s. Fills out, worst first per side,
+// and returns how many; only losses count.
+int FindWorstHalfMoves(const double* values, const int* valid, const int* side, int first, int last,
+                       MarkedHalfMove* out);
