@@ -46,5 +46,8 @@ RouteAnswer AnswerAction(PlaySession* session, SharedBoard& shared, const char* 
 }
 
 void PublishSession(PlaySession& session, SharedBoard& shared) {
-  PublishPlay(shared, SessionJson(session));
+  // Under the session's lock, so that the JSON of a later state is never
+  // overtaken by that of an earlier one made on another thread.
+  std::lock_guard<std::mutex> lock(session.Mutex);
+  PublishPlay(shared, SessionJsonLocked(session));
 }

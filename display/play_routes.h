@@ -33,5 +33,6 @@ int CheckRequestOrigin(const RouteRequest& request, int port, RouteAnswer& answe
 RouteAnswer AnswerAction(PlaySession* session, SharedBoard& shared, const char* token, int port,
                          const RouteRequest& request);
 
-// The session's JSON, published for the page.
+// The session's JSON, published for the page. Takes the session's lock,
+// then the shared board's: nothing may take them the other way round.
 void PublishSession(PlaySession& session, SharedBoard& shared);

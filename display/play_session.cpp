@@ -432,6 +432,10 @@ int SessionAction(PlaySession& s, const PageAction& action, std::string& message
 
 std::string SessionJson(PlaySession& s) {
   std::lock_guard<std::mutex> lock(s.Mutex);
+  return SessionJsonLocked(s);
+}
+
+std::string SessionJsonLocked(PlaySession& s) {
   std::string out = "{";
   const char* child = s.Child == CHILD_RUNNING ? "running"
                       : s.Child == CHILD_ENDED ? "ended"

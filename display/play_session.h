@@ -97,8 +97,10 @@ void SessionTakeUpdate(PlaySession& session, const DisplayBoard& board);
 // or 400, with the reason in message.
 int SessionAction(PlaySession& session, const PageAction& action, std::string& message);
 
-// The session as the page reads it, a JSON object.
+// The session as the page reads it, a JSON object; the second with the
+// session's lock already held.
 std::string SessionJson(PlaySession& session);
+std::string SessionJsonLocked(PlaySession& session);
 
 // The worst half-moves of each side by the values of positions first to
 // last (values[n] of position n, seen from White, valid[n] when known;
