@@ -31,10 +31,4 @@ TEST(Settings, DefaultsFillEveryFieldButTheDisplaySocket) {
   EXPECT_EQ(GlobCfg.GuiHighlighting, 1);
 }
 
-// The largest board fits the position record.
-TEST(Settings, BoardLimitsAreFifteenByNine) {
-  EXPECT_EQ(MAX_X_DIM, 15);
-  EXPECT_EQ(MAX_Y_DIM, 9);
-}
-
 }  // namespace

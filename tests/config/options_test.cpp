@@ -43,16 +43,28 @@ class OptionsTest : public SettingsTest {
   CommandLineOption options_[NUM_OPTIONS];
 };
 
-TEST_F(OptionsTest, TableHoldsTheNamesInOrderAndNothingIsSet) {
-  const char* const names[NUM_OPTIONS] = {"help",    "config", "color",   "setup",
-                                          "players", "level",  "special", "gui"};
-  options_[OPTION_LEVEL].SetFlag = 1;
-  options_[OPTION_LEVEL].Argument = "5";
-  InitOptions(options_);
-  for (int i = 0; i < NUM_OPTIONS; ++i) {
-    EXPECT_EQ(options_[i].Name, names[i]);
-    EXPECT_EQ(options_[i].SetFlag, 0);
-    EXPECT_EQ(options_[i].Argument, "");
+// InitOptions clears what an earlier command line left, and each option is
+// then recorded by its own name alone.
+TEST_F(OptionsTest, EveryOptionIsRecordedByItsNameAlone) {
+  const struct {
+    int option;
+    const char* name;
+  } names[] = {{OPTION_HELP, "help"},       {OPTION_CONFIG, "config"},   {OPTION_COLOR, "color"},
+               {OPTION_SETUP, "setup"},     {OPTION_PLAYERS, "players"}, {OPTION_LEVEL, "level"},
+               {OPTION_SPECIAL, "special"}, {OPTION_GUI, "gui"}};
+  for (const auto& n : names) {
+    options_[OPTION_LEVEL].SetFlag = 1;
+    options_[OPTION_LEVEL].Argument = "5";
+    InitOptions(options_);
+    for (int i = 0; i < NUM_OPTIONS; ++i) {
+      EXPECT_EQ(options_[i].SetFlag, 0) << i;
+      EXPECT_EQ(options_[i].Argument, "") << i;
+    }
+    Record({std::string("-") + n.name + "=x"});
+    for (int i = 0; i < NUM_OPTIONS; ++i) {
+      EXPECT_EQ(options_[i].SetFlag, i == n.option ? 1 : 0) << n.name << " " << i;
+      EXPECT_EQ(options_[i].Argument, i == n.option ? "x" : "") << n.name << " " << i;
+    }
   }
 }
 

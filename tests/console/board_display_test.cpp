@@ -129,9 +129,9 @@ TEST_F(PrintBoard, SingleDisplayCharacterReplacesEverySymbol) {
   GlobCfg.SingleDispChar = 'o';
   Position p;
   GenerateEmptyStartPosition(p);
-  p.Board[2][0] = Cell{1, 1, LIFE};
-  p.Board[3][0] = Cell{2, 0, WHITE};
-  p.Board[4][0] = Cell{1, 0, BLACK};
+  SetCell(p, 2, 0, "L");
+  SetCell(p, 3, 0, "W2");
+  SetCell(p, 4, 0, "B");
   const std::string out = WithoutEscapes(Printed(p));
   const std::string topRow = "5         1o  2o  1o  0o  0o  0o  0o  0o  0o          \n";
   EXPECT_EQ(out.substr(16, topRow.size()), topRow);
@@ -141,7 +141,7 @@ TEST_F(PrintBoard, SingleDisplayCharacterReplacesEverySymbol) {
 TEST_F(PrintBoard, HeightOfAHundredShiftsTheRestOfItsRow) {
   Position p;
   GenerateEmptyStartPosition(p);
-  p.Board[0][2] = Cell{100, 1, WHITE};
+  SetCell(p, 0, 2, "w100");
   const std::string out = WithoutEscapes(Printed(p));
   EXPECT_NE(out.find("\n3    100*  0.  0.  0.  0.  0.  0.  0.  0.  0.  0.      \n"),
             std::string::npos)
@@ -308,7 +308,7 @@ TEST_F(NoColor, TerminalShowsTheSameLayoutWithoutEscapes) {
 TEST_F(NoColor, OutputThatIsNoTerminalLosesItsEscapesToo) {
   Position p;
   GenerateEmptyStartPosition(p);
-  p.Board[5][2] = Cell{2, 1, BLACK};
+  SetCell(p, 5, 2, "b2");
   Set(nullptr);
   const std::string coloured = Printed(p);
   Set("1");
@@ -327,8 +327,8 @@ TEST_F(NoColor, OutputThatIsNoTerminalLosesItsEscapesToo) {
 TEST_F(PrintBoard, ScoreDuringSetupIsTheRunningScore) {
   Position p;
   GenerateEmptyStartPosition(p);
-  p.Board[5][2] = Cell{1, 1, LIFE};
-  p.Board[6][2] = Cell{1, 0, WHITE};
+  SetCell(p, 5, 2, "L");
+  SetCell(p, 6, 2, "W");
   p.SetupCount = 1;
   CaptureStdout();
   PrintScore(p);

@@ -77,7 +77,7 @@ TEST_F(PlayerMove, PlacementIsCarriedOut) {
 TEST_F(PlayerMove, BadPlacementsChangeNothing) {
   Position start;
   GenerateEmptyStartPosition(start);
-  start.Board[5][2] = Cell{1, 1, LIFE};
+  SetCell(start, 5, 2, "L");
   ASSERT_EQ(Enter("F3", start), 1);
   ExpectRefused("Error: Move source is already occupied!\n");
   ASSERT_EQ(Enter("A5", start), 1);

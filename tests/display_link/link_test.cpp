@@ -12,24 +12,13 @@
 
 #include "rules/movegen.h"
 #include "rules/start_position.h"
+#include "rules/test_board.h"
 
 namespace {
 const char* const NO_LAST = "L -1 -1 -1 -1\n";
 const char* const NO_NEXT = "N -1 -1 -1 -1\n";
 const char* const LINK_CLOSED =
     "Display link closed: the display does not take updates. Type /gui 1 to connect again.\n";
-
-void Put(Position& p, int x, int y, int height, int owner, int life) {
-  p.Board[x][y] = Cell{height, life, owner};
-}
-
-// A movement-phase position with White to move and nothing on the board.
-Position EmptyMovementPosition() {
-  Position p;
-  GenerateEmptyStartPosition(p);
-  p.SetupCount = 0;
-  return p;
-}
 
 // Every cell of the configured dimensions as S lines, rows from the top.
 std::string AllCells(const Position& p) {
@@ -112,22 +101,17 @@ class DisplayLink : public ::testing::Test {
   // Black is then left without a stack and must pass.
   void SetStackMoveGame(bool withPass) {
     Position& p = history->PositionList[0];
-    p = EmptyMovementPosition();
-    Put(p, 0, 2, 2, WHITE, 0);  // A3
-    Put(p, 2, 2, 1, BLACK, 0);  // C3
-    Put(p, 3, 2, 1, LIFE, 1);   // D3
-    Put(p, 0, 3, 1, BLACK, 0);  // A2
-    Put(p, 0, 4, 1, BLACK, 0);  // A1
-    Put(p, 1, 1, 1, WHITE, 0);  // B4
-    Put(p, 2, 1, 1, LIFE, 1);   // C4
+    p = PositionFromPicture(R"(
+      .  .  .  .  .  .  .  .  .  .  .
+      .  W  L  .  .  .  .  .  .  .  .
+      W2 .  B  L  .  .  .  .  .  .  .
+      B  .  .  .  .  .  .  .  .  .  .
+      B  .  .  .  .  .  .  .  .  .  .)");
     history->MoveList[0] = Move{NORMAL_MOVE, 0, 2, 0};
     DoMove(p, history->MoveList[0], history->PositionList[1]);
     history->MaxMoveNr = 1;
     if (withPass) {
-      Position& pass = history->PositionList[2];
-      pass = history->PositionList[1];
-      pass.ActivePlayer = 1 - pass.ActivePlayer;
-      pass.Value = -pass.Value;
+      DoPassMove(history->PositionList[1], history->PositionList[2]);
       history->MoveList[1] = Move{PASS_MOVE, 0, 0, 0};
       history->MaxMoveNr = 2;
     }
@@ -193,11 +177,12 @@ TEST_F(DisplayLink, MergedStackIsSentWhenTheMoveRemovesIt) {
   // B3 steps onto C3 and leaves the life stone on A3 behind; C3 and D3 are
   // cut off, and nobody has a stack left to move.
   Position& p = history->PositionList[0];
-  p = EmptyMovementPosition();
-  Put(p, 0, 2, 1, LIFE, 1);   // A3
-  Put(p, 1, 2, 1, WHITE, 0);  // B3
-  Put(p, 2, 2, 1, BLACK, 0);  // C3
-  Put(p, 3, 2, 1, WHITE, 0);  // D3
+  p = PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    L  W  B  W  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)");
   history->MoveList[0] = Move{NORMAL_MOVE, 1, 2, 0};
   DoMove(p, history->MoveList[0], history->PositionList[1]);
   history->MaxMoveNr = 1;
@@ -210,12 +195,12 @@ TEST_F(DisplayLink, MergedStackIsSentWhenTheMoveRemovesIt) {
 TEST_F(DisplayLink, GoingBackShowsTheNextMoveAndResendsEveryCell) {
   // White B3 steps onto C3, then Black E3 steps onto the life stone on D3.
   Position& p = history->PositionList[0];
-  p = EmptyMovementPosition();
-  Put(p, 1, 2, 1, WHITE, 0);  // B3
-  Put(p, 2, 2, 1, WHITE, 0);  // C3
-  Put(p, 3, 2, 1, LIFE, 1);   // D3
-  Put(p, 4, 2, 1, BLACK, 0);  // E3
-  Put(p, 5, 2, 1, BLACK, 0);  // F3
+  p = PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  W  W  L  B  B  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)");
   history->MoveList[0] = Move{NORMAL_MOVE, 1, 2, 0};
   DoMove(p, history->MoveList[0], history->PositionList[1]);
   history->MoveList[1] = Move{NORMAL_MOVE, 4, 2, 3};
@@ -267,10 +252,12 @@ TEST_F(DisplayLink, PassAsFirstHalfMoveIsReportedAndHighlightsNothing) {
 
 TEST_F(DisplayLink, EndOfGameShowsTheScore) {
   Position& p = history->PositionList[0];
-  p = EmptyMovementPosition();
-  Put(p, 5, 2, 4, WHITE, 1);  // F3, nothing at distance 4
-  Put(p, 0, 4, 2, BLACK, 0);  // A1, nothing at distance 2
-  Put(p, 10, 2, 1, LIFE, 1);  // K3 counts for nobody
+  p = PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  w4 .  .  .  .  L
+    .  .  .  .  .  .  .  .  .  .  .
+    B2 .  .  .  .  .  .  .  .  .  .)");
   history->MaxMoveNr = 0;
   EXPECT_EQ(Update(0), std::string("C\n") + NO_LAST + NO_NEXT + AllCells(p) +
                            "TMove (0/0) Game finished!  SCORE: 4:2\nD\n");

@@ -23,25 +23,14 @@ std::string Analyse(const Position& p, int depthFlag, int number, int expected =
   return testing::internal::GetCapturedStdout();
 }
 
-// White's only move, C5-D5, ends the game with White two stones up.
 Position LastMove() {
   UseBoard(11, 5);
-  Position p = EmptyMovementPosition(WHITE);
-  Put(p, 2, 0, WHITE);
-  Put(p, 3, 0, BLACK);
-  Put(p, 4, 0, LIFE);
-  return p;
+  return PositionFromPicture(LAST_MOVE);
 }
 
-// White's lone stone on J3 is blocked; Black's only move, G3 onto the life
-// stone on F3, ends the game with Black one stone up.
 Position WhiteBlocked() {
   UseBoard(11, 5);
-  Position p = EmptyMovementPosition(WHITE);
-  Put(p, 9, 2, WHITE);
-  Put(p, 5, 2, LIFE);
-  Put(p, 6, 2, BLACK);
-  return p;
+  return PositionFromPicture(WHITE_BLOCKED);
 }
 
 TEST(GetEvaluationInfo, PrintsAnExactResultAsAStoneDifference) {
@@ -71,9 +60,14 @@ TEST(GetEvaluationInfo, PrintsAnExactResultAsAStoneDifference) {
 }
 
 TEST(GetEvaluationInfo, RefusesAnEndedGameAndTheSetup) {
-  Position ended = LastMove();
-  Put(ended, 2, 0, EMPTY, 0, 0);
-  Put(ended, 3, 0, WHITE, 2, 0);
+  UseBoard(11, 5);
+  // After C5-D5.
+  const Position ended = PositionFromPicture(R"(
+    .  .  .  W2 L  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)");
   // The caller shows the score.
   EXPECT_EQ(Analyse(ended, 0, 5000, EVALUATION_GAME_OVER),
             "The game has already ended in this position!\n");

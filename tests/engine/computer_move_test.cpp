@@ -37,8 +37,8 @@ TEST(DoComputerMove, PlacesAndReportsASetupStone) {
   for (const Case& c : cases) {
     Position p;
     GenerateEmptyStartPosition(p);
-    FillEmpty(p, BLACK);
-    p.Board[2][0] = Cell{0, 0, EMPTY};  // C5, the only empty space
+    FillEmptySpaces(p, "B");
+    SetCell(p, 2, 0, ".");  // C5, the only empty space
     p.SetupCount = c.setupCount;
     Position next;
     std::string report = "old text";
@@ -61,10 +61,12 @@ TEST(DoComputerMove, PlacesAndReportsASetupStone) {
 TEST(DoComputerMove, SearchesAndReportsAStackMove) {
   UseBoard(11, 5);
   for (int depth : {0, 1, 4}) {
-    Position p = EmptyMovementPosition(WHITE);
-    Put(p, 3, 2, WHITE, 2, 0);
-    Put(p, 4, 2, LIFE);
-    Put(p, 5, 2, LIFE);
+    Position p = PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  W2 L  L  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)");
     Position next;
     std::string report;
     Move m = UNTOUCHED;
@@ -84,10 +86,7 @@ TEST(DoComputerMove, SearchesAndReportsAStackMove) {
 
 TEST(DoComputerMove, PassesWhenBlocked) {
   UseBoard(11, 5);
-  Position p = EmptyMovementPosition(WHITE);
-  Put(p, 9, 2, WHITE);
-  Put(p, 5, 2, LIFE);
-  Put(p, 6, 2, BLACK);
+  Position p = PositionFromPicture(WHITE_BLOCKED);
   p.Value = 0.25;
   p.ExactFlag = 1;
   const Position before = p;
@@ -113,7 +112,7 @@ TEST(DoComputerMoveDeathTest, RefusesASetupWithoutAnEmptySpace) {
   UseBoard(11, 5);
   Position p;
   GenerateEmptyStartPosition(p);
-  FillEmpty(p, WHITE);
+  FillEmptySpaces(p, "W");
   p.SetupCount = 1;
   Position next;
   std::string report;

@@ -1,12 +1,15 @@
 #pragma once
 
-// Helpers for building hand-made positions in the engine tests.
+// The engine tests set up positions with the pictures of rules/test_board.h;
+// here the board settings they run on and the positions several of them
+// share.
 
 #include <cstring>
 
 #include "base/settings.h"
 #include "rules/position.h"
 #include "rules/start_position.h"
+#include "rules/test_board.h"
 
 namespace engine_test {
 
@@ -18,26 +21,23 @@ inline void UseBoard(int xDim, int yDim) {
   GlobCfg.BoardYDim = yDim;
 }
 
-// An empty board in the movement phase.
-inline Position EmptyMovementPosition(int active = WHITE) {
-  Position p;
-  GenerateEmptyStartPosition(p);
-  p.SetupCount = 0;
-  p.ActivePlayer = active;
-  return p;
-}
+// Default board. White's only move, C5-D5, ends the game with White two
+// stones up.
+constexpr const char* LAST_MOVE = R"(
+    .  .  W  B  L  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)";
 
-inline void Put(Position& p, int x, int y, int owner, int height = 1, int life = -1) {
-  if (life < 0) life = owner == LIFE ? 1 : 0;
-  p.Board[x][y] = Cell{height, life, owner};
-}
-
-// Every empty space of the board gets a stack of height 1 of owner.
-inline void FillEmpty(Position& p, int owner) {
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x)
-      if (IsOnBoard(x, y) && p.Board[x][y].Owner == EMPTY) Put(p, x, y, owner);
-}
+// Default board. White's lone stone on J3 is blocked; Black's only move,
+// G3 onto the life stone on F3, ends the game with Black one stone up.
+constexpr const char* WHITE_BLOCKED = R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  L  B  .  .  W  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)";
 
 inline bool SamePosition(const Position& a, const Position& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;

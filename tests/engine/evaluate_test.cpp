@@ -26,7 +26,7 @@ WeightSet UnitWeight(int index) {
 
 struct CounterCase {
   const char* name;
-  void (*build)(Position&);
+  const char* picture;
   // White's count minus Black's, for the 16 evaluation fields in the
   // order of the record: T00 T01 T10 T11, M.., S.., ML0 ML1, ME0 ME1.
   int counters[NUM_EVALUATION_WEIGHTS];
@@ -35,44 +35,36 @@ struct CounterCase {
 // Default board. Free stacks only: a White stack of 2 with a life stone on
 // D3 lands on the Black stone on F3; the Black stone lands on the life stone
 // on E3 and on the White stone on G3; G3 and H3 land on each other.
-void FreeStacks(Position& p) {
-  Put(p, 3, 2, WHITE, 2, 1);
-  Put(p, 4, 2, LIFE);
-  Put(p, 5, 2, BLACK);
-  Put(p, 6, 2, WHITE);
-  Put(p, 7, 2, WHITE);
-}
+constexpr const char* FREE_STACKS = R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  w2 L  B  W  W  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)";
 
 // The six neighbours of F3 make the White stone there enclosed: five life
 // stones and a Black stone on E3, which itself is free.
-void EnclosedWhite(Position& p) {
-  Put(p, 5, 2, WHITE);
-  Put(p, 6, 2, LIFE);
-  Put(p, 5, 3, LIFE);
-  Put(p, 4, 3, LIFE);
-  Put(p, 4, 2, BLACK);
-  Put(p, 5, 1, LIFE);
-  Put(p, 6, 1, LIFE);
-}
+constexpr const char* ENCLOSED_WHITE = R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  L  L  .  .  .  .
+    .  .  .  .  B  W  L  .  .  .  .
+    .  .  .  .  L  L  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)";
 
 // An enclosed Black stack of 2 with a life stone on F3 lands on a free
 // White stone on H3, which lands on the life stone on G3.
-void EnclosedBlackWithLife(Position& p) {
-  Put(p, 5, 2, BLACK, 2, 1);
-  Put(p, 6, 2, LIFE);
-  Put(p, 5, 3, LIFE);
-  Put(p, 4, 3, LIFE);
-  Put(p, 4, 2, LIFE);
-  Put(p, 5, 1, LIFE);
-  Put(p, 6, 1, LIFE);
-  Put(p, 7, 2, WHITE);
-}
+constexpr const char* ENCLOSED_BLACK_WITH_LIFE = R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  L  L  .  .  .  .
+    .  .  .  .  L  b2 L  W  .  .  .
+    .  .  .  .  L  L  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)";
 
 const CounterCase COUNTER_CASES[] = {
-    {"FreeStacks", FreeStacks, {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 2, 0, -1, 0, 1}},
-    {"EnclosedWhite", EnclosedWhite, {1, 0, -1, 0, 6, 0, -3, 0, 1, 0, -1, 0, 5, -2, 1, -1}},
+    {"FreeStacks", FREE_STACKS, {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 2, 0, -1, 0, 1}},
+    {"EnclosedWhite", ENCLOSED_WHITE, {1, 0, -1, 0, 6, 0, -3, 0, 1, 0, -1, 0, 5, -2, 1, -1}},
     {"EnclosedBlackWithLife",
-     EnclosedBlackWithLife,
+     ENCLOSED_BLACK_WITH_LIFE,
      {0, -1, 1, 0, 0, -1, 1, 0, 0, -2, 1, 0, 0, 1, -1, 0}},
 };
 
@@ -81,8 +73,7 @@ class FeatureCounters : public ::testing::TestWithParam<CounterCase> {};
 TEST_P(FeatureCounters, AreWhiteMinusBlackSeenFromTheSideToMove) {
   UseBoard(11, 5);
   for (int active : {WHITE, BLACK}) {
-    Position p = EmptyMovementPosition(active);
-    GetParam().build(p);
+    Position p = PositionFromPicture(GetParam().picture, active);
     for (int i = 0; i < NUM_EVALUATION_WEIGHTS; ++i) {
       Position q = p;
       EXPECT_EQ(EvaluatePosition(q, UnitWeight(i)), 0);
@@ -98,34 +89,41 @@ INSTANTIATE_TEST_SUITE_P(Positions, FeatureCounters, ::testing::ValuesIn(COUNTER
 
 struct ExactCase {
   const char* name;
-  void (*build)(Position&);
+  const char* picture;
   int valueForWhite;
 };
 
 // Stacks too high to land anywhere: 12 White stones, 9 Black, and a life
 // stone that counts for nobody.
-void TallStacks(Position& p) {
-  Put(p, 5, 2, WHITE, 12, 1);
-  Put(p, 2, 0, BLACK, 9, 0);
-  Put(p, 0, 4, LIFE);
-}
+constexpr const char* TALL_STACKS = R"(
+    .   .   B9  .   .   .   .   .   .   .   .
+    .   .   .   .   .   .   .   .   .   .   .
+    .   .   .   .   .   w12 .   .   .   .   .
+    .   .   .   .   .   .   .   .   .   .   .
+    L   .   .   .   .   .   .   .   .   .   .)";
 
 // Only the enclosed White stone on F3 has landing spaces.
-void OnlyEnclosedCanLand(Position& p) {
-  Put(p, 5, 2, WHITE);
-  const int ring[6][2] = {{6, 2}, {5, 3}, {4, 3}, {4, 2}, {5, 1}, {6, 1}};
-  for (const auto& s : ring) Put(p, s[0], s[1], LIFE);
-}
+constexpr const char* ONLY_ENCLOSED_CAN_LAND = R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  L  L  .  .  .  .
+    .  .  .  .  L  W  L  .  .  .  .
+    .  .  .  .  L  L  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)";
 
 // A lone White stack of 2 on C4: two steps left is A4, outside the
 // hexagon but inside the rectangle, and every other space two steps away
 // is empty.
-void LandingOffTheHexagon(Position& p) { Put(p, 2, 1, WHITE, 2, 1); }
+constexpr const char* LANDING_OFF_THE_HEXAGON = R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  w2 .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)";
 
 const ExactCase EXACT_CASES[] = {
-    {"TallStacks", TallStacks, 3000},
-    {"OnlyEnclosedCanLand", OnlyEnclosedCanLand, 1000},
-    {"LandingOffTheHexagon", LandingOffTheHexagon, 2000},
+    {"TallStacks", TALL_STACKS, 3000},
+    {"OnlyEnclosedCanLand", ONLY_ENCLOSED_CAN_LAND, 1000},
+    {"LandingOffTheHexagon", LANDING_OFF_THE_HEXAGON, 2000},
 };
 
 class ExactMode : public ::testing::TestWithParam<ExactCase> {};
@@ -135,8 +133,7 @@ TEST_P(ExactMode, IsAThousandTimesTheStoneDifference) {
   WeightSet w;
   SetLevel(0, w);  // a full random weight must not enter an exact value
   for (int active : {WHITE, BLACK}) {
-    Position p = EmptyMovementPosition(active);
-    GetParam().build(p);
+    Position p = PositionFromPicture(GetParam().picture, active);
     EXPECT_EQ(EvaluatePosition(p, w), 1);
     EXPECT_EQ(p.EndFlag, 1);
     const double v = GetParam().valueForWhite;
@@ -149,8 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, ExactMode, ::testing::ValuesIn(EXACT_CASES),
 
 TEST(EvaluatePosition, WritesOnlyValueAndEndFlag) {
   UseBoard(11, 5);
-  Position p = EmptyMovementPosition(BLACK);
-  FreeStacks(p);
+  Position p = PositionFromPicture(FREE_STACKS, BLACK);
   p.ExactFlag = 1;
   p.EndFlag = 1;
   p.Value = 123.0;
@@ -173,8 +169,7 @@ TEST(EvaluatePosition, AtLevelZeroIsTheRandomDraw) {
     std::srand(41);
     const double r = RandomReal();
     std::srand(41);
-    Position p = EmptyMovementPosition(active);
-    FreeStacks(p);
+    Position p = PositionFromPicture(FREE_STACKS, active);
     EvaluatePosition(p, w);
     EXPECT_EQ(p.Value, active == WHITE ? r : -r);
   }
@@ -185,14 +180,12 @@ TEST(EvaluatePosition, DrawsOnceAndCountsOncePerCall) {
   UseBoard(11, 5);
   WeightSet w;
   SetLevel(1000, w);
-  void (*builds[])(Position&) = {FreeStacks, TallStacks, EnclosedWhite, OnlyEnclosedCanLand};
-  for (auto build : builds) {
+  for (const char* picture : {FREE_STACKS, TALL_STACKS, ENCLOSED_WHITE, ONLY_ENCLOSED_CAN_LAND}) {
     std::srand(7);
     RandomReal();
     const double second = RandomReal();
     std::srand(7);
-    Position p = EmptyMovementPosition();
-    build(p);
+    const Position p = PositionFromPicture(picture);
     EvalCount = 5;
     Position q = p;
     EvaluatePosition(q, w);
@@ -211,8 +204,7 @@ TEST(EvaluatePosition, WeightsTheCountersOfAFullStrengthSet) {
   UseBoard(11, 5);
   WeightSet w;
   SetLevel(1000, w);
-  Position p = EmptyMovementPosition(WHITE);
-  FreeStacks(p);
+  Position p = PositionFromPicture(FREE_STACKS);
   EvaluatePosition(p, w);
   // T10 0.068 + M10 0.169 + S10 0.006 + T11 0.015 + M11 0.077 + S11 2 * 0.077
   // - ML1 0.209 + ME1 0.

@@ -163,14 +163,9 @@ WeightSet FullStrength() {
   return w;
 }
 
-// White's only move, C5-D5, ends the game with White two stones up.
 Position LastMove() {
   UseBoard(11, 5);
-  Position p = EmptyMovementPosition(WHITE);
-  Put(p, 2, 0, WHITE);
-  Put(p, 3, 0, BLACK);
-  Put(p, 4, 0, LIFE);
-  return p;
+  return PositionFromPicture(LAST_MOVE);
 }
 
 // A stop leaves a deep search at its root, after the root's own children
@@ -215,9 +210,13 @@ TEST(GetBestMove, OneNonFinalHorizonClearsTheExactFlag) {
     int depth, exact;
   } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}};
   for (const Case& c : cases) {
-    Position p = LastMove();
-    Put(p, 9, 2, BLACK);
-    Put(p, 10, 2, LIFE);
+    UseBoard(11, 5);
+    Position p = PositionFromPicture(R"(
+    .  .  W  B  L  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  B  L
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)");
     Move m{};
     const double v = GetBestMove(p, c.depth, OPEN_BOUND, FullStrength(), 1, m, p.ExactFlag);
     EXPECT_EQ(p.ExactFlag, c.exact) << c.depth;
@@ -232,10 +231,12 @@ TEST(GetBestMove, OneNonFinalHorizonClearsTheExactFlag) {
 TEST(GetBestMove, EqualValuesKeepTheEarlierMove) {
   UseBoard(11, 5);
   for (int depth = 0; depth <= 3; ++depth) {
-    Position p = EmptyMovementPosition(WHITE);
-    Put(p, 5, 2, WHITE);
-    Put(p, 6, 2, LIFE);
-    Put(p, 4, 2, LIFE);
+    Position p = PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  L  W  L  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)");
     Move m{};
     EvalCount = 0;
     GetBestMove(p, depth, OPEN_BOUND, FullStrength(), 1, m, p.ExactFlag);
@@ -246,14 +247,10 @@ TEST(GetBestMove, EqualValuesKeepTheEarlierMove) {
   }
 }
 
-// White's lone stone on J3 cannot move; Black's G3 can reach the life
-// stone on F3, which ends the game with Black one stone up.
+// With a value of its own, which a pass at the horizon returns.
 Position WhiteBlocked() {
   UseBoard(11, 5);
-  Position p = EmptyMovementPosition(WHITE);
-  Put(p, 9, 2, WHITE);
-  Put(p, 5, 2, LIFE);
-  Put(p, 6, 2, BLACK);
+  Position p = PositionFromPicture(WHITE_BLOCKED);
   p.Value = 0.25;
   return p;
 }

@@ -98,7 +98,7 @@ TEST(GetFlankValue, GrowsFromZeroTowardsOne) {
 TEST(GetRawFlankValue, WeighsNeighboursByTheirRing) {
   UseBoard(11, 5);
   const WeightSet w = NoRandom();
-  Position p = EmptyMovementPosition();
+  Position p = EmptyPosition();
   // The centre: two neighbours in its own ring, four nearer the edge.
   for (int colour : {WHITE, BLACK}) {
     EXPECT_DOUBLE_EQ(GetRawFlankValue(p, 5, 2, colour, w), 0.5 * (1 + 1 + 4 / 1.3));
@@ -108,15 +108,20 @@ TEST(GetRawFlankValue, WeighsNeighboursByTheirRing) {
   }
   // A White stone beside the centre, in the same ring, counts 1 against
   // Black and nothing for White; life stones count like empty spaces.
-  Put(p, 6, 2, WHITE);
-  Put(p, 4, 2, LIFE);
+  p = PositionFromPicture(R"(
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  L  .  W  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)");
   EXPECT_DOUBLE_EQ(GetRawFlankValue(p, 5, 2, WHITE, w), 0.5 * (1 + 4 / 1.3));
   EXPECT_DOUBLE_EQ(GetRawFlankValue(p, 5, 2, BLACK, w), 1 + 0.5 * (1 + 4 / 1.3));
 }
 
 TEST(GetRawFlankValueDeathTest, RefusesAnUnknownOwner) {
   UseBoard(11, 5);
-  Position p = EmptyMovementPosition();
+  Position p = EmptyPosition();
+  // An owner code no picture can draw.
   p.Board[6][2] = Cell{1, 0, 7};
   EXPECT_EXIT(GetRawFlankValue(p, 5, 2, WHITE, NoRandom()), ::testing::ExitedWithCode(1),
               "GetRawFlankValue: Error: Illegal default case reached! \\(bug in program\\)");
@@ -155,7 +160,7 @@ TEST(GetBestSetupMove, SpreadsTheLifeStones) {
   };
   for (const Case& c : cases) {
     Position p = SetupPosition(3);
-    Put(p, c.lifeX, c.lifeY, LIFE);
+    SetCell(p, c.lifeX, c.lifeY, "L");
     Move m{};
     EXPECT_DOUBLE_EQ(GetBestSetupMove(p, NoRandom(), m), c.score);
     EXPECT_EQ(m.X, c.bestX);
@@ -163,13 +168,13 @@ TEST(GetBestSetupMove, SpreadsTheLifeStones) {
   }
   // Two steps from a life stone costs a quarter, next to it the full weight.
   Position p = SetupPosition(3);
-  Put(p, 5, 2, LIFE);
-  FillEmpty(p, WHITE);
-  p.Board[7][2] = Cell{0, 0, EMPTY};
+  SetCell(p, 5, 2, "L");
+  FillEmptySpaces(p, "W");
+  SetCell(p, 7, 2, ".");
   Move m{};
   EXPECT_DOUBLE_EQ(GetBestSetupMove(p, NoRandom(), m), 0.6 - 0.25);
-  p.Board[7][2] = Cell{1, 0, WHITE};
-  p.Board[6][2] = Cell{0, 0, EMPTY};
+  SetCell(p, 7, 2, "W");
+  SetCell(p, 6, 2, ".");
   EXPECT_DOUBLE_EQ(GetBestSetupMove(p, NoRandom(), m), 0.6 - 1.0);
 }
 
@@ -183,9 +188,9 @@ TEST(GetBestSetupMove, DrawsOwnStonesTowardsTheLifeStones) {
                {5, 4, 1.0 / 3}, {2, 2, 1.0 / 9}, {2, 1, 1.0 / 27}};
   for (const Case& c : cases) {
     Position p = SetupPosition(1);
-    Put(p, 5, 2, LIFE);
-    FillEmpty(p, BLACK);
-    p.Board[c.x][c.y] = Cell{0, 0, EMPTY};
+    SetCell(p, 5, 2, "L");
+    FillEmptySpaces(p, "B");
+    SetCell(p, c.x, c.y, ".");
     Move m{};
     EXPECT_DOUBLE_EQ(GetBestSetupMove(p, Only(&WeightSet::StoneSetupLife), m), c.score);
     EXPECT_EQ(m.X, c.x);
@@ -201,8 +206,8 @@ TEST(GetBestSetupMove, FavoursTheOuterEdge) {
   } cases[] = {{2, 0, 1.0}, {0, 2, 1.0}, {1, 1, 1.0}, {9, 3, 1.0}, {5, 2, 0.0}, {1, 2, 0.0}};
   for (const Case& c : cases) {
     Position p = SetupPosition(1);
-    FillEmpty(p, WHITE);
-    p.Board[c.x][c.y] = Cell{0, 0, EMPTY};
+    FillEmptySpaces(p, "W");
+    SetCell(p, c.x, c.y, ".");
     Move m{};
     EXPECT_EQ(GetBestSetupMove(p, Only(&WeightSet::StoneSetupEdge), m), c.score);
   }
@@ -221,13 +226,12 @@ TEST(GetBestSetupMove, FavoursTheOuterEdge) {
 TEST(GetBestSetupMove, WeighsFlankValuesOfTheStoneAndItsNeighbours) {
   UseBoard(3, 3);
   for (int active : {WHITE, BLACK}) {
-    Position p = SetupPosition(1, active);
-    Put(p, 2, 1, WHITE);
-    Put(p, 1, 2, WHITE);
-    Put(p, 0, 2, BLACK);
-    Put(p, 0, 1, BLACK);
-    Put(p, 1, 0, BLACK);
-    Put(p, 2, 0, LIFE);
+    Position p = PositionFromPicture(R"(
+    .  B  L
+    B  .  W
+    B  W  .)",
+                                     active);
+    p.SetupCount = 1;
     Move m{};
     EXPECT_NEAR(GetBestSetupMove(p, NoRandom(), m), 0.8661942120094202, 1e-12);
     EXPECT_EQ(m.X, 1);
@@ -242,7 +246,7 @@ TEST(GetBestSetupMove, DrawsOnceForEveryCandidate) {
   SetLevel(1000, w);
   for (int setupCount : {4, 1}) {
     Position p = SetupPosition(setupCount);
-    Put(p, 5, 2, LIFE);
+    SetCell(p, 5, 2, "L");
     const int candidates = 48;
     std::srand(99);
     std::vector<double> draws;
@@ -278,8 +282,8 @@ TEST(GetBestSetupMove, DrawsOnceForEveryCandidate) {
 TEST(GetBestSetupMove, LeavesThePositionAlone) {
   UseBoard(11, 5);
   Position p = SetupPosition(1, BLACK);
-  Put(p, 5, 2, LIFE);
-  Put(p, 6, 2, WHITE);
+  SetCell(p, 5, 2, "L");
+  SetCell(p, 6, 2, "W");
   const Position before = p;
   Move m{};
   GetBestSetupMove(p, NoRandom(), m);

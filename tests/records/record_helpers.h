@@ -20,6 +20,7 @@
 #include "rules/movegen.h"
 #include "rules/notation.h"
 #include "rules/start_position.h"
+#include "rules/test_board.h"
 #include "rules/validation.h"
 
 namespace records_test {
@@ -60,35 +61,6 @@ inline void SetBoard(int x, int y, int life) {
   GlobCfg.BoardXDim = x;
   GlobCfg.BoardYDim = y;
   GlobCfg.NumLifeStones = life;
-}
-
-// A start position of the movement phase from one symbol per space, rows
-// from the top, spaces from the left: '1' white, '2' black, '*' life, '.'
-// empty; spaces after the end of the text stay empty.
-inline void SetStartPicture(Position& p, const char* symbols) {
-  GenerateEmptyStartPosition(p);
-  p.SetupCount = 0;
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-      if (!IsOnBoard(x, y)) continue;
-      const char symbol = *symbols;
-      if (symbol != '\0') ++symbols;
-      switch (symbol) {
-        case '1':
-          p.Board[x][y] = Cell{1, 0, WHITE};
-          break;
-        case '2':
-          p.Board[x][y] = Cell{1, 0, BLACK};
-          break;
-        case '*':
-          p.Board[x][y] = Cell{1, 1, LIFE};
-          break;
-        default:
-          p.Board[x][y] = Cell{0, 0, EMPTY};
-          break;
-      }
-    }
-  }
 }
 
 // Plays half-moves in the square notation ("F3", "A1-B1", "pass") from

@@ -43,7 +43,7 @@ class SavedGame : public ::testing::Test {
 struct SaveCase {
   const char* name;
   int x, y, life;
-  const char* picture;  // a random start; nullptr for the setup phase
+  const char* picture;  // a random start, drawn; nullptr for the setup phase
   std::vector<const char*> entries;
   std::string file;
 };
@@ -51,7 +51,7 @@ struct SaveCase {
 // The small games on one-row boards can be followed by hand. On 3 x 1 with
 // one life stone: White's life stone on B1, Black's stone on C1, White's on
 // A1; then A1-B1 and C1-B1, after which Black's stack of 3 cannot move.
-// On 5 x 1 from the picture 1.*22 White cannot move: it passes, Black plays
+// On 5 x 1 from the picture W . L B B White cannot move: it passes, Black plays
 // D1-C1 (E1 is cut off), White passes again and Black's C1-A1 ends it.
 const SaveCase SAVE_CASES[] = {
     {"StandardBeforeFirstPlacement",
@@ -130,7 +130,7 @@ const SaveCase SAVE_CASES[] = {
      5,
      1,
      1,
-     "1.*22",
+     "W . L B B",
      {"pass", "D1-C1", "pass", "C1-A1"},
      "DIM(5,1,1)\n" + HEADER +
          "# Setup:\n: 1 . * 2 2 \n# \n# phase 2:\nPASS   D1-C1\nPASS   C1-A1\n#  0  :  3\n"},
@@ -138,7 +138,7 @@ const SaveCase SAVE_CASES[] = {
      5,
      1,
      1,
-     "2.*11",
+     "B . L W W",
      {"D1-C1", "pass", "C1-A1"},
      "DIM(5,1,1)\n" + HEADER +
          "# Setup:\n: 2 . * 1 1 \n# \n# phase 2:\nD1-C1  PASS \nC1-A1\n#  3  :  0\n"},
@@ -146,7 +146,7 @@ const SaveCase SAVE_CASES[] = {
      3,
      1,
      1,
-     "1.2",
+     "W . B",
      {},
      "DIM(3,1,1)\n" + HEADER + "# Setup:\n: 1 . 2 \n# \n#  1  :  1\n"},
     {"SetupEndsTheGame",
@@ -160,7 +160,7 @@ const SaveCase SAVE_CASES[] = {
      5,
      1,
      1,
-     "1.*22",
+     "W . L B B",
      {},
      "DIM(5,1,1)\n" + HEADER + "# Setup:\n: 1 . * 2 2 \n# \nBREAK\n"},
 };
@@ -172,7 +172,7 @@ TEST_P(SaveFormat, WritesTheFileAndReadsItBack) {
   SetBoard(c.x, c.y, c.life);
   auto game = NewHistory();
   if (c.picture != nullptr)
-    SetStartPicture(game->PositionList[0], c.picture);
+    game->PositionList[0] = PositionFromPicture(c.picture);
   else
     GenerateEmptyStartPosition(game->PositionList[0]);
   PlayEntries(*game, c.entries);
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(States, SaveFormat, ::testing::ValuesIn(SAVE_CASES),
 struct LifeStoneCase {
   const char* name;
   int x, y, created, setting;
-  const char* picture;  // a random start; nullptr for the setup phase
+  const char* picture;  // a random start, drawn; nullptr for the setup phase
   std::vector<const char*> entries;
   std::string firstLine;
 };
@@ -213,13 +213,18 @@ const LifeStoneCase LIFE_STONE_CASES[] = {
     {"FiveStonesAfterLowering", 11, 5, 5, 3, nullptr, {"F3", "D4", "H2", "A3"}, "DIM(11,5,5)"},
     {"MovementPhaseAfterRaising", 3, 1, 1, 2, nullptr, {"B1", "C1", "A1", "A1-B1"}, "DIM(3,1,1)"},
     {"MostLifeStonesAfterLowering", 11, 5, INT_MAX, 3, nullptr, {"F3"}, "DIM(11,5,2147483646)"},
-    {"RandomStartNamesTheSetting", 5, 1, 1, 4, "1.*22", {}, "DIM(5,1,4)"},
+    {"RandomStartNamesTheSetting", 5, 1, 1, 4, "W . L B B", {}, "DIM(5,1,4)"},
     {"RandomStandardBoardAfterRaising",
      11,
      5,
      3,
      5,
-     "12121212121212*1212121212121212*1212121212121212*",
+     R"(
+    .  .  W  B  W  B  W  B  W  B  W
+    .  B  W  B  W  B  L  W  B  W  B
+    W  B  W  B  W  B  W  B  W  B  W
+    B  L  W  B  W  B  W  B  W  B  .
+    W  B  W  B  W  B  W  B  L  .  .)",
      {},
      "DIM(11,5,5)"},
 };
@@ -231,7 +236,7 @@ TEST_P(LifeStoneSetting, ChangedAfterTheStartLeavesTheSavedGameAlone) {
   SetBoard(c.x, c.y, c.created);
   auto game = NewHistory();
   if (c.picture != nullptr)
-    SetStartPicture(game->PositionList[0], c.picture);
+    game->PositionList[0] = PositionFromPicture(c.picture);
   else
     GenerateEmptyStartPosition(game->PositionList[0]);
   PlayEntries(*game, c.entries);
@@ -326,21 +331,21 @@ const HandCase HAND_CASES[] = {
      5,
      1,
      1,
-     "1.*22",
+     "W . L B B",
      {"pass", "D1-C1"},
      "DIM(5,1,1)\n:1.*22\nPASS D1-C1\nBREAK\n"},
     {"PictureWithTabsAndTail",
      5,
      1,
      1,
-     "1.*22",
+     "W . L B B",
      {"pass", "D1-C1"},
      "DIM(5,1,1)\n:\t1\t. *  2 2 ignored\nPASS D1-C1\nBREAK\n"},
     {"LinesAfterTheEndAreNotRead",
      5,
      1,
      1,
-     "1.*22",
+     "W . L B B",
      {"pass", "D1-C1", "pass", "C1-A1"},
      "DIM(5,1,1)\n: 1 . * 2 2\nPASS   D1-C1\nPASS   C1-A1\nnot a move\n\n"},
     {"StandardBoardWithoutDimLine", 11, 5, 3, nullptr, {"F3", "E3", "G3"}, "F3 E3\ng3 BREAK\n"},
@@ -353,7 +358,7 @@ TEST_P(HandWritten, LoadsAsTheGameItDescribes) {
   SetBoard(c.x, c.y, c.life);
   auto game = NewHistory();
   if (c.picture != nullptr)
-    SetStartPicture(game->PositionList[0], c.picture);
+    game->PositionList[0] = PositionFromPicture(c.picture);
   else
     GenerateEmptyStartPosition(game->PositionList[0]);
   PlayEntries(*game, c.entries);
@@ -652,11 +657,20 @@ TEST_F(SavedGame, MoveStrings) {
   SetBoard(11, 5, 3);
   Position setup;
   GenerateEmptyStartPosition(setup);
-  Position moving;
-  SetStartPicture(moving, "1.*22");  // on the standard board: top row C5 to K5
-  moving.Board[2][0].Height = 2;     // C5 holds a stack of two
-  Position stuck;
-  SetStartPicture(stuck, "1");  // White's lone C5 has nowhere to go
+  // C5 holds a stack of two.
+  const Position moving = PositionFromPicture(R"(
+    .  .  W2 .  L  B  B  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)");
+  // White's lone C5 has nowhere to go.
+  const Position stuck = PositionFromPicture(R"(
+    .  .  W  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .
+    .  .  .  .  .  .  .  .  .  .  .)");
 
   const struct {
     const char* name;

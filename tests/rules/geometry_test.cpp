@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "rules/notation.h"
 #include "rules/position.h"
 #include "rules/test_board.h"
 
@@ -18,7 +19,7 @@ struct BoardSize {
   int x, y, spaces;
 };
 
-class BoardShape : public ::testing::TestWithParam<BoardSize> {
+class BoardGeometry : public ::testing::TestWithParam<BoardSize> {
  protected:
   void SetUp() override {
     SetDefaultConfiguration();
@@ -28,17 +29,17 @@ class BoardShape : public ::testing::TestWithParam<BoardSize> {
   }
 };
 
-TEST_P(BoardShape, CountsSpaces) { EXPECT_EQ(NumSpaces(), GetParam().spaces); }
+TEST_P(BoardGeometry, CountsSpaces) { EXPECT_EQ(NumSpaces(), GetParam().spaces); }
 
 // Both cut corners are triangles of c(c+1)/2 spaces and mirror each other.
-TEST_P(BoardShape, CornersAreCutSymmetrically) {
+TEST_P(BoardGeometry, CornersAreCutSymmetrically) {
   const int xDim = GlobCfg.BoardXDim, yDim = GlobCfg.BoardYDim;
   for (int y = 0; y < yDim; ++y)
     for (int x = 0; x < xDim; ++x)
       EXPECT_EQ(IsOnBoard(x, y), IsOnBoard(xDim - 1 - x, yDim - 1 - y)) << x << "," << y;
 }
 
-TEST_P(BoardShape, NothingOutsideTheArrayIsOnTheBoard) {
+TEST_P(BoardGeometry, NothingOutsideTheArrayIsOnTheBoard) {
   const int xDim = GlobCfg.BoardXDim, yDim = GlobCfg.BoardYDim;
   for (int i = -2; i < xDim + 2; ++i) {
     EXPECT_EQ(IsOnBoard(i, -1), 0);
@@ -50,7 +51,7 @@ TEST_P(BoardShape, NothingOutsideTheArrayIsOnTheBoard) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, BoardShape,
+INSTANTIATE_TEST_SUITE_P(Sizes, BoardGeometry,
                          ::testing::Values(BoardSize{11, 5, 49}, BoardSize{11, 6, 60},
                                            BoardSize{15, 9, 115}, BoardSize{1, 1, 1},
                                            BoardSize{3, 3, 7}, BoardSize{2, 2, 4},
@@ -163,6 +164,19 @@ TEST_F(RulesTest, NotationCountsRowsFromTheBottom) {
   GlobCfg.BoardYDim = 9;
   EXPECT_EQ(RowNumber(0), 9);
   EXPECT_EQ(RowNumber(8), 1);
+}
+
+// The largest board the settings accept, 15 x 9, is the one the position
+// record holds: its 115 spaces are named A to O and 1 to 9.
+TEST(LargestBoard, FillsThePositionRecord) {
+  SetDefaultConfiguration();
+  InitData();
+  GlobCfg.BoardXDim = MAX_X_DIM;
+  GlobCfg.BoardYDim = MAX_Y_DIM;
+  EXPECT_EQ(NumSpaces(), MAX_SPACES);
+  EXPECT_EQ(NumSpaces(), 115);
+  EXPECT_EQ(SquareText(MAX_X_DIM - 1, 0), "O9");
+  EXPECT_EQ(SquareText(0, MAX_Y_DIM - 1), "A1");
 }
 
 }  // namespace

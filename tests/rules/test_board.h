@@ -1,10 +1,12 @@
 #pragma once
 
-// Builds positions from pictures for the rule tests. A picture has one line
-// per row, from the top, and one token per column of the array (not shifted
-// into the hexagon): "." no stack, "W", "B", "L" a stack of that owner, an
-// optional height after the letter ("W3"), and lower case "w", "b" for a
-// stack that carries a life stone. Cells off the board must be ".".
+// Builds positions from pictures: the one way the tests of every layer set
+// up a position. A picture has one line per row, from the top, and one token
+// per column of the array (not shifted into the hexagon): "." no stack,
+// "W", "B", "L" a stack of that owner, an optional height after the letter
+// ("W3"), and lower case "w", "b" for a stack that carries a life stone.
+// Cells off the board must be ".". The same tokens set single cells of a
+// position built step by step (SetCell, FillEmptySpaces).
 
 #include <gtest/gtest.h>
 
@@ -23,11 +25,12 @@ class RulesTest : public ::testing::Test {
   }
 };
 
-inline Position EmptyPosition() {
+// An empty board of the movement phase.
+inline Position EmptyPosition(int activePlayer = WHITE) {
   Position p{};
   for (auto& column : p.Board)
     for (Cell& cell : column) cell = Cell{0, 0, EMPTY};
-  p.ActivePlayer = WHITE;
+  p.ActivePlayer = activePlayer;
   return p;
 }
 
@@ -88,6 +91,17 @@ inline Position PositionFromPicture(const std::string& picture, int activePlayer
   }
   if (y != GlobCfg.BoardYDim) ADD_FAILURE() << "picture has " << y << " rows";
   return p;
+}
+
+inline void SetCell(Position& p, int x, int y, const std::string& token) {
+  p.Board[x][y] = ParseCell(token);
+}
+
+// Every empty space of the board gets the cell of token.
+inline void FillEmptySpaces(Position& p, const std::string& token) {
+  for (int y = 0; y < GlobCfg.BoardYDim; ++y)
+    for (int x = 0; x < GlobCfg.BoardXDim; ++x)
+      if (IsOnBoard(x, y) && p.Board[x][y].Owner == EMPTY) SetCell(p, x, y, token);
 }
 
 inline bool SameCell(const Cell& a, const Cell& b) {
