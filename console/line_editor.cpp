@@ -31,8 +31,6 @@ struct LineEditor {
   bool AtTerminal = false;
   // Empty when there is no home directory to keep the history in.
   std::string HistoryPath;
-  // What is left of a line typed longer than INPUT_LINE_CHARS.
-  std::string Rest;
   std::string LastRecalled;
 };
 LineEditor Editor;
@@ -125,20 +123,18 @@ bool OutputLost() {
   return std::fflush(stdout) != 0;
 }
 
-// At a terminal the line editor shows the prompt and reads the line. The
-// rest of a line longer than INPUT_LINE_CHARS is handed out piece by piece
-// as the following lines, each shown after the prompt as if typed.
+// At a terminal the line editor shows the prompt and reads the line; a line
+// longer than INPUT_LINE_CHARS is refused whole, as from a pipe. It stays in
+// the history, to be recalled and shortened.
 int ReadEditedLine(const char* prompt, std::string& line) {
-  const bool fresh = Editor.Rest.empty();
-  if (fresh && EditOneLine(prompt, Editor.Rest) != 0) {
+  if (EditOneLine(prompt, line) != 0) {
     // End of the input (Ctrl-D): what follows gets a line of its own.
     std::printf("\n");
     return 1;
   }
-  line = Editor.Rest.substr(0, INPUT_LINE_CHARS);
-  Editor.Rest.erase(0, INPUT_LINE_CHARS);
-  if (!fresh) std::printf("%s%s\n", prompt, line.c_str());
-  return 0;
+  if (static_cast<int>(line.size()) <= INPUT_LINE_CHARS) return 0;
+  line.clear();
+  return INPUT_LINE_TOO_LONG;
 }
 }  // namespace
 

@@ -125,11 +125,13 @@ int ReadInputLine(std::FILE* input, std::string& line) {
     if (c == '\0') textEnded = true;
     if (!textEnded) line.push_back(static_cast<char>(c));
     if (++count == INPUT_LINE_CHARS) {
-      // Cut here; the rest is the next line. A line feed right at the cut
-      // belongs to this line, or it would be read as an empty line.
+      // The longest line ends here; anything more makes it too long, and
+      // the whole of it goes, up to its line feed.
       c = std::getc(input);
-      if (c != '\n' && c != EOF) std::ungetc(c, input);
-      break;
+      if (c == '\n' || c == EOF) break;
+      while (c != '\n' && c != EOF) c = std::getc(input);
+      line.clear();
+      return INPUT_LINE_TOO_LONG;
     }
     c = std::getc(input);
   }
@@ -175,7 +177,11 @@ void MainControl(WeightSet& levelWeights) {
       // the quit command.
       std::snprintf(prompt, sizeof prompt, "Move (%i/%i), %s: ", state.MoveNr, History.MaxMoveNr,
                     GlobCfg.GameRunFlag != 0 ? "your move" : "game stopped");
-      if (ReadTypedLine(prompt, line) != 0) {
+      const int got = ReadTypedLine(prompt, line);
+      if (got == INPUT_LINE_TOO_LONG) {
+        std::printf("Error: Input line too long (more than %i characters)! The line was ignored.\n",
+                    INPUT_LINE_CHARS);
+      } else if (got != 0) {
         QuitTessaly(state.QuitFlag);
       } else {
         EatLeadingAndTrailingWhitespace(line);

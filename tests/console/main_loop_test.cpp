@@ -8,15 +8,16 @@
 #include <vector>
 
 namespace {
-// Reads every line of the input; the lines, then a last entry "<end>" for
-// the end of the input.
+// Reads every line of the input; the lines ("<too long>" for one that was
+// refused), then a last entry "<end>" for the end of the input.
 std::vector<std::string> ReadAll(const std::string& input) {
   std::FILE* file = std::tmpfile();
   std::fwrite(input.data(), 1, input.size(), file);
   std::rewind(file);
   std::vector<std::string> lines;
   std::string line;
-  while (ReadInputLine(file, line) == 0) lines.push_back(line);
+  for (int got; (got = ReadInputLine(file, line)) != 1;)
+    lines.push_back(got == INPUT_LINE_TOO_LONG ? "<too long>" : line);
   lines.push_back("<end>");
   // The end stays the end when asked again.
   EXPECT_EQ(ReadInputLine(file, line), 1);
@@ -41,20 +42,24 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"\n\n", {"", "", "<end>"}},
                       // A last line without line feed still counts.
                       LineCase{"/quit", {"/quit", "<end>"}}, LineCase{"c5\r\n", {"c5\r", "<end>"}},
-                      // The longest line takes its line feed; one more character starts a
-                      // line of its own.
+                      // The longest line takes its line feed; one more character makes
+                      // the whole line too long, and nothing of it is read as a line.
                       LineCase{LONGEST + "\nb", {LONGEST, "b", "<end>"}},
-                      LineCase{LONGEST + "yz\nb\n", {LONGEST, "yz", "b", "<end>"}},
-                      LineCase{LONGEST + LONGEST + "\n", {LONGEST, LONGEST, "<end>"}},
+                      LineCase{LONGEST, {LONGEST, "<end>"}},
+                      LineCase{LONGEST + "yz\nb\n", {"<too long>", "b", "<end>"}},
+                      LineCase{LONGEST + LONGEST + "\n", {"<too long>", "<end>"}},
+                      LineCase{LONGEST + "y", {"<too long>", "<end>"}},
+                      LineCase{"save " + std::string(193, 'x') + "quit\nb\n",
+                               {"<too long>", "b", "<end>"}},
                       // Text after a NUL is not part of the line.
                       LineCase{std::string("ab\0cd\nef\n", 9), {"ab", "ef", "<end>"}}));
 
 // Piped input (no terminal): the prompt is printed as it stands before
-// every line, also before the rest of a long line, and lines come as the
+// every line, also before a line that is refused, and lines come as the
 // plain reader gives them.
 TEST(TypedLines, PipedInputGetsEveryPromptPrintedAndTheLinesAsRead) {
   std::FILE* input = std::tmpfile();
-  const std::string text = "F3\n" + LONGEST + "yz\n";
+  const std::string text = "F3\n" + LONGEST + "yz\nD4\n";
   std::fwrite(text.data(), 1, text.size(), input);
   std::fflush(input);
   const int savedIn = dup(STDIN_FILENO);
@@ -66,14 +71,15 @@ TEST(TypedLines, PipedInputGetsEveryPromptPrintedAndTheLinesAsRead) {
   std::vector<std::string> lines;
   std::string line;
   ::testing::internal::CaptureStdout();
-  while (ReadTypedLine(prompt, line) == 0) lines.push_back(line);
+  for (int got; (got = ReadTypedLine(prompt, line)) != 1;)
+    lines.push_back(got == INPUT_LINE_TOO_LONG ? "<too long>" : line);
   const std::string printed = ::testing::internal::GetCapturedStdout();
 
   dup2(savedIn, STDIN_FILENO);
   close(savedIn);
   std::clearerr(stdin);
   std::fclose(input);
-  EXPECT_EQ(lines, (std::vector<std::string>{"F3", LONGEST, "yz"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"F3", "<too long>", "D4"}));
   EXPECT_EQ(printed, std::string(prompt) + prompt + prompt + prompt);
 }
 

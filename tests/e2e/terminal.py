@@ -2,7 +2,7 @@
 """Plays the program at a terminal: a pseudo-terminal is its standard input,
 output and error. Checks line editing (Ctrl-A, the cursor keys, recalling
 earlier lines), the history file kept in the home directory across runs,
-the cut of long lines, the end of input, that NO_COLOR takes the colours
+the refusal of long lines, the end of input, that NO_COLOR takes the colours
 out of the board at a terminal, and Ctrl-C: it drops the line at the
 prompt, stops an evaluation or the computer's move, and ends a self-play
 run.
@@ -151,12 +151,14 @@ class AtTheTerminal(unittest.TestCase):
         t.send(UP + ENTER)
         t.expect("game is already stopped!")
         t.expect("Move (2/2), game stopped: ")
-        # A typed line is cut after 198 characters like any other input; the
-        # rest is the next line.
+        # A typed line longer than 198 characters is refused whole, like any
+        # other input; nothing of it runs.
         first = "/lifestones 4".ljust(198)
         t.send(first + "/lifestones" + ENTER)
-        t.expect("Number of Kolvar-stones set to 4\n".replace("\n", "\r\n"))
-        t.expect("Number of Kolvar Stones is 4")
+        t.expect("Error: Input line too long (more than 198 characters)! The line was ignored.")
+        t.expect("Move (2/2), game stopped: ")
+        t.send("/lifestones" + ENTER)
+        t.expect("Number of Kolvar Stones is 3")
         t.send("/quit" + ENTER)
         t.expect("See you :-)")
         self.assertEqual(t.finish(), 0)
