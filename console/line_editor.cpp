@@ -1,3 +1,5 @@
+#include "console/line_editor.h"
+
 #include <unistd.h>
 
 #include <cerrno>

@@ -6,6 +6,7 @@
 #include "console/board_display.h"
 #include "console/commands.h"
 #include "console/interrupt.h"
+#include "console/line_editor.h"
 #include "console/move_entry.h"
 #include "display_link/link.h"
 #include "engine/computer_move.h"

@@ -7,7 +7,8 @@
 #include "rules/game_history.h"
 
 // The interactive game: the history of the current game, the turn loop and
-// the reading of typed lines.
+// the reading of input lines (console/line_editor.h edits them at a
+// terminal).
 
 // A typed line holds at most this many characters. A longer one is refused
 // whole: cut into pieces, its tail would run as a line of its own (a file
@@ -22,15 +23,6 @@ constexpr int INPUT_LINE_TOO_LONG = 2;
 // line. Returns 0 when a line was read, INPUT_LINE_TOO_LONG for a longer
 // line, and 1 at the end of the input (or a read error).
 int ReadInputLine(std::FILE* input, std::string& line);
-
-// Shows the prompt and reads the next typed line. When standard input and
-// output are both terminals the line is edited with the line editor and kept
-// in a history across runs ($HOME/.tessaly_history); otherwise the prompt is
-// printed and the line read with ReadInputLine. Returns 0 when a line was
-// read, INPUT_LINE_TOO_LONG when it was longer than INPUT_LINE_CHARS and has
-// been dropped, and 1 at the end of the input, or when standard output can
-// no longer be written.
-int ReadTypedLine(const char* prompt, std::string& line);
 
 // 1 when entry moveNr + 1 of the history can be written; otherwise 0 after
 // saying that the move was not executed. Every half-move asks this first.

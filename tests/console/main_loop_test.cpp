@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "console/line_editor.h"
+
 namespace {
 // Reads every line of the input; the lines ("<too long>" for one that was
 // refused), then a last entry "<end>" for the end of the input.
