@@ -7,7 +7,14 @@
 volatile std::sig_atomic_t InterruptFlag = 0;
 
 namespace {
+// A second Ctrl-C before the first was dealt with means that the program
+// does not answer: it then ends as it would without the handler.
 void OnInterrupt(int) {
+  if (InterruptFlag != 0) {
+    std::signal(SIGINT, SIG_DFL);
+    std::raise(SIGINT);
+    return;
+  }
   InterruptFlag = 1;
   SearchStopFlag = 1;
 }

@@ -4,8 +4,9 @@
 
 // Ctrl-C at a terminal, the way interactive programs take it: while the
 // computer thinks it stops the search (through the engine's SearchStopFlag),
-// and at the prompt it drops the line being typed. The self-play modes keep
-// the default, which ends the run.
+// and at the prompt it drops the line being typed. A second Ctrl-C before
+// the first was dealt with ends the program. The self-play modes keep the
+// default, which ends the run.
 
 // Installs the handler of SIGINT when standard input is a terminal; piped
 // runs keep the default.

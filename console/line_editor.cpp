@@ -142,8 +142,8 @@ int ReadEditedLine(const char* prompt, std::string& line) {
 
 int ReadTypedLine(const char* prompt, std::string& line) {
   if (!Editor.SetUp) SetUpLineEditor();
-  // A stop asked for before the line was typed is not meant for what the
-  // line asks.
+  // A Ctrl-C from before the prompt is not meant for what the line asks.
+  InterruptFlag = 0;
   SearchStopFlag = 0;
   if (Editor.AtTerminal) return OutputLost() ? 1 : ReadEditedLine(prompt, line);
   for (;;) {

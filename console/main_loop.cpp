@@ -74,6 +74,7 @@ void ComputerTurn(CommandState& state) {
   int keptExactFlag = current.ExactFlag;
   int keptCount = 0;
   bool kept = false;
+  InterruptFlag = 0;
   SearchStopFlag = 0;
   const DeepeningResult result =
       DeepenSearch(GlobCfg.ComputerLevel, state.SearchDepth, [&](int depth) {
