@@ -25,14 +25,6 @@ void AppendJsonString(std::string& out, const char* text) {
 }
 }  // namespace
 
-int IsDisplaySpace(int xDim, int yDim, int x, int y) {
-  const int c = (yDim - 1) / 2;
-  if (x < 0 || x >= xDim || y < 0 || y >= yDim) return 0;
-  if (x + y < c) return 0;
-  if ((xDim - 1 - x) + (yDim - 1 - y) < c) return 0;
-  return 1;
-}
-
 void ClearDisplayBoard(DisplayBoard& board, int xDim, int yDim) {
   board.XDim = xDim;
   board.YDim = yDim;
@@ -122,7 +114,7 @@ std::string DisplayBoardToJson(const DisplayBoard& board, int version, int conne
   int first = 1;
   for (int y = 0; y < board.YDim; ++y) {
     for (int x = 0; x < board.XDim; ++x) {
-      if (!IsDisplaySpace(board.XDim, board.YDim, x, y)) continue;
+      if (!IsOnBoard(x, y, board.XDim, board.YDim)) continue;
       const DisplayCell& cell = board.Cells[x][y];
       std::snprintf(text, sizeof text, "%s[%d,%d,%d,%d,%d]", first ? "" : ",", x, y, cell.Height,
                     cell.Owner, cell.LifeFlag);

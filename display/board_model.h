@@ -37,10 +37,6 @@ enum ApplyResult {
   APPLY_REFUSED,  // the command does not fit the board; nothing changed
 };
 
-// The hexagon inside the xDim x yDim parallelogram: both corner triangles of
-// c = (yDim - 1) / 2 rows are cut off.
-int IsDisplaySpace(int xDim, int yDim, int x, int y);
-
 // An empty board of the given size, no moves highlighted, no status.
 void ClearDisplayBoard(DisplayBoard& board, int xDim, int yDim);
 

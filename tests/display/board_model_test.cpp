@@ -30,25 +30,6 @@ void ExpectCell(const DisplayBoard& board, int x, int y, int height, int owner, 
   EXPECT_EQ(cell.LifeFlag, life) << "cell " << x << "," << y;
 }
 
-TEST(DisplayShape, CutsBothCornersOfTheParallelogram) {
-  const struct {
-    int xDim, yDim, spaces;
-  } sizes[] = {{11, 5, 49}, {11, 6, 60}, {15, 9, 115}, {1, 1, 1}};
-  for (const auto& s : sizes) {
-    int spaces = 0;
-    for (int x = -1; x <= s.xDim; ++x) {
-      for (int y = -1; y <= s.yDim; ++y) spaces += IsDisplaySpace(s.xDim, s.yDim, x, y);
-    }
-    EXPECT_EQ(spaces, s.spaces) << s.xDim << "x" << s.yDim;
-  }
-  // A5, C5, A3, I1, K1 of the default board.
-  EXPECT_EQ(IsDisplaySpace(11, 5, 0, 0), 0);
-  EXPECT_EQ(IsDisplaySpace(11, 5, 2, 0), 1);
-  EXPECT_EQ(IsDisplaySpace(11, 5, 0, 2), 1);
-  EXPECT_EQ(IsDisplaySpace(11, 5, 8, 4), 1);
-  EXPECT_EQ(IsDisplaySpace(11, 5, 10, 4), 0);
-}
-
 struct MergeCase {
   const char* from;  // S lines for the two cells, then the M line
   const char* to;

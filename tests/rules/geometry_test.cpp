@@ -179,4 +179,28 @@ TEST(LargestBoard, FillsThePositionRecord) {
   EXPECT_EQ(SquareText(0, MAX_Y_DIM - 1), "A1");
 }
 
+// The shape rule on dimensions given as values, as the display uses it: the
+// settings play no part.
+TEST(IsOnBoardOfDimensions, CutsBothCornersWithoutTheSettings) {
+  SetDefaultConfiguration();
+  GlobCfg.BoardXDim = 3;
+  GlobCfg.BoardYDim = 3;
+  const struct {
+    int xDim, yDim, spaces;
+  } sizes[] = {{11, 5, 49}, {11, 6, 60}, {15, 9, 115}, {1, 1, 1}};
+  for (const auto& s : sizes) {
+    int spaces = 0;
+    for (int x = -1; x <= s.xDim; ++x) {
+      for (int y = -1; y <= s.yDim; ++y) spaces += IsOnBoard(x, y, s.xDim, s.yDim);
+    }
+    EXPECT_EQ(spaces, s.spaces) << s.xDim << "x" << s.yDim;
+  }
+  // A5, C5, A3, I1, K1 of the default board.
+  EXPECT_EQ(IsOnBoard(0, 0, 11, 5), 0);
+  EXPECT_EQ(IsOnBoard(2, 0, 11, 5), 1);
+  EXPECT_EQ(IsOnBoard(0, 2, 11, 5), 1);
+  EXPECT_EQ(IsOnBoard(8, 4, 11, 5), 1);
+  EXPECT_EQ(IsOnBoard(10, 4, 11, 5), 0);
+}
+
 }  // namespace
