@@ -98,6 +98,81 @@ void BM_EvaluateChild(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateChild);
 
+// The value from the sums, which every evaluation ends with.
+void BM_EvaluateWithSums(benchmark::State& state) {
+  Position p = GamePositions().Movement[1];
+  WeightSet w;
+  SetLevel(1000, w);
+  EvalSums sums;
+  GatherEvalSums(p, sums);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(EvaluateWithSums(p, sums, w));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_EvaluateWithSums);
+
+// The groups around each source of the position in turn, and whether each
+// of its moves removes anything, as the evaluation of a child decides it.
+void BM_MoveRemovesNothing(benchmark::State& state) {
+  const Position& p = GamePositions().Movement[1];
+  static Move moves[MAX_MOVES];
+  const int n = GetPossibleMoves(p, moves);
+  SourceRuns runs;
+  int i = 0;
+  for (auto _ : state) {
+    const Move& m = moves[i];
+    const int source = FlatIndex(m.X, m.Y);
+    FindSourceRuns(p, source, runs);
+    const int target = source + p.Board[m.X][m.Y].Height * FLAT_OFFSET[m.Dir];
+    benchmark::DoNotOptimize(MoveRemovesNothing(p, runs, m.Dir, target));
+    i = i + 1 == n ? 0 : i + 1;
+  }
+}
+BENCHMARK(BM_MoveRemovesNothing);
+
+// The life test on the board a move leaves, from the first neighbour of
+// the source of each move in turn.
+void BM_TestOfLifeAfterLeaving(benchmark::State& state) {
+  const Position& p = GamePositions().Movement[1];
+  static Move moves[MAX_MOVES];
+  const int n = GetPossibleMoves(p, moves);
+  int i = 0;
+  for (auto _ : state) {
+    const Move& m = moves[i];
+    const int source = FlatIndex(m.X, m.Y);
+    int start = source;
+    for (int d = 0; d < 6 && start == source; ++d) {
+      const int x = m.X + xF[d], y = m.Y + yF[d];
+      if (IsOccupied(p, x, y) == 1) start = FlatIndex(x, y);
+    }
+    benchmark::DoNotOptimize(TestOfLifeAfterLeaving(p, start, source, -1));
+    i = i + 1 == n ? 0 : i + 1;
+  }
+}
+BENCHMARK(BM_TestOfLifeAfterLeaving);
+
+// The context of a child made from its parent's, as the search descends.
+void BM_BeginChildEvalsAfterMove(benchmark::State& state) {
+  const Position& p = GamePositions().Movement[1];
+  static Move moves[MAX_MOVES];
+  const int n = GetPossibleMoves(p, moves);
+  EvalSums sums, childSums;
+  GatherEvalSums(p, sums);
+  static ChildEvalContext parent, child;
+  BeginChildEvals(parent, p, sums);
+  static Position children[MAX_MOVES];
+  static RemovedStacks removed[MAX_MOVES];
+  for (int k = 0; k < n; ++k) DoMoveCountingRemovals(p, moves[k], children[k], &removed[k]);
+  int i = 0;
+  for (auto _ : state) {
+    BeginChildEvalsAfterMove(child, parent, moves[i], removed[i], children[i], childSums);
+    benchmark::ClobberMemory();
+    i = i + 1 == n ? 0 : i + 1;
+  }
+}
+BENCHMARK(BM_BeginChildEvalsAfterMove);
+
 // From the first stack of the side to move.
 void BM_TestOfLife(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/support.h"
 #include "engine/progress.h"
@@ -473,7 +476,79 @@ int EvaluateWithSums(Position& p, const EvalSums& sums, const WeightSet& w) {
 namespace {
 // The value of a board with the given sums for activePlayer to move, and
 // its EndFlag; counts one evaluation.
+#if defined(__SSE2__)
+// The weighted sum of the counters of sums, term by term in the order of
+// the scalar form below. The counters are formed side by side: White's
+// packed fields minus Black's, with Black's fields onto a White and onto a
+// Black stack swapped, so that each group's last field is its landings
+// onto the enemy. Each product is rounded before it is added, as there.
+double WeightedSum(const EvalSums& sums, const WeightSet& w) {
+  const __m128i* landings = reinterpret_cast<const __m128i*>(sums.Landings);
+  const __m128i* stacks = reinterpret_cast<const __m128i*>(sums.StacksAndStones);
+  __m128d product[8];
+  __m128i moveFields[2];
+  for (int f = 0; f < 2; ++f) {
+    // Groups (f, 0) and (f, 1) of White, then of Black.
+    const __m128i white = _mm_loadu_si128(landings + f);
+    __m128i black = _mm_loadu_si128(landings + 2 + f);
+    black = _mm_shufflehi_epi16(_mm_shufflelo_epi16(black, 0xb4), 0xb4);
+    const __m128i fields = _mm_sub_epi16(white, black);
+    // Sign-extended: l = 0 in low, l = 1 in high; lanes M, ML, -, ME.
+    const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(fields, fields), 16);
+    const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(fields, fields), 16);
+    product[2 + f] =
+        _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpacklo_epi32(low, high)), _mm_loadu_pd(w.Moves[f]));
+    moveFields[f] = _mm_add_epi32(low, high);
+    // Lanes T(f, 0), S(f, 0), T(f, 1), S(f, 1).
+    const __m128i counts =
+        _mm_sub_epi32(_mm_loadu_si128(stacks + f), _mm_loadu_si128(stacks + 2 + f));
+    const __m128i paired = _mm_shuffle_epi32(counts, 0xd8);
+    product[f] = _mm_mul_pd(_mm_cvtepi32_pd(paired), _mm_loadu_pd(w.Towers[f]));
+    product[4 + f] =
+        _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(paired, paired)), _mm_loadu_pd(w.Score[f]));
+  }
+  const __m128i toLife = _mm_unpacklo_epi32(moveFields[0], moveFields[1]);
+  const __m128i toEnemy = _mm_unpackhi_epi32(moveFields[0], moveFields[1]);
+  product[6] =
+      _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(toLife, toLife)), _mm_loadu_pd(w.MovesToLife));
+  product[7] = _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(toEnemy, toEnemy)),
+                          _mm_loadu_pd(w.MovesToEnemy));
+  alignas(16) double term[8][2];
+  for (int k = 0; k < 8; ++k) _mm_store_pd(term[k], product[k]);
+  double value = 0.0;
+  for (int f = 0; f < 2; ++f) {
+    for (int l = 0; l < 2; ++l) {
+      value += term[f][l];
+      value += term[2 + f][l];
+      value += term[4 + f][l];
+    }
+    value += term[6][f];
+    value += term[7][f];
+  }
+  return value;
+}
+#endif
+
 int EvaluateSums(int activePlayer, const EvalSums& sums, const WeightSet& w, double& result) {
+  // Step 3 comes first: one draw on every call, used or not, made before
+  // the counters are read so that none of them waits across the call.
+  const double r = RandomReal();
+  const int endFlag = sums.FreeMovers == 0 ? 1 : 0;
+  double value = 0.0;
+#if defined(__SSE2__)
+  if (endFlag == 0) {
+    value = WeightedSum(sums, w) + w.Random * r;
+  } else {
+    for (int f = 0; f < 2; ++f)
+      for (int l = 0; l < 2; ++l) {
+        const uint64_t white = sums.StacksAndStones[SumGroup(WHITE, f, l)];
+        const uint64_t black = sums.StacksAndStones[SumGroup(BLACK, f, l)];
+        const int stones = static_cast<int>(static_cast<uint32_t>(white >> GROUP_STONES)) -
+                           static_cast<int>(static_cast<uint32_t>(black >> GROUP_STONES));
+        value += static_cast<double>(EXACT_VALUE_SCALE * stones);
+      }
+  }
+#else
   // Every counter is White's count minus Black's, named for the weight it
   // goes with. The first index is the IsFree result, the second the
   // LifeFlag. A White stack's enemy is Black and the other way round.
@@ -494,12 +569,8 @@ int EvaluateSums(int activePlayer, const EvalSums& sums, const WeightSet& w, dou
       movesToEnemy[f] += LandField(white, LAND_BLACK) - LandField(black, LAND_WHITE);
     }
   }
-  const int endFlag = sums.FreeMovers == 0 ? 1 : 0;
-  // Step 3. One draw on every call, used or not.
-  const double r = RandomReal();
 
   // Step 4. The sum, in a fixed order so that every build rounds alike.
-  double value = 0.0;
   if (endFlag == 0) {
     for (int f = 0; f < 2; ++f) {
       for (int l = 0; l < 2; ++l) {
@@ -515,6 +586,7 @@ int EvaluateSums(int activePlayer, const EvalSums& sums, const WeightSet& w, dou
     for (int f = 0; f < 2; ++f)
       for (int l = 0; l < 2; ++l) value += static_cast<double>(EXACT_VALUE_SCALE * stones[f][l]);
   }
+#endif
 
   // Step 5. Seen from the side to move.
   if (activePlayer == BLACK) value = -value;
