@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/settings.h"
 #include "display/board_model.h"
 #include "display/board_routes.h"
 #include "display/child_game.h"
@@ -26,8 +27,9 @@
 namespace {
 constexpr int DEFAULT_GAME_PORT = 9998;
 constexpr int DEFAULT_HTTP_PORT = 9999;
-constexpr int DEFAULT_X_DIM = 11;
-constexpr int DEFAULT_Y_DIM = 5;
+// The game's standard board, unless --board names another.
+constexpr int DEFAULT_X_DIM = STANDARD_BOARD.XDim;
+constexpr int DEFAULT_Y_DIM = STANDARD_BOARD.YDim;
 constexpr int MAX_PORT = 65535;
 // How long a game may take to say goodbye, and to die of SIGTERM.
 constexpr int QUIT_WAIT_MS = 3000;
