@@ -443,13 +443,15 @@ void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& fro
 }
 
 int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, EvalSums& childSums,
-                  double& value) {
+                  double& value, int* removedNothing) {
   const BoardTables& t = CurrentBoardTables();
   const Position& parent = *ctx.Parent;
   const int source = FlatIndex(m.X, m.Y);
   const int target = source + ctx.MoverHeight[source] * FLAT_OFFSET[m.Dir];
   if (source != ctx.Source) WorkOutSource(ctx, t, source);
-  if (MoveRemovesNothing(parent, ctx.Runs, m.Dir, target) == 1) {
+  const int keepsAll = MoveRemovesNothing(parent, ctx.Runs, m.Dir, target);
+  if (removedNothing != nullptr) *removedNothing = keepsAll;
+  if (keepsAll == 1) {
     ChildSumsWithoutRemovals(ctx, t, source, target, childSums);
   } else {
     DoMoveCountingRemovals(parent, m, ctx.Child, &ctx.Removed);

@@ -126,6 +126,7 @@ void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& fro
 // Value, seen from its side to move, and returns its EndFlag, exactly as
 // EvaluatePosition on the child would. A child that removes nothing, the
 // usual kind, is never made: only the stacks the move can change are
-// looked at on the parent's board.
+// looked at on the parent's board. When removedNothing is not null, it
+// receives MoveRemovesNothing of the move.
 int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, EvalSums& childSums,
-                  double& value);
+                  double& value, int* removedNothing = nullptr);

@@ -12,15 +12,15 @@
 namespace {
 // Level d serves the node searched with remaining depth d, so the nodes on
 // the current path never overwrite each other: its move list, the value,
-// EndFlag and feature sums of each child, the evaluation context of its
-// children, and the one child it searches at a time, made whole only then.
-// The positions and moves are allocated once, on the first search, and kept
-// to the end.
+// EndFlag and feature sums of each child, whether its move removes nothing, the evaluation context
+// of its children, and the one child it searches at a time, made whole only then. The positions and
+// moves are allocated once, on the first search, and kept to the end.
 Position* TmpPositions[MAX_SEARCH_DEPTH + 1];
 Move* TmpMoves[MAX_SEARCH_DEPTH + 1];
 int BuffersReady = 0;
 double TmpValues[MAX_SEARCH_DEPTH + 1][MAX_MOVES];
 int TmpEndFlags[MAX_SEARCH_DEPTH + 1][MAX_MOVES];
+int TmpKeepsAll[MAX_SEARCH_DEPTH + 1][MAX_MOVES];
 EvalSums TmpSums[MAX_SEARCH_DEPTH + 1][MAX_MOVES];
 ChildEvalContext TmpContexts[MAX_SEARCH_DEPTH + 1];
 
@@ -63,7 +63,7 @@ void SortByValue(int n, ValueOf value, int* order) {
   }
 }
 
-double SearchNode(const Position& position, const EvalSums& sums, int depth, double Treshold,
+double SearchNode(Position& position, const EvalSums& sums, int depth, double Treshold,
                   const WeightSet& w, int ToplevelFlag, Move& bestMove, int& exactFlag);
 }  // namespace
 
@@ -77,16 +77,21 @@ double GetBestMove(const Position& position, int depth, double Treshold, const W
   if (depth < 0 || depth > MAX_SEARCH_DEPTH)
     ErrorExit("GetBestMove: Error: Search depth %i out of range 0 to %i!\n", depth,
               MAX_SEARCH_DEPTH);
+  // The search makes moves on its own copy of the root and takes them back.
+  static Position root;
+  root = position;
   EvalSums sums;
-  GatherEvalSums(position, sums);
-  BeginChildEvals(TmpContexts[depth], position, sums);
-  return SearchNode(position, sums, depth, Treshold, w, ToplevelFlag, bestMove, exactFlag);
+  GatherEvalSums(root, sums);
+  BeginChildEvals(TmpContexts[depth], root, sums);
+  return SearchNode(root, sums, depth, Treshold, w, ToplevelFlag, bestMove, exactFlag);
 }
 
 namespace {
 // GetBestMove on a position whose board has the feature sums given, with
-// the evaluation context of its depth bound to it already.
-double SearchNode(const Position& position, const EvalSums& sums, int depth, double Treshold,
+// the evaluation context of its depth bound to it already. A child that
+// removes nothing is searched on position itself, with its move taken
+// back afterwards; position is as it was when the call returns.
+double SearchNode(Position& position, const EvalSums& sums, int depth, double Treshold,
                   const WeightSet& w, int ToplevelFlag, Move& bestMove, int& exactFlag) {
   // Step 1. The buffers, once.
   if (BuffersReady == 0) AllocateBuffers();
@@ -94,6 +99,7 @@ double SearchNode(const Position& position, const EvalSums& sums, int depth, dou
   Move* moves = TmpMoves[depth];
   double* values = TmpValues[depth];
   int* endFlags = TmpEndFlags[depth];
+  int* keepsAll = TmpKeepsAll[depth];
   EvalSums* childSums = TmpSums[depth];
   ChildEvalContext& context = TmpContexts[depth];
 
@@ -150,7 +156,7 @@ double SearchNode(const Position& position, const EvalSums& sums, int depth, dou
   // promising first. Children where neither side can move keep their exact
   // value. A child is made whole only when it is searched.
   for (int i = 0; i < n; ++i)
-    endFlags[i] = EvaluateChild(context, moves[i], w, childSums[i], values[i]);
+    endFlags[i] = EvaluateChild(context, moves[i], w, childSums[i], values[i], &keepsAll[i]);
   int order[MAX_MOVES];
   RemovedStacks removed;
   SortByValue(
@@ -168,12 +174,22 @@ double SearchNode(const Position& position, const EvalSums& sums, int depth, dou
     if (endFlags[c] != 0) {
       v = -values[c];
     } else {
-      DoMoveCountingRemovals(position, moves[c], child, &removed);
-      child.Value = values[c];
-      child.EndFlag = 0;
-      BeginChildEvalsAfterMove(TmpContexts[depth - 1], context, moves[c], removed, child,
+      // The context of this depth is done with position: every child has
+      // been evaluated.
+      Position& made = keepsAll[c] == 1 ? position : child;
+      MoveUndo undo;
+      if (keepsAll[c] == 1) {
+        MakeMoveWithoutRemovals(position, moves[c], undo);
+        removed.Count = 0;
+      } else {
+        DoMoveCountingRemovals(position, moves[c], child, &removed);
+      }
+      made.Value = values[c];
+      made.EndFlag = 0;
+      BeginChildEvalsAfterMove(TmpContexts[depth - 1], context, moves[c], removed, made,
                                childSums[c]);
-      v = SearchNode(child, childSums[c], depth - 1, -best, w, 0, bestMove, exactFlag);
+      v = SearchNode(made, childSums[c], depth - 1, -best, w, 0, bestMove, exactFlag);
+      if (keepsAll[c] == 1) TakeBackMove(position, moves[c], undo);
     }
     if (v >= Treshold) {
       cutFlag = 1;

@@ -107,6 +107,33 @@ void DoMove(const Position& prev, const Move& m, Position& next) {
   DoMoveCountingRemovals(prev, m, next);
 }
 
+void MakeMoveWithoutRemovals(Position& p, const Move& m, MoveUndo& undo) {
+  Cell* cells = FlatCells(p);
+  const int s = FlatIndex(m.X, m.Y);
+  const int t = s + cells[s].Height * FLAT_OFFSET[m.Dir];
+  undo.Source = cells[s];
+  undo.Target = cells[t];
+  undo.ActivePlayer = p.ActivePlayer;
+  undo.Value = p.Value;
+  undo.EndFlag = p.EndFlag;
+  p.ActivePlayer = 1 - p.ActivePlayer;
+  p.Value = -p.Value;
+  cells[t].Height += undo.Source.Height;
+  cells[t].LifeFlag |= undo.Source.LifeFlag;
+  cells[t].Owner = undo.Source.Owner;
+  cells[s] = Cell{0, 0, EMPTY};
+}
+
+void TakeBackMove(Position& p, const Move& m, const MoveUndo& undo) {
+  Cell* cells = FlatCells(p);
+  const int s = FlatIndex(m.X, m.Y);
+  cells[s] = undo.Source;
+  cells[s + undo.Source.Height * FLAT_OFFSET[m.Dir]] = undo.Target;
+  p.ActivePlayer = undo.ActivePlayer;
+  p.Value = undo.Value;
+  p.EndFlag = undo.EndFlag;
+}
+
 int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
                            RemovedStacks* removed) {
   const BoardTables& t = CurrentBoardTables();

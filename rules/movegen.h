@@ -16,6 +16,21 @@ inline void DoPassMove(const Position& prev, Position& next) {
   next.ActivePlayer = 1 - prev.ActivePlayer;
   next.Value = -prev.Value;
 }
+// What a move made on a position itself changed, so that it can be taken
+// back: the source and the target as they were, and the fields a search
+// changes in a child.
+struct MoveUndo {
+  Cell Source;
+  Cell Target;
+  int32_t ActivePlayer;
+  double Value;
+  int32_t EndFlag;
+};
+// DoMove on p itself, for a move that MoveRemovesNothing has found to
+// remove nothing: only the source and the target change, and no group is
+// tested. TakeBackMove undoes it exactly.
+void MakeMoveWithoutRemovals(Position& p, const Move& m, MoveUndo& undo);
+void TakeBackMove(Position& p, const Move& m, const MoveUndo& undo);
 // The stacks a move removed, by flat index (see rules/board_tables.h); each
 // space at most once.
 struct RemovedStacks {

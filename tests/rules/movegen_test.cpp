@@ -542,6 +542,17 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
         SourceRuns runs;
         FindSourceRuns(p, source, runs);
         EXPECT_EQ(MoveRemovesNothing(p, runs, m.Dir, target), gone.empty() ? 1 : 0);
+        if (gone.empty()) {
+          // Made on the position itself and taken back.
+          Position q = p;
+          MoveUndo undo;
+          MakeMoveWithoutRemovals(q, m, undo);
+          ASSERT_TRUE(plain::SamePosition(q, slow));
+          q.EndFlag = 1 - q.EndFlag;
+          q.Value = 7.5;
+          TakeBackMove(q, m, undo);
+          ASSERT_TRUE(plain::SamePosition(q, p));
+        }
         // The life test on the board the move leaves before any removal,
         // from each neighbour of the source.
         Position left = p;
