@@ -112,24 +112,25 @@ void BM_EvaluateWithSums(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateWithSums);
 
-// The groups around each source of the position in turn, and whether each
-// of its moves removes anything, as the evaluation of a child decides it.
-void BM_MoveRemovesNothing(benchmark::State& state) {
+// The groups around each source of the position in turn, and what each of
+// its moves removes, as the evaluation of a child finds it.
+void BM_FindRemovals(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];
   static Move moves[MAX_MOVES];
   const int n = GetPossibleMoves(p, moves);
   SourceRuns runs;
+  RemovedStacks removed;
   int i = 0;
   for (auto _ : state) {
     const Move& m = moves[i];
     const int source = FlatIndex(m.X, m.Y);
     FindSourceRuns(p, source, runs);
     const int target = source + p.Board[m.X][m.Y].Height * FLAT_OFFSET[m.Dir];
-    benchmark::DoNotOptimize(MoveRemovesNothing(p, runs, m.Dir, target));
+    benchmark::DoNotOptimize(FindRemovals(p, runs, m.Dir, target, removed));
     i = i + 1 == n ? 0 : i + 1;
   }
 }
-BENCHMARK(BM_MoveRemovesNothing);
+BENCHMARK(BM_FindRemovals);
 
 // The life test on the board a move leaves, from the first neighbour of
 // the source of each move in turn.

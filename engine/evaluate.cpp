@@ -89,33 +89,6 @@ inline uint64_t StackAndStones(int h) {
   return 1 + (static_cast<uint64_t>(static_cast<uint32_t>(h)) << GROUP_STONES);
 }
 
-// IsFree on a flat index, asking for a neighbour without a stack, which
-// holds EMPTY, just as the full gathering sees it.
-inline int FreeByOwner(const BoardTables& t, const Cell* cells, int i) {
-  if (t.BorderFlag[i] != 0) return 1;
-  // (Owner & 3) + 1 has bit 2 set for EMPTY alone.
-  unsigned any = 0;
-  for (int d = 0; d < 6; ++d)
-    any |= (static_cast<unsigned>(cells[i + FLAT_OFFSET[d]].Owner) & 3u) + 1u;
-  return static_cast<int>(any >> 2 & 1u);
-}
-
-inline StackTerm TermOfStack(const BoardTables& t, const Cell* cells, int i) {
-  const Cell& cell = cells[i];
-  const uint8_t* to = LandingRow(t, i, cell.Height);
-  uint64_t sum = 0;
-  for (int d = 0; d < 6; ++d)
-    if (to[d] != OFF_BOARD) sum += LandCode(cells[to[d]]);
-  StackTerm term;
-  term.Landings = sum;
-  term.StacksAndStones = StackAndStones(cell.Height);
-  term.F = FreeByOwner(t, cells, i);
-  term.Group = SumGroup(cell.Owner, term.F, cell.LifeFlag & 1);
-  term.Count = LandField(sum, LAND_STACK);
-  term.Mover = term.F == 1 && term.Count != 0 ? 1 : 0;
-  return term;
-}
-
 inline void AddTerm(const StackTerm& term, EvalSums& sums) {
   sums.Landings[term.Group] += term.Landings;
   sums.StacksAndStones[term.Group] += term.StacksAndStones;
@@ -137,20 +110,38 @@ constexpr int RECOUNT_SPACES = 8;
 // The term of a parent's stack, worked out on first use from the context's
 // copy of the parent's board, so the terms stay valid for all its
 // children.
+// The term of stack i of a board in the form of a context's.
+inline void TermOnBits(const BoardTables& t, const uint8_t* bits, const uint8_t* heights, int i,
+                       StackTerm& term) {
+  const int h = heights[i];
+  term.Landings = LandingsOnBits(bits, LandingRow(t, i, h));
+  term.StacksAndStones = StackAndStones(h);
+  term.F = FreeOnBits(t, bits, i);
+  term.Group = SumGroup(OwnerOfBits(bits[i]), term.F, LifeOfBits(bits[i]));
+  term.Count = LandField(term.Landings, LAND_STACK);
+  term.Mover = term.F == 1 && term.Count != 0 ? 1 : 0;
+}
+
 const StackTerm& ParentTerm(ChildEvalContext& ctx, const BoardTables& t, int i) {
   if (ctx.TermStamp[i] != ctx.Stamp) {
     ctx.TermStamp[i] = ctx.Stamp;
-    const unsigned bits = ctx.LandBits[i];
-    const int h = ctx.MoverHeight[i];
-    StackTerm& term = ctx.Terms[i];
-    term.Landings = LandingsOnBits(ctx.LandBits, LandingRow(t, i, h));
-    term.StacksAndStones = StackAndStones(h);
-    term.F = FreeOnBits(t, ctx.LandBits, i);
-    term.Group = SumGroup(OwnerOfBits(bits), term.F, LifeOfBits(bits));
-    term.Count = LandField(term.Landings, LAND_STACK);
-    term.Mover = term.F == 1 && term.Count != 0 ? 1 : 0;
+    TermOnBits(t, ctx.LandBits, ctx.MoverHeight, i, ctx.Terms[i]);
   }
   return ctx.Terms[i];
+}
+
+// GatherEvalSums on a board in the form of a context's.
+void GatherOnBits(const BoardTables& t, const uint8_t* bits, const uint8_t* heights,
+                  EvalSums& sums) {
+  sums = EvalSums{};
+  for (int k = 0; k < t.NumSpaces; ++k) {
+    const int i = t.Spaces[k];
+    if (heights[i] == 0) continue;
+    StackTerm term;
+    TermOnBits(t, bits, heights, i, term);
+    AddTerm(term, sums);
+    sums.MaxHeight = Max(sums.MaxHeight, heights[i]);
+  }
 }
 
 // Works out what the leaving of the stack on source changes: the moving
@@ -287,16 +278,31 @@ void ChildSumsWithoutRemovals(ChildEvalContext& ctx, const BoardTables& t, int s
 // exactly these stacks are taken away as they stood and added as they
 // stand.
 void ChildSumsWithRemovals(ChildEvalContext& ctx, const BoardTables& t, int source, int target,
-                           const Position& child, const uint8_t* removed, int numRemoved,
-                           EvalSums& childSums) {
+                           const uint8_t* removed, int numRemoved, EvalSums& childSums) {
+  // The child's board: the source empties, the target takes the merged
+  // stack, which may itself be among the removed ones.
+  uint8_t* bitsAfter = ctx.ChildBits;
+  uint8_t* heightsAfter = ctx.ChildHeights;
+  std::memcpy(bitsAfter, ctx.LandBits, sizeof ctx.ChildBits);
+  std::memcpy(heightsAfter, ctx.MoverHeight, sizeof ctx.ChildHeights);
+  const unsigned moverBits = ctx.LandBits[source];
+  const int height = FlatCells(*ctx.Parent)[target].Height + ctx.MoverHeight[source];
+  bitsAfter[target] = static_cast<uint8_t>((moverBits & ~BIT_LIFE) |
+                                           ((moverBits | ctx.LandBits[target]) & BIT_LIFE));
+  heightsAfter[target] = static_cast<uint8_t>(height);
+  bitsAfter[source] = 0;
+  heightsAfter[source] = 0;
+  for (int k = 0; k < numRemoved; ++k) {
+    bitsAfter[removed[k]] = 0;
+    heightsAfter[removed[k]] = 0;
+  }
   if (numRemoved > MAX_RECOUNTED_REMOVALS || (numRemoved + 2) * RECOUNT_SPACES > t.NumSpaces) {
-    GatherEvalSums(child, childSums);
+    GatherOnBits(t, bitsAfter, heightsAfter, childSums);
     return;
   }
   const uint8_t* heights = ctx.MoverHeight;
-  const Cell* after = FlatCells(child);
   childSums = *ctx.Sums;
-  childSums.MaxHeight = Max(ctx.Sums->MaxHeight, after[target].Height);
+  childSums.MaxHeight = Max(ctx.Sums->MaxHeight, height);
   RaiseStamp(ctx.RecountStamp, ctx.RecountMark, sizeof ctx.RecountMark);
 
   // Step 1. The changed cells, then the stacks that land on them or stand
@@ -322,7 +328,7 @@ void ChildSumsWithRemovals(ChildEvalContext& ctx, const BoardTables& t, int sour
     for (const uint8_t* e = t.Ray[t.RayBegin[c]]; e != t.Ray[rayEnd]; e += 2) {
       if (heights[e[0]] == e[1]) mark(e[0]);
     }
-    if (after[c].Owner != EMPTY) continue;
+    if (bitsAfter[c] != 0) continue;
     // A neighbour outside the rectangle reads c, which is marked already.
     const uint8_t* around = t.NeighbourOrSelf[c];
     for (int d = 0; d < 6; ++d)
@@ -333,7 +339,11 @@ void ChildSumsWithRemovals(ChildEvalContext& ctx, const BoardTables& t, int sour
   for (int k = 0; k < numRecount; ++k) {
     const int j = recount[k];
     if (heights[j] != 0) SubtractTerm(ParentTerm(ctx, t, j), childSums);
-    if (IsMoverOwner(after[j].Owner) == 1) AddTerm(TermOfStack(t, after, j), childSums);
+    if (heightsAfter[j] != 0) {
+      StackTerm term;
+      TermOnBits(t, bitsAfter, heightsAfter, j, term);
+      AddTerm(term, childSums);
+    }
   }
 }
 
@@ -449,15 +459,12 @@ int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, Eval
   const int source = FlatIndex(m.X, m.Y);
   const int target = source + ctx.MoverHeight[source] * FLAT_OFFSET[m.Dir];
   if (source != ctx.Source) WorkOutSource(ctx, t, source);
-  const int keepsAll = MoveRemovesNothing(parent, ctx.Runs, m.Dir, target);
-  if (removedNothing != nullptr) *removedNothing = keepsAll;
-  if (keepsAll == 1) {
+  const int removals = FindRemovals(parent, ctx.Runs, m.Dir, target, ctx.Removed);
+  if (removedNothing != nullptr) *removedNothing = removals == 0 ? 1 : 0;
+  if (removals == 0)
     ChildSumsWithoutRemovals(ctx, t, source, target, childSums);
-  } else {
-    DoMoveCountingRemovals(parent, m, ctx.Child, &ctx.Removed);
-    ChildSumsWithRemovals(ctx, t, source, target, ctx.Child, ctx.Removed.Cells, ctx.Removed.Count,
-                          childSums);
-  }
+  else
+    ChildSumsWithRemovals(ctx, t, source, target, ctx.Removed.Cells, ctx.Removed.Count, childSums);
   return EvaluateSums(1 - parent.ActivePlayer, childSums, w, value);
 }
 

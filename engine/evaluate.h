@@ -106,12 +106,13 @@ struct ChildEvalContext {
   NearTerm Near[MAX_NEAR_STACKS];
   uint32_t NearStamp[MAX_CELLS] = {};
   uint8_t NearIndex[MAX_CELLS];
-  // Marks of the stacks recounted for a child with removals, and that
-  // child, the one kind that is made whole.
+  // Marks of the stacks recounted for a child with removals, the stacks it
+  // removes, and its board in the form of the parent's above.
   uint32_t RecountStamp = 0;
   uint32_t RecountMark[MAX_CELLS] = {};
-  Position Child;
   RemovedStacks Removed;
+  uint8_t ChildBits[MAX_CELLS + 1];
+  uint8_t ChildHeights[MAX_CELLS + 1];
 };
 
 void BeginChildEvals(ChildEvalContext& ctx, const Position& parent, const EvalSums& parentSums);
@@ -126,7 +127,8 @@ void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& fro
 // Value, seen from its side to move, and returns its EndFlag, exactly as
 // EvaluatePosition on the child would. A child that removes nothing, the
 // usual kind, is never made: only the stacks the move can change are
-// looked at on the parent's board. When removedNothing is not null, it
-// receives MoveRemovesNothing of the move.
+// looked at on the parent's board; a child with removals is recounted on
+// a copy of the context's board. When removedNothing is not null, it
+// receives 1 when the move removes nothing, else 0.
 int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, EvalSums& childSums,
                   double& value, int* removedNothing = nullptr);

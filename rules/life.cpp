@@ -70,6 +70,40 @@ int TestOfLifeAfterLeaving(const Position& p, int start, int vacated, int gainsL
   return 0;
 }
 
+// The walk that finds no life has reached exactly the group of start, so
+// its cells are listed as they are marked.
+int TestOfLifeAfterRemovals(const Position& p, int start, int vacated, int gainsLife,
+                            uint8_t* removed, int& numRemoved) {
+  const Cell* cells = FlatCells(p);
+  const BoardTables& t = CurrentBoardTables();
+  RaiseStamp(VisitStamp, VisitMark, sizeof VisitMark);
+  const uint32_t stamp = VisitStamp;
+  for (int k = 0; k < numRemoved; ++k) VisitMark[removed[k]] = stamp;
+  if (VisitMark[start] == stamp) return 0;
+  if (cells[start].LifeFlag == 1 || start == gainsLife) return 1;
+  VisitMark[start] = stamp;
+  VisitMark[vacated] = stamp;
+  uint8_t* group = removed + numRemoved;
+  int size = 0;
+  group[size++] = static_cast<uint8_t>(start);
+  int pending = 0;
+  PendingCells[pending++] = static_cast<uint8_t>(start);
+  while (pending > 0) {
+    const int i = PendingCells[--pending];
+    const uint8_t* around = t.NeighbourOrSelf[i];
+    for (int d = 0; d < 6; ++d) {
+      const int j = around[d];
+      if (VisitMark[j] == stamp || cells[j].Height == 0) continue;
+      if (cells[j].LifeFlag == 1 || j == gainsLife) return 1;
+      VisitMark[j] = stamp;
+      PendingCells[pending++] = static_cast<uint8_t>(j);
+      group[size++] = static_cast<uint8_t>(j);
+    }
+  }
+  numRemoved += size;
+  return 0;
+}
+
 void KillDeathGroup(Position& p, int x, int y) { KillDeathGroupAtCell(p, FlatIndex(x, y)); }
 
 // A cell is emptied when it is reached, which also marks it as visited.

@@ -27,6 +27,12 @@ int TestOfLifeAtCell(const Position& p, int start);
 // the target of a move holds a stack before and after it. start is not
 // the vacated cell.
 int TestOfLifeAfterLeaving(const Position& p, int start, int vacated, int gainsLife);
+// The same with the cells removed[0] to removed[numRemoved - 1], groups
+// found dead before, holding no stack either. When the group of start is
+// dead its cells are appended to removed and counted in numRemoved; a start
+// in an earlier dead group is dead and adds nothing.
+int TestOfLifeAfterRemovals(const Position& p, int start, int vacated, int gainsLife,
+                            uint8_t* removed, int& numRemoved);
 // Returns the number of stacks it removes and, when removed is not null,
 // writes their flat indices there.
 int KillDeathGroupAtCell(Position& p, int start, uint8_t* removed = nullptr);

@@ -221,15 +221,28 @@ void FindSourceRuns(const Position& prev, int source, SourceRuns& runs) {
 
 // With a life stone the moving stack takes it to the target, so the
 // board left depends on the target; DoMove tests every candidate unless
-// the jumped-over line joins a single run to the target.
-int MoveRemovesNothing(const Position& prev, const SourceRuns& runs, int dir, int target) {
-  if (runs.Life == 0) return runs.KeepsAll;
-  const Cell* cells = FlatCells(prev);
-  if (runs.Count <= 1 && LineIsUnbroken(cells, runs.Source, FLAT_OFFSET[dir], runs.Height) == 1)
-    return 1;
-  for (int i = 0; i < runs.Count; ++i)
-    if (TestOfLifeAfterLeaving(prev, runs.Cand[i], runs.Source, target) == 0) return 0;
-  return 1;
+// the jumped-over line joins a single run to the target. Without one,
+// DoMove stops once a single candidate is left untested.
+int FindRemovals(const Position& prev, const SourceRuns& runs, int dir, int target,
+                 RemovedStacks& removed) {
+  removed.Count = 0;
+  const int n = runs.Count;
+  int dead = 0;
+  if (runs.Life == 1) {
+    if (n <= 1 && LineIsUnbroken(FlatCells(prev), runs.Source, FLAT_OFFSET[dir], runs.Height) == 1)
+      return 0;
+    for (int i = 0; i < n; ++i)
+      dead += 1 - TestOfLifeAfterRemovals(prev, runs.Cand[i], runs.Source, target, removed.Cells,
+                                          removed.Count);
+    return dead;
+  }
+  if (n <= 1 || runs.KeepsAll == 1) return 0;
+  for (int k = 0; k < n; ++k) {
+    if (n - dead <= 1) break;
+    dead += 1 - TestOfLifeAfterRemovals(prev, runs.Cand[k], runs.Source, -1, removed.Cells,
+                                        removed.Count);
+  }
+  return dead;
 }
 
 int GetNumMoves(const Position& p) {

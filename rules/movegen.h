@@ -26,8 +26,8 @@ struct MoveUndo {
   double Value;
   int32_t EndFlag;
 };
-// DoMove on p itself, for a move that MoveRemovesNothing has found to
-// remove nothing: only the source and the target change, and no group is
+// DoMove on p itself, for a move that FindRemovals has found to remove
+// nothing: only the source and the target change, and no group is
 // tested. TakeBackMove undoes it exactly.
 void MakeMoveWithoutRemovals(Position& p, const Move& m, MoveUndo& undo);
 void TakeBackMove(Position& p, const Move& m, const MoveUndo& undo);
@@ -58,11 +58,12 @@ struct SourceRuns {
   int KeepsAll;
 };
 void FindSourceRuns(const Position& prev, int source, SourceRuns& runs);
-// 1 when DoMove(prev, m, next) removes nothing, so that next differs from
-// prev only on the source and the target; decided on prev, without making
-// next. runs holds FindSourceRuns for the source of m, target is its
-// flat index.
-int MoveRemovesNothing(const Position& prev, const SourceRuns& runs, int dir, int target);
+
+// The stacks DoMove(prev, m, next) removes, found on prev without making
+// next, into removed (each space once, in no particular order); returns the
+// number of removals DoMoveCountingRemovals counts, 0 when nothing goes.
+int FindRemovals(const Position& prev, const SourceRuns& runs, int dir, int target,
+                 RemovedStacks& removed);
 
 // During setup the empty spaces, afterwards the stack moves of the side to
 // move; 0 after setup means that side must pass.

@@ -541,7 +541,11 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
         const int target = FlatIndex(sx + h * xF[m.Dir], sy + h * yF[m.Dir]);
         SourceRuns runs;
         FindSourceRuns(p, source, runs);
-        EXPECT_EQ(MoveRemovesNothing(p, runs, m.Dir, target), gone.empty() ? 1 : 0);
+        RemovedStacks found;
+        EXPECT_EQ(FindRemovals(p, runs, m.Dir, target, found), removals);
+        std::vector<int> foundCells(found.Cells, found.Cells + found.Count);
+        std::sort(foundCells.begin(), foundCells.end());
+        EXPECT_EQ(foundCells, gone);
         if (gone.empty()) {
           // Made on the position itself and taken back.
           Position q = p;
