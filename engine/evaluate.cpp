@@ -459,7 +459,12 @@ int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, Eval
   const int source = FlatIndex(m.X, m.Y);
   const int target = source + ctx.MoverHeight[source] * FLAT_OFFSET[m.Dir];
   if (source != ctx.Source) WorkOutSource(ctx, t, source);
-  const int removals = FindRemovals(parent, ctx.Runs, m.Dir, target, ctx.Removed);
+  // Most sources carry no life stone and keep every group whatever their
+  // target.
+  const SourceRuns& runs = ctx.Runs;
+  const int removals = runs.Life == 0 && (runs.Count <= 1 || runs.KeepsAll == 1)
+                           ? 0
+                           : FindRemovals(parent, runs, m.Dir, target, ctx.Removed);
   if (removedNothing != nullptr) *removedNothing = removals == 0 ? 1 : 0;
   if (removals == 0)
     ChildSumsWithoutRemovals(ctx, t, source, target, childSums);

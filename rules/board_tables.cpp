@@ -35,6 +35,7 @@ void BuildBoardTables() {
       t.CellX[i] = static_cast<uint8_t>(x);
       t.CellY[i] = static_cast<uint8_t>(y);
       t.BorderFlag[i] = (y == 0 || y == yDim - 1 || x == 0 || x == xDim - 1) ? 1 : 0;
+      t.CenterDist[i] = static_cast<uint16_t>(CenterDistance(x, y));
       t.NeighbourMask[i] = 0;
       for (int k = 0; k < 7; ++k)
         if (inRect(x + DIR_X[k], y + DIR_Y[k])) t.NeighbourMask[i] |= static_cast<uint8_t>(1 << k);

@@ -64,6 +64,9 @@ struct BoardTables {
   // without looking at the neighbours.
   uint8_t BorderFlag[MAX_CELLS];
 
+  // CenterDistance of each flat index.
+  uint16_t CenterDist[MAX_CELLS];
+
   // Bit k is set when the neighbour in direction entry k (0 to 6, entry 6
   // repeating 0) lies inside the rectangle.
   uint8_t NeighbourMask[MAX_CELLS];

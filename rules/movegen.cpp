@@ -55,8 +55,7 @@ inline void OrderByCenterDistance(const BoardTables& t, const int cand[3], int n
   order[2] = 2;
   for (int i = 1; i < n; ++i) {
     order[i] = i;
-    if (CenterDistance(t.CellX[cand[i]], t.CellY[cand[i]]) >
-        CenterDistance(t.CellX[cand[order[0]]], t.CellY[cand[order[0]]])) {
+    if (t.CenterDist[cand[i]] > t.CenterDist[cand[order[0]]]) {
       order[i] = order[0];
       order[0] = i;
     }

@@ -65,7 +65,7 @@ TEST_P(BoardTablesTest, ColumnRangesHoldExactlyTheSpacesOfEachColumn) {
     }
 }
 
-TEST_P(BoardTablesTest, CellCoordinatesBorderFlagsAndNeighbourMasks) {
+TEST_P(BoardTablesTest, CellCoordinatesBorderFlagsCentreDistancesAndNeighbourMasks) {
   const BoardTables& t = CurrentBoardTables();
   for (int x = 0; x < GlobCfg.BoardXDim; ++x)
     for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
@@ -76,6 +76,7 @@ TEST_P(BoardTablesTest, CellCoordinatesBorderFlagsAndNeighbourMasks) {
       const bool border =
           y == 0 || y == GlobCfg.BoardYDim - 1 || x == 0 || x == GlobCfg.BoardXDim - 1;
       EXPECT_EQ(t.BorderFlag[i], border ? 1 : 0) << x << "," << y;
+      EXPECT_EQ(t.CenterDist[i], CenterDistance(x, y)) << x << "," << y;
       for (int k = 0; k < 7; ++k) {
         const bool inside = InRect(x + xF[k], y + yF[k]);
         EXPECT_EQ((t.NeighbourMask[i] >> k & 1) == 1, inside) << x << "," << y << " entry " << k;
