@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,6 +42,7 @@ const char* const SECURITY_POLICY =
     "img-src 'self'";
 const char* const KEEPALIVE_COMMENT = ": still here\n\n";
 
+struct HttpConnection;
 struct StreamClient;
 
 struct Route {
@@ -62,6 +64,12 @@ struct WebServer {
   // context's own: declared before it, so they go after it.
   std::atomic<int> Connections{0};
   std::atomic<int> Streams{0};
+  // The connections still reading a request, the longest waiting first:
+  // at the connection limit the first of them makes room for a new one.
+  // Left by the connections themselves, so it too goes after the context.
+  std::list<HttpConnection*> Reading;
+  // Of the connections, those closed to make room and not yet gone.
+  int Closing = 0;
   // Declared before the sockets, timers and streams below, which belong
   // to it, so that it goes after them.
   net::io_context Io{1};
@@ -83,13 +91,21 @@ struct HttpConnection {
   beast::flat_buffer Buffer;
   std::optional<http::request_parser<http::string_body>> Parser;
   http::response<http::string_body> Response;
+  // Its place in Server.Reading while ReadingFlag is set.
+  std::list<HttpConnection*>::iterator ReadingPlace;
+  int ReadingFlag = 0;
+  int ClosingFlag = 0;
   HttpConnection(WebServer& server, tcp::socket socket)
       : Server(server),
         Stream(std::move(socket)),
         Buffer(static_cast<size_t>(server.Limits.MaxRequestHead + server.Limits.MaxRequestBody)) {
     ++Server.Connections;
   }
-  ~HttpConnection() { --Server.Connections; }
+  ~HttpConnection() {
+    if (ReadingFlag) Server.Reading.erase(ReadingPlace);
+    if (ClosingFlag) --Server.Closing;
+    --Server.Connections;
+  }
 };
 
 // One open event stream: the socket alone, its queue of unsent text, and
@@ -351,7 +367,16 @@ void AnswerRequest(const ConnectionPtr& connection) {
   SendResponse(connection, reply, request.Method == "HEAD", keepAliveFlag);
 }
 
+void StopReading(HttpConnection& connection) {
+  if (!connection.ReadingFlag) return;
+  connection.ReadingFlag = 0;
+  connection.Server.Reading.erase(connection.ReadingPlace);
+}
+
 void ReadRequest(const ConnectionPtr& connection) {
+  connection->ReadingFlag = 1;
+  connection->ReadingPlace =
+      connection->Server.Reading.insert(connection->Server.Reading.end(), connection.get());
   connection->Parser.emplace();
   const WebServerLimits& limits = connection->Server.Limits;
   connection->Parser->header_limit(static_cast<std::uint32_t>(limits.MaxRequestHead));
@@ -362,6 +387,7 @@ void ReadRequest(const ConnectionPtr& connection) {
   http::async_read(
       connection->Stream, connection->Buffer, *connection->Parser,
       [connection](beast::error_code ec, size_t) {
+        StopReading(*connection);
         if (!ec) {
           AnswerRequest(connection);
         } else if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
@@ -378,6 +404,32 @@ void ReadRequest(const ConnectionPtr& connection) {
       });
 }
 
+// At the connection limit: closes the connection that has waited longest
+// for its request head, or else for the rest of its request, so that clients
+// holding connections idle cannot keep the page away. Event streams and
+// connections being answered are never closed for this. Returns 0 when
+// there is none to close.
+int MakeRoom(WebServer& server) {
+  HttpConnection* oldest = nullptr;
+  for (HttpConnection* connection : server.Reading) {
+    if (!connection->Parser->is_header_done()) {
+      oldest = connection;
+      break;
+    }
+    if (!oldest) oldest = connection;
+  }
+  if (!oldest) return 0;
+  StopReading(*oldest);
+  oldest->ClosingFlag = 1;
+  ++server.Closing;
+  // Its read ends with an error and lets the connection go; the socket is
+  // closed now, so the descriptor is free for the new one.
+  beast::error_code ignored;
+  oldest->Stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+  oldest->Stream.close();
+  return 1;
+}
+
 void AcceptNext(WebServer& server) {
   server.Acceptor.async_accept([&server](beast::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted) return;
@@ -388,7 +440,10 @@ void AcceptNext(WebServer& server) {
       });
       return;
     }
-    if (server.Connections.load() < server.Limits.MaxConnections) {
+    // A connection closed to make room is counted until its read's handler
+    // has run and let it go; it no longer holds a descriptor.
+    if (server.Connections.load() - server.Closing < server.Limits.MaxConnections ||
+        MakeRoom(server)) {
       ReadRequest(std::make_shared<HttpConnection>(server, std::move(socket)));
     }  // else the socket closes here, unanswered
     AcceptNext(server);

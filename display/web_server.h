@@ -24,7 +24,9 @@ struct WebServerLimits {
   // The board page posts nothing; small forms and JSON fit. Larger: 413.
   int MaxRequestBody = 4096;
   // Below the usual limit of 1024 descriptors per process, with room for
-  // the game's sockets; further connections are closed at once.
+  // the game's sockets. At the limit a new connection takes the place of
+  // the one that has waited longest for its request; when every connection
+  // is an event stream or being answered, it is closed at once.
   int MaxConnections = 900;
   // Counted within the connections; each open page holds one. Further
   // streams are refused with 503.

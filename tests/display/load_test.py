@@ -14,6 +14,9 @@ the median /state time is within --goal-ms. The smoke run (--smoke) uses
 small counts and checks only that every stream received every update and
 every request was answered; it asserts no time.
 
+With --slow 1000 the slow clients and the streams together hold more
+connections than the server takes (900); the page must still be answered.
+
 Every loop is bounded: by its count, by the deadline of one step, and by
 the deadline of the whole run.
 

@@ -123,6 +123,23 @@ void AddTestRoutes(WebServer* server) {
     return 0;
   });
   AddEventStream(server, "/events", [] { return std::string("first"); });
+  // Far more than the socket buffers of a client that does not read hold,
+  // so that its response stays under way.
+  AddRoute(server, "GET", "/big", [](const HttpRequest&, HttpResponse& response) {
+    response.Body = std::string(8 << 20, 'b') + "end";
+  });
+}
+
+// 1 when the server has closed fd within waitMs (the read sees the end).
+int ClosedByServer(int fd, int waitMs) {
+  pollfd watch{fd, POLLIN, 0};
+  if (poll(&watch, 1, waitMs) <= 0) return 0;
+  char buffer[256];
+  return recv(fd, buffer, sizeof buffer, MSG_PEEK | MSG_DONTWAIT) <= 0;
+}
+
+std::string AskPage(int port) {
+  return Exchange(port, "GET /hello HTTP/1.1\r\nConnection: close\r\n\r\n");
 }
 
 struct RequestCase {
@@ -317,6 +334,7 @@ TEST(WebServer, RefusesStreamsAndConnectionsBeyondItsLimits) {
   WebServerLimits limits;
   limits.MaxEventStreams = 2;
   limits.MaxConnections = 4;
+  limits.RequestDeadlineMs = 60000;  // room is made by the limit alone
   TestServer test(limits, AddTestRoutes);
   std::vector<int> streams;
   for (int i = 0; i < 2; ++i) {
@@ -329,21 +347,107 @@ TEST(WebServer, RefusesStreamsAndConnectionsBeyondItsLimits) {
       Exchange(test.Port, "GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   EXPECT_EQ(refused.compare(0, 12, "HTTP/1.1 503"), 0) << refused;
 
-  // Two streams and two idle connections fill the server; a fifth
-  // connection is closed unanswered, and the page answers again as soon as
-  // one goes.
+  // Two streams and two idle connections fill the server. A new connection
+  // takes the place of the idle one that came first; filled again, of the
+  // next.
   const int idle1 = Connect(test.Port);
   const int idle2 = Connect(test.Port);
   ASSERT_TRUE(WaitFor([&] { return CountConnections(test.Server) == 4; }));
-  EXPECT_EQ(Exchange(test.Port, "GET /hello HTTP/1.1\r\nConnection: close\r\n\r\n"), "");
-  close(idle1);
-  ASSERT_TRUE(WaitFor([&] { return CountConnections(test.Server) == 3; }));
-  EXPECT_NE(Exchange(test.Port, "GET /hello HTTP/1.1\r\nConnection: close\r\n\r\n").find("hello"),
-            std::string::npos);
+  EXPECT_NE(AskPage(test.Port).find("hello"), std::string::npos);
+  EXPECT_TRUE(ClosedByServer(idle1, WAIT_MS));
+  EXPECT_FALSE(ClosedByServer(idle2, 0));
+  const int idle3 = Connect(test.Port);
+  ASSERT_TRUE(WaitFor([&] { return CountConnections(test.Server) == 4; }));
+  EXPECT_NE(AskPage(test.Port).find("hello"), std::string::npos);
+  EXPECT_TRUE(ClosedByServer(idle2, WAIT_MS));
+  EXPECT_FALSE(ClosedByServer(idle3, 0));
+  close(idle3);
+  EXPECT_TRUE(WaitFor([&] { return CountConnections(test.Server) == 2; }));
+
+  // Streams and connections being answered are never closed to make room:
+  // with two of each, a new connection is closed unanswered.
+  std::vector<int> answering;
+  std::vector<std::string> replies(2);
+  for (int i = 0; i < 2; ++i) {
+    answering.push_back(Connect(test.Port, 4096));
+    SendAll(answering.back(), "GET /big HTTP/1.1\r\nConnection: close\r\n\r\n");
+    ReadUntil(answering.back(), replies[i],
+              [](const std::string& t) { return t.find("\r\n\r\n") != t.npos; });
+  }
+  ASSERT_EQ(CountConnections(test.Server), 4);
+  EXPECT_EQ(AskPage(test.Port), "");
+  PushEvent(test.Server, "/events", "still open");
+  for (int fd : streams) {
+    std::string text;
+    ReadUntil(fd, text, [](const std::string& t) { return t.find("still open") != t.npos; });
+    EXPECT_NE(text.find("data: still open\n\n"), std::string::npos);
+  }
+  for (int i = 0; i < 2; ++i) {
+    std::string& reply = replies[i];
+    ReadUntil(answering[i], reply, [](const std::string&) { return false; });
+    EXPECT_EQ(reply.compare(0, 15, "HTTP/1.1 200 OK"), 0);
+    EXPECT_EQ(reply.compare(reply.size() - 3, 3, "end"), 0) << reply.size() << " bytes";
+    close(answering[i]);
+  }
+  ASSERT_TRUE(WaitFor([&] { return CountConnections(test.Server) == 2; }));
+  EXPECT_NE(AskPage(test.Port).find("hello"), std::string::npos);
   close(streams[0]);
   ASSERT_TRUE(WaitFor([&] { return CountEventStreams(test.Server) == 1; }));
+  close(idle1);
   close(idle2);
   close(streams[1]);
+}
+
+// A client that holds every connection idle, and opens more as the server
+// closes them, cannot keep the page away: round after round the page is
+// answered and the oldest idle connections make way. A connection that has
+// sent its head and is still sending its body goes only after every one
+// still in its head.
+TEST(WebServer, ThePageStaysReachableWhileAClientHoldsEveryConnectionIdle) {
+  WebServerLimits limits;
+  limits.MaxConnections = 40;
+  limits.RequestDeadlineMs = 60000;  // room is made by the limit alone
+  TestServer test(limits, AddTestRoutes);
+  const int posting = Connect(test.Port);
+  SendAll(posting, "POST /echo HTTP/1.1\r\nConnection: close\r\nContent-Length: 4\r\n\r\nab");
+  // A kept-alive connection waits for its next head like any idle one.
+  const int kept = Connect(test.Port);
+  SendAll(kept, "GET /hello HTTP/1.1\r\n\r\n");
+  std::string keptText;
+  ReadUntil(kept, keptText, [](const std::string& t) { return t.find("hello") != t.npos; });
+  std::vector<int> idle;  // in the order they were opened
+  constexpr int ROUNDS = 30;
+  constexpr int PER_ROUND = 3;
+  int answered = 0;
+  for (int round = 0; round < ROUNDS; ++round) {
+    // Fill every free place, and a few more.
+    while (static_cast<int>(idle.size()) < limits.MaxConnections + PER_ROUND * (round + 1)) {
+      idle.push_back(Connect(test.Port));
+      // Half of them have begun their head.
+      if (idle.size() % 2) SendAll(idle.back(), "GET /hello HTTP/1.1\r\nX-Idle: 1\r\n");
+    }
+    ASSERT_TRUE(WaitFor([&] { return CountConnections(test.Server) == limits.MaxConnections; }))
+        << "round " << round << ": " << CountConnections(test.Server);
+    answered += AskPage(test.Port).find("hello") != std::string::npos;
+  }
+  EXPECT_EQ(answered, ROUNDS);
+  EXPECT_TRUE(ClosedByServer(kept, WAIT_MS));
+  // The oldest idle connections were closed, the newest are open: all
+  // places but the post's and the one the last page request freed.
+  const int opened = static_cast<int>(idle.size());
+  const int stillOpen = limits.MaxConnections - 2;
+  for (int i = 0; i < opened; ++i) {
+    const int oldFlag = i < opened - stillOpen;
+    EXPECT_EQ(ClosedByServer(idle[i], oldFlag ? WAIT_MS : 0), oldFlag)
+        << "idle connection " << i << " of " << opened;
+  }
+  // The post, still in its body, was kept and is answered once whole.
+  SendAll(posting, "cd");
+  EXPECT_NE(ReadUntilClosed(posting).find("POST /echo abcd"), std::string::npos);
+  close(posting);
+  close(kept);
+  for (int fd : idle) close(fd);
+  EXPECT_TRUE(WaitFor([&] { return CountConnections(test.Server) == 0; }));
 }
 
 TEST(WebServer, ClosesAStreamWhoseClientStopsReading) {
