@@ -154,9 +154,10 @@ def run(display_binary, game_binary, work_dir):
         for connection in idle:
             connection.settimeout(WAIT)
             assert connection.recv(64) == b'', 'an idle connection got data'
-        log = display.output()
-        assert 'a newer game connection took over' in log, log
-        assert 'sent no valid line' in log, log
+        # The display logs a closed connection after closing it, so its lines
+        # may still be on their way through the pipe.
+        display.wait_for_output('a newer game connection took over')
+        display.wait_for_output('sent no valid line')
     finally:
         for connection in idle:
             connection.close()
