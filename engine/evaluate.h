@@ -115,6 +115,33 @@ struct ChildEvalContext {
   uint8_t ChildHeights[MAX_CELLS + 1];
 };
 
+// The stack moves of the side to move on the parent of ctx, read from its
+// compact board: VisitStackMoves(parent, visit) exactly, in the same order.
+template <typename Visit>
+inline int VisitChildMoves(const ChildEvalContext& ctx, Visit visit) {
+  const BoardTables& t = CurrentBoardTables();
+  const uint8_t* bits = ctx.LandBits;
+  // The bit of the side to move: 4 for White, 8 for Black.
+  const unsigned own = 4u << ctx.Parent->ActivePlayer;
+  const int numSpaces = t.NumSpaces;
+  int count = 0;
+  for (int k = 0; k < numSpaces; ++k) {
+    const int i = t.Spaces[k];
+    if ((bits[i] & own) == 0) continue;
+    if (t.BorderFlag[i] == 0 &&
+        (bits[i + FLAT_OFFSET[0]] & bits[i + FLAT_OFFSET[1]] & bits[i + FLAT_OFFSET[2]] &
+         bits[i + FLAT_OFFSET[3]] & bits[i + FLAT_OFFSET[4]] & bits[i + FLAT_OFFSET[5]] & 1u) != 0)
+      continue;
+    const uint8_t* landing = LandingRow(t, i, ctx.MoverHeight[i]);
+    for (int d = 0; d < 6; ++d) {
+      if ((bits[landing[d]] & 1u) == 0) continue;
+      ++count;
+      if (visit(Move{NORMAL_MOVE, t.CellX[i], t.CellY[i], d}) == 1) return count;
+    }
+  }
+  return count;
+}
+
 void BeginChildEvals(ChildEvalContext& ctx, const Position& parent, const EvalSums& parentSums);
 // The same for the child that DoMoveCountingRemovals(from's parent, m,
 // child, &removed) made, whose sums EvaluateChild gave: the board is

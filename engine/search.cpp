@@ -115,7 +115,7 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
     double best = LOW_INIT_VALUE;
     Move bestSoFar{};
     int cutFlag = 0;
-    n = VisitStackMoves(position, [&](const Move& m) {
+    n = VisitChildMoves(context, [&](const Move& m) {
       double value;
       if (EvaluateChild(context, m, w, childSums[0], value) == 0) exactFlag = 0;
       const double v = -value;
@@ -135,7 +135,11 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
       return -best;
     }
   } else {
-    n = GetPossibleMoves(position, moves);
+    n = 0;
+    VisitChildMoves(context, [moves, &n](const Move& m) {
+      moves[n++] = m;
+      return 0;
+    });
   }
 
   // Step 4. No move: the side to move passes, which costs one ply.

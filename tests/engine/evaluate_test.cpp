@@ -356,6 +356,18 @@ TEST(EvaluateChild, FollowsTheBoardAlongLinesOfPlay) {
       else
         BeginChildEvalsAfterMove(context, contexts[(ply + 1) % 2], lastMove, lastRemoved, parent,
                                  parentSums[ply % 2]);
+      // The moves the search reads from the context's board.
+      std::vector<Move> visited;
+      VisitChildMoves(context, [&visited](const Move& m) {
+        visited.push_back(m);
+        return 0;
+      });
+      ASSERT_EQ(static_cast<int>(visited.size()), n);
+      for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(visited[i].X, moves[i].X) << "move " << i;
+        ASSERT_EQ(visited[i].Y, moves[i].Y) << "move " << i;
+        ASSERT_EQ(visited[i].Dir, moves[i].Dir) << "move " << i;
+      }
       for (int i : order) {
         SCOPED_TRACE(testing::Message() << "ply " << ply << " move " << moves[i].X << ","
                                         << moves[i].Y << " dir " << moves[i].Dir);
