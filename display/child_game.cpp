@@ -140,6 +140,9 @@ int StartChildGame(const std::string& program, const std::vector<std::string>& a
   posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+  // Nothing else of the display's: not its listening sockets, not the web
+  // server's descriptors, whatever flags their libraries gave them.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   // The display ignores SIGPIPE and blocks its stop signals; the game
   // starts with neither.
   posix_spawnattr_t attributes;

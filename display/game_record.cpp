@@ -104,6 +104,12 @@ int TakeLinkUpdate(GameRecord& record, const DisplayBoard& board, int xDim, int 
   const int active = status.FinishedFlag ? activeAtEnd : status.ActivePlayer;
   RebuildPosition(board, active, 0, p);
   p.SetupCount = SetupFlagOf(record, p, n);
+  // The end of the game names no side to move; the one recorded before for
+  // the same board stands.
+  if (status.FinishedFlag && entry.KnownFlag &&
+      std::memcmp(entry.Pos.Board, p.Board, sizeof p.Board) == 0) {
+    p.ActivePlayer = entry.Pos.ActivePlayer;
+  }
   // The same position again (a redraw, a refused move) keeps its values.
   const int samePositionFlag = entry.KnownFlag && SamePosition(entry.Pos, p);
   if (!samePositionFlag) {

@@ -445,8 +445,10 @@ std::string SessionJsonLocked(PlaySession& s) {
   out += "\",";
   AppendInt(out, "exitStatus", s.ExitStatus);
   AppendBool(out, "waiting", s.WaitingFlag && s.Queue.empty());
+  AppendInt(out, "queued", static_cast<int>(s.Queue.size()));
   AppendBool(out, "running", s.RunningFlag);
-  AppendBool(out, "humanToMove", HumanToMove(s));
+  // The player may move once the board the game waits in has arrived too.
+  AppendBool(out, "humanToMove", HumanToMove(s) && WaitingEntry(s) != nullptr);
   AppendInt(out, "level", s.Level);
   AppendInt(out, "players", s.Players);
   AppendInt(out, "highlighting", s.Highlighting);

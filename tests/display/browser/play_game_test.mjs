@@ -1,0 +1,286 @@
+// Plays a whole game in the browser through tessaly-display --play, in
+// headless Chromium: a small board against the computer at a low level, by
+// clicks only, to its score. On the way one action the game refuses (its
+// message must appear), one undo, and afterwards the analysis with its
+// graph and the marked half-moves. Checks the request guards, a game
+// program that ends by itself, and keeps a screenshot for the README.
+//
+// Usage: node play_game_test.mjs <tessaly-display> <screenshot-dir>
+
+import assert from 'node:assert/strict';
+import {spawn} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+
+import {WAIT_MS, killOnExit, launchBrowser, stopChild} from './helpers.mjs';
+
+const [displayBinary, artefactDir] = process.argv.slice(2);
+if (!displayBinary || !artefactDir) {
+  console.error('usage: node play_game_test.mjs <tessaly-display> <screenshot-dir>');
+  process.exit(2);
+}
+const TEST_TIMEOUT_MS = 150000;
+const ANALYSIS_WAIT_MS = 60000;
+// A game of 13 spaces has 13 placements and a few stack moves.
+const MAX_TURNS = 150;
+const CONFIG = ['BOARD_X_DIM 5', 'BOARD_Y_DIM 3', 'NUM_LIFE_STONES 1', 'NUM_HUMAN_PLAYERS 1',
+                'COMPUTER_COLOR 1', 'COMPUTER_LEVEL 1200', 'RANDOM_SEED 7', 'PRINT_STATUS_FLAG 1'];
+
+// Starts the display in dir; resolves with its page address and token.
+function startPlaying(dir, gameOptions = []) {
+  const args = ['--play', '--game-port=0', '--http-port=0', '--board=5x3'];
+  if (gameOptions.length) args.push('--', ...gameOptions);
+  const child = spawn(path.resolve(displayBinary), args, {cwd: dir,
+                                                          stdio: ['ignore', 'pipe', 'pipe']});
+  killOnExit(child);
+  let stderr = '';
+  child.stderr.on('data', (d) => { stderr += d; });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    const timer = setTimeout(() => reject(new Error('display did not start: ' + out)), WAIT_MS);
+    child.on('exit', (code) => reject(new Error(`display exited early (${code}): ${stderr}`)));
+    child.stdout.on('data', (d) => {
+      out += d;
+      const page = out.match(/board page at (http:\/\/127\.0\.0\.1:(\d+)\/\?token=([0-9a-f]+))/);
+      if (page) {
+        clearTimeout(timer);
+        resolve({child, url: page[1], port: Number(page[2]), token: page[3],
+                 stderr: () => stderr});
+      }
+    });
+  });
+}
+
+function post(port, body, headers) {
+  return new Promise((resolve, reject) => {
+    const request = http.request({host: '127.0.0.1', port, method: 'POST', path: '/action',
+                                  headers: {'Content-Type': 'text/plain', ...headers}},
+                                 (response) => {
+      let text = '';
+      response.on('data', (d) => { text += d; });
+      response.on('end', () => resolve({status: response.statusCode, text}));
+    });
+    request.on('error', reject);
+    request.setTimeout(WAIT_MS, () => request.destroy(new Error('no answer')));
+    request.end(body);
+  });
+}
+
+const controls = (page) => page.evaluate(() => ({...document.getElementById('controls').dataset}));
+const messages = (page) => page.$$eval('#messages li', (nodes) => nodes.map((n) => n.textContent));
+
+const pageErrors = [];
+
+// Waits for test(arg) on the page; a time-out says what the page showed.
+async function waitFor(page, test, arg, what, timeout = WAIT_MS) {
+  await page.waitForFunction(test, arg, {timeout}).catch(async (e) => {
+    const server = await page.evaluate(async () => {
+      const state = await (await fetch('/state')).json();
+      const p = state.play;
+      return {version: state.version, shown: document.getElementById('board').dataset.version,
+
+              waiting: p.waiting, moveNr: p.moveNr, humanToMove: p.humanToMove, queued: p.queued,
+              connection: document.getElementById('connection').textContent};
+    }).catch((x) => String(x));
+    throw new Error(`waiting for ${what}: ${JSON.stringify(await controls(page))}, ` +
+                    `the server says ${JSON.stringify(server)}, ` +
+                    `script errors ${JSON.stringify(pageErrors)}, progress ` +
+                    `"${await page.locator('#analysis-progress').textContent()}", notice ` +
+                    `"${await page.locator('#notice').textContent()}", messages ` +
+                    `${(await messages(page)).slice(-6).join(' | ')}: ${e.message}`);
+  });
+}
+
+const waitForControls = (page, test, what, timeout) => waitFor(page, test, null, what, timeout);
+
+// The page is ready for a click when the player is to move or the game is over.
+const READY = () => {
+  const d = document.getElementById('controls').dataset;
+  return d.child !== 'starting' && (d.humanToMove === '1' || d.finished === '1' ||
+                                    d.child === 'ended');
+};
+
+async function waitForMessage(page, text) {
+  await waitFor(
+      page, (t) => [...document.querySelectorAll('#messages li')].some((n) => n.textContent === t),
+      text, `the message "${text}"`);
+}
+
+async function run(workDir, state) {
+  fs.mkdirSync(artefactDir, {recursive: true});
+  fs.writeFileSync(path.join(workDir, 'tessaly.cfg'), CONFIG.map((l) => l + '\n').join(''));
+  const display = await startPlaying(workDir);
+  state.display = display;
+
+  // Step 1. The guards: no token, a foreign origin, a wrong Host, a bad
+  // action, a save name that leaves the folder, a huge body.
+  const token = {'X-Tessaly-Token': display.token};
+  assert.equal((await post(display.port, 'undo', {})).status, 403, 'no token');
+  assert.equal((await post(display.port, 'undo', {'X-Tessaly-Token': '0'.repeat(32)})).status,
+               403, 'wrong token');
+  assert.equal((await post(display.port, 'undo', {...token, Origin: 'http://evil.example'}))
+                   .status, 403, 'foreign origin');
+  assert.equal((await post(display.port, 'undo', {...token, Host: 'evil.example'})).status, 403,
+               'foreign host');
+  for (const body of ['quit', 'move A3-C3\n/quit', 'save ../outside', 'load /etc/passwd']) {
+    const answer = await post(display.port, body, token);
+    assert.equal(answer.status, 400, body);
+    assert.ok(JSON.parse(answer.text).message.length > 0, `a reason for ${body}`);
+  }
+  assert.equal((await post(display.port, 'x'.repeat(100000), token)).status, 413, 'huge body');
+
+  // Step 2. The page, and one action the game refuses: nothing to undo.
+  const browser = await launchBrowser();
+  state.browser = browser;
+  const context = await browser.newContext({viewport: {width: 1180, height: 900}});
+  const page = await context.newPage();
+  const errors = pageErrors;
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(display.url);
+  await waitForControls(page, READY, 'the first move');
+  assert.match(await page.locator('#play-status').textContent(), /White to place a stone/);
+  assert.equal(await page.getAttribute('link[rel="icon"]', 'href'), '/favicon.svg');
+  await page.click('#undo');
+  await waitForMessage(page, 'There is nothing to undo!');
+
+  // Step 3. The whole game by clicks. Every move the page offers must be
+  // taken: the game prints no error for any of them.
+  let undone = false, stackMoves = 0, passes = 0;
+  const before = (await messages(page)).length;
+  for (let turn = 0; turn < MAX_TURNS; turn++) {
+    await waitForControls(page, READY, `turn ${turn}`);
+    const c = await controls(page);
+    if (c.finished === '1' || c.child === 'ended') break;
+    const moveNr = Number(c.moveNr);
+    if (!undone && c.setup === '1' && moveNr >= 4) {
+      // Undo takes back our placement and the computer's answer.
+      await page.click('#undo');
+      await waitFor(page, (n) => Number(document.getElementById('controls').dataset.moveNr) === n,
+                    moveNr - 2, 'the undo');
+      undone = true;
+      continue;
+    }
+    if (c.mustPass === '1') {
+      await page.click('#pass');
+      passes++;
+    } else if (c.setup === '1') {
+      const targets = page.locator('#board g.cell[data-target="1"]');
+      assert.ok(await targets.count() > 0, 'empty spaces are offered');
+      await targets.first().click();
+    } else {
+      const stacks = page.locator('#board g.cell[data-selectable="1"]');
+      assert.ok(await stacks.count() > 0, 'stacks that can move are offered');
+      await stacks.last().click();
+      const targets = page.locator('#board g.cell[data-target="1"]');
+      assert.ok(await targets.count() > 0, 'the picked stack has somewhere to land');
+      await targets.first().click();
+      stackMoves++;
+    }
+    await waitFor(page, (n) => {
+      const d = document.getElementById('controls').dataset;
+      return Number(d.moveNr) > n || d.finished === '1';
+    }, moveNr, `the answer to the click at half-move ${moveNr}`);
+  }
+  const end = await controls(page);
+  assert.equal(end.finished, '1', 'the game reached its end');
+  assert.ok(undone, 'one undo was made');
+  assert.ok(stackMoves > 0, 'stack moves were played by clicks');
+  const refused = (await messages(page)).slice(before).filter((m) => m.startsWith('Error'));
+  assert.deepEqual(refused, [], 'the game refused none of the moves the page offered');
+  const result = await page.locator('#play-status').textContent();
+  assert.match(result, /^(White wins|Black wins|The game ended in a standoff)/, result);
+  assert.match(await page.locator('#status').textContent(), /Game finished!  SCORE: \d+:\d+/);
+  const maxMoveNr = Number(end.maxMoveNr);
+  const listed = await page.$$eval('#move-list li', (nodes) => nodes.map((n) => n.textContent));
+  assert.equal(listed.length, maxMoveNr + 1, 'every half-move is in the list');
+  assert.ok(listed.slice(1).every((t) => /^\d+\. ([A-E][1-3](-[A-E][1-3])?|PASS)$/.test(t)),
+            `moves in the game's notation: ${listed.join(' ')}`);
+  assert.ok(await page.locator('#graph circle.value-point').count() > 0,
+            "the computer's values are drawn");
+  console.log(`page caught up by asking: ${await page.getAttribute('#board', 'data-polled')}`);
+  console.log(`game: ${maxMoveNr} half-moves, ${stackMoves} stack moves and ${passes} passes ` +
+              `by clicks; ${result}`);
+
+  // Step 4. A click on an entry of the list steps there; Analyse returns
+  // to it afterwards and leaves the game as it was.
+  await page.click(`#move-list li[data-n="${maxMoveNr - 1}"]`);
+  await waitFor(page, (n) => Number(document.getElementById('controls').dataset.moveNr) === n,
+                maxMoveNr - 1, 'the step back');
+  await waitForControls(page, () => document.getElementById('controls').dataset.waiting === '1',
+                        'the game after the step back');
+  const statusBefore = await page.locator('#status').textContent();
+  await page.fill('#analyse-level', '1200');
+  await page.click('#analyse');
+  await waitForControls(
+      page, () => document.getElementById('analysis-progress').dataset.state === 'done',
+      'the end of the analysis', ANALYSIS_WAIT_MS);
+  await waitForControls(page, () => document.getElementById('controls').dataset.waiting === '1',
+                        'the game after the analysis');
+  await waitFor(page, (n) => Number(document.getElementById('controls').dataset.moveNr) === n,
+                maxMoveNr - 1, 'the return to where the game was');
+  assert.equal((await controls(page)).maxMoveNr, String(maxMoveNr), 'the game is unchanged');
+  assert.equal(await page.locator('#status').textContent(), statusBefore);
+  const analysed = await page.locator('#graph circle.analysed-point').count();
+  assert.ok(analysed >= stackMoves, `analysed positions drawn: ${analysed}`);
+  assert.ok(await page.locator('#graph polyline.analysed-line').count() === 1);
+  const worst = await page.$$eval('#worst li', (nodes) => nodes.map((n) => n.textContent));
+  assert.ok(worst.length > 0 && worst.length <= 6, `worst half-moves: ${worst.join('; ')}`);
+  assert.ok(worst.every((t) => /^(White|Black), half-move \d+ .*: lost \d+\.\d\d$/.test(t)),
+            worst.join('; '));
+  assert.equal(await page.locator('#graph rect.worst-mark').count(), worst.length);
+  assert.equal(await page.locator('#move-list li.worst').count(), worst.length);
+  await page.screenshot({path: path.join(artefactDir, 'play_game.png'), fullPage: true});
+
+  // Step 5. A narrow screen keeps the board readable: it fills the width.
+  await page.setViewportSize({width: 360, height: 740});
+  const box = await page.locator('#board').boundingBox();
+  assert.ok(box.width > 300 && box.width <= 360, `board width on a phone: ${box.width}`);
+  await page.screenshot({path: path.join(artefactDir, 'play_game_narrow.png'), fullPage: true});
+  assert.deepEqual(errors, [], 'script errors on the page');
+
+  // Step 6. Closing the display ends the game with the quit command.
+  const code = await stopChild(display.child);
+  assert.equal(code, 0, 'the display stops cleanly');
+  assert.match(display.stderr(), /the game program ended \(exit status 0\)/);
+  state.display = null;
+
+  // Step 7. A game program that ends by itself is shown as ended.
+  const failing = await startPlaying(workDir, ['-level=x']);
+  state.display = failing;
+  const second = await context.newPage();
+  await second.goto(failing.url);
+  await waitForControls(second, () => document.getElementById('controls').dataset.child === 'ended',
+                        'the end of the failing game');
+  assert.match(await second.locator('#play-status').textContent(),
+               /^The game program ended \(exit status 1\)/);
+  assert.ok((await messages(second)).some((m) => m.includes('"level"')),
+            "the game's own complaint is shown");
+}
+
+const workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessaly-play-'));
+const state = {};
+async function cleanUp() {
+  if (state.browser) await state.browser.close();
+  if (state.display) {
+    await stopChild(state.display.child);
+    process.stderr.write(state.display.stderr());
+  }
+  fs.rmSync(workDir, {recursive: true, force: true});
+}
+
+const watchdog = setTimeout(async () => {
+  console.error('play game test: timed out');
+  await cleanUp().catch(() => {});
+  process.exit(1);
+}, TEST_TIMEOUT_MS);
+run(workDir, state).then(cleanUp).then(() => {
+  clearTimeout(watchdog);
+  console.log('play game test: all checks passed');
+}, async (error) => {
+  clearTimeout(watchdog);
+  console.error('play game test failed:', error);
+  await cleanUp().catch(() => {});
+  process.exit(1);
+});
