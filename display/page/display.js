@@ -292,11 +292,11 @@ function renderPlay(play) {
   if (play.level >= 0 && document.activeElement !== level) level.value = play.level;
   const players = document.getElementById('players');
   if (play.players >= 0 && document.activeElement !== players) players.value = play.players;
-  if (play.hint) {
-    document.getElementById('notice').textContent =
-        `Hint: ${play.hint.text === 'PASS' ? 'pass' : play.hint.text}, value ` +
-        `${play.hint.value.toFixed(2)}${play.hint.exact ? ' (exact, in stones)' : ''}.`;
-  }
+  // The hint holds for the position it was asked in, for the side to move.
+  setText('hint-text', play.hint ?
+      `Hint: ${play.hint.text === 'PASS' ? 'pass' : play.hint.text}, value ` +
+      `${play.hint.value.toFixed(2)}${play.hint.exact ? ' (exact, in stones)' : ''} for ` +
+      `${SIDE_NAMES[play.active] || 'the side to move'}.` : '');
   renderMoveList(play);
   renderGraph(play);
   renderMessages(play);
@@ -348,8 +348,12 @@ function renderGraph(play) {
   const py = (v) => top + (height - top - bottom) * (1 - (squash(v) + span) / (2 * span));
   make('line', {class: 'axis', x1: left, y1: py(0), x2: width - right, y2: py(0)}, svg);
   make('line', {class: 'axis', x1: left, y1: top, x2: left, y2: height - bottom}, svg);
+  const placed = [];
   for (const v of [0, 1, -1, 10, -10, 100, -100, 1000, -1000, 10000, -10000]) {
     if (squash(Math.abs(v)) > span + 1e-9) continue;
+    // A label closer than a line of text to one already placed is left out.
+    if (placed.some((y) => Math.abs(py(v) - y) < 11)) continue;
+    placed.push(py(v));
     const label = make('text', {class: 'graph-label', x: left - 4, y: py(v) + 4}, svg);
     label.textContent = v > 0 ? `+${v}` : v < 0 ? `−${-v}` : '0';
   }

@@ -1,8 +1,8 @@
 // Plays a whole game in the browser through tessaly-display --play, in
 // headless Chromium: a small board against the computer at a low level, by
 // clicks only, to its score. On the way one action the game refuses (its
-// message must appear), one undo, and afterwards the analysis with its
-// graph and the marked half-moves. Checks the request guards, a game
+// message must appear), one undo and a hint, and afterwards a save and the
+// analysis with its graph and the marked half-moves. Checks the request guards, a game
 // program that ends by itself, and keeps a screenshot for the README.
 //
 // Usage: node play_game_test.mjs <tessaly-display> <screenshot-dir>
@@ -147,7 +147,7 @@ async function run(workDir, state) {
 
   // Step 3. The whole game by clicks. Every move the page offers must be
   // taken: the game prints no error for any of them.
-  let undone = false, stackMoves = 0, passes = 0;
+  let undone = false, hinted = false, stackMoves = 0, passes = 0;
   const before = (await messages(page)).length;
   for (let turn = 0; turn < MAX_TURNS; turn++) {
     await waitForControls(page, READY, `turn ${turn}`);
@@ -170,6 +170,16 @@ async function run(workDir, state) {
       assert.ok(await targets.count() > 0, 'empty spaces are offered');
       await targets.first().click();
     } else {
+      if (!hinted) {
+        // The hint: the game's evaluation, drawn as an arrow with its value.
+        await page.click('#hint');
+        await waitFor(page, () => document.querySelector('#board g[data-arrow="hint"]') !== null &&
+                                  document.getElementById('controls').dataset.humanToMove === '1',
+                      null, 'the hint');
+        assert.match(await page.locator('#hint-text').textContent(),
+                     /^Hint: [A-E][1-3]-[A-E][1-3], value -?\d+\.\d\d/);
+        hinted = true;
+      }
       const stacks = page.locator('#board g.cell[data-selectable="1"]');
       assert.ok(await stacks.count() > 0, 'stacks that can move are offered');
       await stacks.last().click();
@@ -203,7 +213,19 @@ async function run(workDir, state) {
   console.log(`game: ${maxMoveNr} half-moves, ${stackMoves} stack moves and ${passes} passes ` +
               `by clicks; ${result}`);
 
-  // Step 4. A click on an entry of the list steps there; Analyse returns
+  assert.ok(hinted, 'a hint was asked for');
+
+  // Step 4. Save under a name of the page: the game writes it in its folder.
+  await page.fill('#save-name', '../outside');
+  await page.click('#save');
+  await waitFor(page, () => document.getElementById('notice').classList.contains('refused'), null,
+                'the refusal of a name outside the folder');
+  await page.fill('#save-name', 'played-in-browser');
+  await page.click('#save');
+  await waitForMessage(page, 'Saving game was successful.');
+  assert.ok(fs.existsSync(path.join(workDir, 'played-in-browser.klg')), 'the saved game');
+
+  // Step 5. A click on an entry of the list steps there; Analyse returns
   // to it afterwards and leaves the game as it was.
   await page.click(`#move-list li[data-n="${maxMoveNr - 1}"]`);
   await waitFor(page, (n) => Number(document.getElementById('controls').dataset.moveNr) === n,
@@ -233,20 +255,20 @@ async function run(workDir, state) {
   assert.equal(await page.locator('#move-list li.worst').count(), worst.length);
   await page.screenshot({path: path.join(artefactDir, 'play_game.png'), fullPage: true});
 
-  // Step 5. A narrow screen keeps the board readable: it fills the width.
+  // Step 6. A narrow screen keeps the board readable: it fills the width.
   await page.setViewportSize({width: 360, height: 740});
   const box = await page.locator('#board').boundingBox();
   assert.ok(box.width > 300 && box.width <= 360, `board width on a phone: ${box.width}`);
   await page.screenshot({path: path.join(artefactDir, 'play_game_narrow.png'), fullPage: true});
   assert.deepEqual(errors, [], 'script errors on the page');
 
-  // Step 6. Closing the display ends the game with the quit command.
+  // Step 7. Closing the display ends the game with the quit command.
   const code = await stopChild(display.child);
   assert.equal(code, 0, 'the display stops cleanly');
   assert.match(display.stderr(), /the game program ended \(exit status 0\)/);
   state.display = null;
 
-  // Step 7. A game program that ends by itself is shown as ended.
+  // Step 8. A game program that ends by itself is shown as ended.
   const failing = await startPlaying(workDir, ['-level=x']);
   state.display = failing;
   const second = await context.newPage();
