@@ -92,8 +92,10 @@ int main(int argc, char** argv) {
   if (clocks[0] > 0.0) {
     std::vector<double> cycles;
     for (size_t k = 0; k < rates.size(); ++k) cycles.push_back(clocks[k] / rates[k]);
-    std::printf("Effective clock, median: %.2f GHz; cycles per evaluated position, median: %.0f\n",
-                Median(clocks) / 1e9, Median(cycles));
+    std::printf(
+        "Effective clock, median: %.2f GHz; cycles per evaluated position, median: %.0f (best "
+        "%.0f)\n",
+        Median(clocks) / 1e9, Median(cycles), *std::min_element(cycles.begin(), cycles.end()));
   }
   std::fflush(stdout);
   if (suiteOnly) return 0;
