@@ -134,7 +134,7 @@ BENCHMARK(BM_FindRemovals);
 
 // The life test on the board a move leaves, from the first neighbour of
 // the source of each move in turn.
-void BM_TestOfLifeAfterLeaving(benchmark::State& state) {
+void BM_TestOfLifeAfterRemovals(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];
   static Move moves[MAX_MOVES];
   const int n = GetPossibleMoves(p, moves);
@@ -147,11 +147,13 @@ void BM_TestOfLifeAfterLeaving(benchmark::State& state) {
       const int x = m.X + xF[d], y = m.Y + yF[d];
       if (IsOccupied(p, x, y) == 1) start = FlatIndex(x, y);
     }
-    benchmark::DoNotOptimize(TestOfLifeAfterLeaving(p, start, source, -1));
+    uint8_t group[MAX_CELLS];
+    int size = 0;
+    benchmark::DoNotOptimize(TestOfLifeAfterRemovals(p, start, source, -1, group, size));
     i = i + 1 == n ? 0 : i + 1;
   }
 }
-BENCHMARK(BM_TestOfLifeAfterLeaving);
+BENCHMARK(BM_TestOfLifeAfterRemovals);
 
 // The context of a child made from its parent's, as the search descends.
 void BM_BeginChildEvalsAfterMove(benchmark::State& state) {

@@ -461,7 +461,7 @@ int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, Eval
   if (source != ctx.Source) WorkOutSource(ctx, t, source);
   // Most sources carry no life stone and keep every group whatever their
   // target.
-  const SourceRuns& runs = ctx.Runs;
+  SourceRuns& runs = ctx.Runs;
   const int removals = runs.Life == 0 && (runs.Count <= 1 || runs.KeepsAll == 1)
                            ? 0
                            : FindRemovals(parent, runs, m.Dir, target, ctx.Removed);

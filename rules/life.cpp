@@ -45,33 +45,9 @@ int TestOfLifeAtCell(const Position& p, int start) {
   return 0;
 }
 
-// The vacated cell is marked before the walk, so it is never entered.
-int TestOfLifeAfterLeaving(const Position& p, int start, int vacated, int gainsLife) {
-  const Cell* cells = FlatCells(p);
-  if (cells[start].LifeFlag == 1 || start == gainsLife) return 1;
-  const BoardTables& t = CurrentBoardTables();
-  RaiseStamp(VisitStamp, VisitMark, sizeof VisitMark);
-  const uint32_t stamp = VisitStamp;
-  VisitMark[start] = stamp;
-  VisitMark[vacated] = stamp;
-  int pending = 0;
-  PendingCells[pending++] = static_cast<uint8_t>(start);
-  while (pending > 0) {
-    const int i = PendingCells[--pending];
-    const uint8_t* around = t.NeighbourOrSelf[i];
-    for (int d = 0; d < 6; ++d) {
-      const int j = around[d];
-      if (VisitMark[j] == stamp || cells[j].Height == 0) continue;
-      if (cells[j].LifeFlag == 1 || j == gainsLife) return 1;
-      VisitMark[j] = stamp;
-      PendingCells[pending++] = static_cast<uint8_t>(j);
-    }
-  }
-  return 0;
-}
-
-// The walk that finds no life has reached exactly the group of start, so
-// its cells are listed as they are marked.
+// The vacated cell is marked before the walk, so it is never entered. The
+// walk that finds no life has reached exactly the group of start, so its
+// cells are listed as they are marked.
 int TestOfLifeAfterRemovals(const Position& p, int start, int vacated, int gainsLife,
                             uint8_t* removed, int& numRemoved) {
   const Cell* cells = FlatCells(p);

@@ -22,15 +22,13 @@ int CheckDirectConnection(const Position& p, const Move& m, int distance);
 // untouched: it keeps its visited marks apart instead of in a copy.
 int TestOfLifeAtCell(const Position& p, int start);
 // The same test on the board a stack move leaves before any removal, read
-// from the board before it: the cell vacated holds no stack, and the cell
-// gainsLife, unless it is -1, holds a life stone. Nothing else differs, as
-// the target of a move holds a stack before and after it. start is not
-// the vacated cell.
-int TestOfLifeAfterLeaving(const Position& p, int start, int vacated, int gainsLife);
-// The same with the cells removed[0] to removed[numRemoved - 1], groups
-// found dead before, holding no stack either. When the group of start is
-// dead its cells are appended to removed and counted in numRemoved; a start
-// in an earlier dead group is dead and adds nothing.
+// from the board before it: the cell vacated holds no stack, nor do the
+// cells removed[0] to removed[numRemoved - 1], groups found dead before, and
+// the cell gainsLife, unless it is -1, holds a life stone. Nothing else
+// differs, as the target of a move holds a stack before and after it. When
+// the group of start is dead its cells are appended to removed and counted
+// in numRemoved; a start in an earlier dead group is dead and adds nothing.
+// start is not the vacated cell.
 int TestOfLifeAfterRemovals(const Position& p, int start, int vacated, int gainsLife,
                             uint8_t* removed, int& numRemoved);
 // Returns the number of stacks it removes and, when removed is not null,

@@ -193,12 +193,46 @@ int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
   return dead;
 }
 
+namespace {
+// The groups of the candidates, each walked once: a walk that meets a life
+// stone stops, one that does not has listed its whole group. A candidate in
+// a group listed already is in that dead group.
+void WorkOutGroups(const Position& prev, SourceRuns& runs) {
+  RaiseStamp(runs.Stamp, runs.CellStamp, sizeof runs.CellStamp);
+  runs.NumGroups = 0;
+  runs.GroupBegin[0] = 0;
+  int listed = 0;
+  for (int i = 0; i < runs.Count; ++i) {
+    const int c = runs.Cand[i];
+    if (runs.CellStamp[c] == runs.Stamp) {
+      runs.Alive[i] = 0;
+      runs.Group[i] = runs.CellGroup[c];
+      continue;
+    }
+    int size = listed;
+    runs.Alive[i] = TestOfLifeAfterRemovals(prev, c, runs.Source, -1, runs.GroupCells, size);
+    runs.Group[i] = -1;
+    if (runs.Alive[i] == 1) continue;
+    const int g = runs.NumGroups++;
+    runs.Group[i] = g;
+    for (int k = listed; k < size; ++k) {
+      runs.CellStamp[runs.GroupCells[k]] = runs.Stamp;
+      runs.CellGroup[runs.GroupCells[k]] = static_cast<uint8_t>(g);
+    }
+    listed = size;
+    runs.GroupBegin[g + 1] = size;
+  }
+  runs.GroupsKnown = 1;
+}
+}  // namespace
+
 void FindSourceRuns(const Position& prev, int source, SourceRuns& runs) {
   const BoardTables& t = CurrentBoardTables();
   const Cell* cells = FlatCells(prev);
   runs.Source = source;
   runs.Height = cells[source].Height;
   runs.Life = cells[source].LifeFlag;
+  runs.GroupsKnown = 0;
   int cand[3];
   const int n = FindCandidates(t, cells, source, cand);
   runs.Count = n;
@@ -214,32 +248,39 @@ void FindSourceRuns(const Position& prev, int source, SourceRuns& runs) {
   // testing early only after a dead one.
   runs.KeepsAll = 1;
   if (n <= 1) return;
-  for (int i = 0; i < n && runs.KeepsAll == 1; ++i)
-    runs.KeepsAll = TestOfLifeAfterLeaving(prev, runs.Cand[i], source, -1);
+  WorkOutGroups(prev, runs);
+  for (int i = 0; i < n; ++i) runs.KeepsAll &= runs.Alive[i];
 }
 
-// With a life stone the moving stack takes it to the target, so the
-// board left depends on the target; DoMove tests every candidate unless
-// the jumped-over line joins a single run to the target. Without one,
-// DoMove stops once a single candidate is left untested.
-int FindRemovals(const Position& prev, const SourceRuns& runs, int dir, int target,
+// With a life stone the moving stack takes it to the target, so the group
+// that holds the target lives; DoMove tests every candidate unless the
+// jumped-over line joins a single run to the target. Without one, DoMove
+// stops once a single candidate is left untested. A candidate in a group
+// removed already tests dead again and counts, adding nothing.
+int FindRemovals(const Position& prev, SourceRuns& runs, int dir, int target,
                  RemovedStacks& removed) {
   removed.Count = 0;
   const int n = runs.Count;
-  int dead = 0;
   if (runs.Life == 1) {
     if (n <= 1 && LineIsUnbroken(FlatCells(prev), runs.Source, FLAT_OFFSET[dir], runs.Height) == 1)
       return 0;
-    for (int i = 0; i < n; ++i)
-      dead += 1 - TestOfLifeAfterRemovals(prev, runs.Cand[i], runs.Source, target, removed.Cells,
-                                          removed.Count);
-    return dead;
+  } else if (n <= 1 || runs.KeepsAll == 1) {
+    return 0;
   }
-  if (n <= 1 || runs.KeepsAll == 1) return 0;
+  if (runs.GroupsKnown == 0) WorkOutGroups(prev, runs);
+  const int saved =
+      runs.Life == 1 && runs.CellStamp[target] == runs.Stamp ? runs.CellGroup[target] : -1;
+  int dead = 0;
+  unsigned listed = 0;
   for (int k = 0; k < n; ++k) {
-    if (n - dead <= 1) break;
-    dead += 1 - TestOfLifeAfterRemovals(prev, runs.Cand[k], runs.Source, -1, removed.Cells,
-                                        removed.Count);
+    if (runs.Life == 0 && n - dead <= 1) break;
+    if (runs.Alive[k] == 1 || runs.Group[k] == saved) continue;
+    ++dead;
+    const int g = runs.Group[k];
+    if ((listed >> g & 1u) != 0) continue;
+    listed |= 1u << g;
+    for (int i = runs.GroupBegin[g]; i < runs.GroupBegin[g + 1]; ++i)
+      removed.Cells[removed.Count++] = runs.GroupCells[i];
   }
   return dead;
 }

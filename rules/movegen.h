@@ -56,13 +56,30 @@ struct SourceRuns {
   // Without a life stone the board left around the source is the same
   // whatever the target: 1 when no move of this stack removes anything.
   int KeepsAll;
+  // The groups of the candidates on the board the source leaves, before
+  // any removal, worked out once for all targets (for a stack with a life
+  // stone on first need, GroupsKnown 1): whether each candidate's group
+  // holds a life stone (Alive), and for one that does not, which dead group
+  // it is (Group). Dead group g is GroupCells[GroupBegin[g]] to
+  // GroupCells[GroupBegin[g + 1] - 1]; CellGroup gives the group of each of
+  // those cells where CellStamp equals Stamp. A move with a life stone
+  // keeps a dead group alive when its target is in it.
+  int GroupsKnown;
+  int Alive[3];
+  int Group[3];
+  int NumGroups;
+  int GroupBegin[4];
+  uint8_t GroupCells[MAX_CELLS];
+  uint32_t Stamp = 0;
+  uint32_t CellStamp[MAX_CELLS] = {};
+  uint8_t CellGroup[MAX_CELLS];
 };
 void FindSourceRuns(const Position& prev, int source, SourceRuns& runs);
 
 // The stacks DoMove(prev, m, next) removes, found on prev without making
 // next, into removed (each space once, in no particular order); returns the
 // number of removals DoMoveCountingRemovals counts, 0 when nothing goes.
-int FindRemovals(const Position& prev, const SourceRuns& runs, int dir, int target,
+int FindRemovals(const Position& prev, SourceRuns& runs, int dir, int target,
                  RemovedStacks& removed);
 
 // During setup the empty spaces, afterwards the stack moves of the side to

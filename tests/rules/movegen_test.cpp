@@ -570,7 +570,9 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
           const int x = sx + xF[k];
           const int y = sy + yF[k];
           if (!plain::InRect(x, y)) continue;
-          EXPECT_EQ(TestOfLifeAfterLeaving(p, FlatIndex(x, y), source, gainsLife),
+          uint8_t group[MAX_CELLS];
+          int size = 0;
+          EXPECT_EQ(TestOfLifeAfterRemovals(p, FlatIndex(x, y), source, gainsLife, group, size),
                     plain::TestOfLife(left, x, y))
               << "from " << x << "," << y;
         }
