@@ -89,6 +89,11 @@ void FinishAnalysis(PlaySession& s) {
   if (s.AnalysisReturnRunningFlag) {
     s.Queue.emplace_back(s.AnalysisReturnMoveNr == s.AnalysisLast ? "/cont" : "/start", PLAIN_TAG);
   }
+  if (s.WalkFlag) {
+    s.WalkFlag = 0;
+    s.Analysis = ANALYSIS_IDLE;
+    return;
+  }
   s.Analysis = ANALYSIS_DONE;
 
   // Step 2. The half-moves that lost most.
@@ -111,6 +116,10 @@ void StepAnalysis(PlaySession& s) {
   }
   ++s.AnalysisCursor;
   s.Queue.emplace_back("/forward 1", PLAIN_TAG);
+  if (s.WalkFlag) {
+    ++s.AnalysisDone;
+    return;
+  }
   s.Queue.emplace_back("/evaluate " + std::to_string(s.AnalysisLevel),
                        ANALYSE_TAG + s.AnalysisCursor);
 }
@@ -122,6 +131,24 @@ void StoreAnalysed(PlaySession& s, int n, double fromWhite, int exactFlag, const
   entry.AnalysedExactFlag = exactFlag;
   std::snprintf(entry.AnalysedBest, sizeof entry.AnalysedBest, "%s", best);
   ++s.AnalysisDone;
+}
+
+// Steps from the start of a loaded game to its end, where load leaves it.
+void StartWalk(PlaySession& s) {
+  if (s.PromptMaxMoveNr < 1) return;
+  s.Analysis = ANALYSIS_RUNNING;
+  s.WalkFlag = 1;
+  s.AnalysisFirst = 0;
+  s.AnalysisLast = s.PromptMaxMoveNr;
+  s.AnalysisCursor = 0;
+  s.AnalysisDone = 0;
+  s.AnalysisReturnMoveNr = s.PromptMoveNr;
+  s.AnalysisReturnRunningFlag = s.RunningFlag;
+  if (s.PromptMoveNr > 0) {
+    s.Queue.emplace_back("/back " + std::to_string(s.PromptMoveNr), PLAIN_TAG);
+  } else {
+    StepAnalysis(s);
+  }
 }
 
 void TakeEvent(PlaySession& s, const ChildEvent& e) {
@@ -136,6 +163,10 @@ void TakeEvent(PlaySession& s, const ChildEvent& e) {
       if (s.Expecting >= ANALYSE_TAG) ++s.AnalysisDone;
       s.Expecting = PLAIN_TAG;
       if (s.Analysis == ANALYSIS_RUNNING && s.Queue.empty()) StepAnalysis(s);
+      if (s.WalkWantedFlag && s.Analysis != ANALYSIS_RUNNING && s.Queue.empty()) {
+        s.WalkWantedFlag = 0;
+        StartWalk(s);
+      }
       Pump(s);
       break;
     case CHILD_MESSAGE: {
@@ -149,6 +180,9 @@ void TakeEvent(PlaySession& s, const ChildEvent& e) {
           std::sscanf(e.Text.c_str(), "The number of human players have been changed to %d.", &n) ==
               1) {
         s.Players = n;
+      }
+      if (e.Text == "loading game was successful." || e.Text == "Game was successfully imported.") {
+        s.WalkWantedFlag = 1;
       }
       if (e.Text == "Move highlighting in GUI is enabled." ||
           e.Text == "Move highlighting in GUI ENABLED") {
@@ -352,6 +386,7 @@ void SessionChildEnded(PlaySession& session, int exitStatus) {
   session.WaitingFlag = 0;
   session.Queue.clear();
   if (session.Analysis == ANALYSIS_RUNNING) session.Analysis = ANALYSIS_IDLE;
+  session.WalkFlag = 0;
   AddMessage(session, "The game program ended (exit status " + std::to_string(exitStatus) + ").");
 }
 
@@ -372,7 +407,8 @@ int SessionAction(PlaySession& s, const PageAction& action, std::string& message
     return 409;
   }
   if (s.Analysis == ANALYSIS_RUNNING) {
-    message = "The analysis is running; wait until it is done.";
+    message = s.WalkFlag ? "The loaded game is being read; wait until it is done."
+                         : "The analysis is running; wait until it is done.";
     return 409;
   }
   const std::string number = std::to_string(action.Number);
@@ -542,7 +578,7 @@ std::string SessionJsonLocked(PlaySession& s) {
   }
 
   // Step 4. The analysis.
-  const char* state = s.Analysis == ANALYSIS_RUNNING ? "running"
+  const char* state = s.Analysis == ANALYSIS_RUNNING ? (s.WalkFlag ? "reading" : "running")
                       : s.Analysis == ANALYSIS_DONE  ? "done"
                                                      : "idle";
   out += "\"analysis\":{\"state\":\"";

@@ -77,6 +77,11 @@ struct PlaySession {
   int AnalysisExpectFlag = 0;  // an /evaluate for the cursor was sent
   int AnalysisReturnMoveNr = 0, AnalysisReturnRunningFlag = 0;
   int AnalysisDone = 0;
+  // A walk is an analysis without evaluations: after a load or an import
+  // the game is stepped through once, so that the record learns every
+  // half-move of it (the link shows only the position loaded).
+  int WalkFlag = 0;
+  int WalkWantedFlag = 0;
   MarkedHalfMove Worst[2 * WORST_PER_SIDE];
   int NumWorst = 0;
 };

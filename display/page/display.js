@@ -233,6 +233,10 @@ function playStatus(play) {
            'Start tessaly-display --play again for a new one.';
   }
   if (play.child === 'starting') return 'Starting the game program…';
+  if (play.analysis.state === 'reading') {
+    return `Reading the loaded game: ${play.analysis.done} of ${play.analysis.last} ` +
+           'half-moves…';
+  }
   if (play.analysis.state === 'running') {
     const total = play.analysis.last - play.analysis.first + 1;
     return `Analysing the game: ${play.analysis.done} of ${total} positions…`;
@@ -280,7 +284,8 @@ function renderPlay(play) {
   for (const item of document.querySelectorAll('.legend-play')) item.hidden = false;
   setText('play-status', playStatus(play));
   setText('removed', removedText(play));
-  const busy = play.child !== 'running' || play.analysis.state === 'running';
+  const busy = play.child !== 'running' || play.analysis.state === 'running' ||
+      play.analysis.state === 'reading';
   for (const id of ['new', 'undo', 'back', 'forward', 'cont', 'stop', 'hint', 'apply', 'save',
                     'load', 'analyse']) {
     document.getElementById(id).disabled = busy;

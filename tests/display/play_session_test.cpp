@@ -151,6 +151,31 @@ TEST_F(Session, AnalysesEveryPositionAndReturnsWhereTheGameWas) {
   EXPECT_STREQ(r.Entries[2].AnalysedBest, "C3-C2");
 }
 
+TEST_F(Session, StepsThroughALoadedGameOnceToLearnItsHalfMoves) {
+  AnswerSettingQueries();
+  EXPECT_EQ(Act("load saved"), 200);
+  Print("Move (0/0), game stopped: ");
+  EXPECT_EQ(sent, (std::vector<std::string>{"/stop", "/load saved"}));
+  sent.clear();
+  Print("Loading game from file: \"saved.klg\"!\nloading game was successful.\n");
+  PrintBoard("BLACK");
+  Print("The game has NOT ended yet (current score: 1:1)\nMove (3/3), game stopped: ");
+  // From the start to the end, where the load left the game; nothing else
+  // is taken meanwhile.
+  std::vector<std::string> expected = {"/back 3"};
+  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(Act("undo"), 409);
+  for (int n = 0; n < 3; ++n) {
+    Print("Move (" + std::to_string(n) + "/3), game stopped: ");
+    expected.push_back("/forward 1");
+    EXPECT_EQ(sent, expected) << "at " << n;
+  }
+  Print("Move (3/3), game stopped: ");
+  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(session->Analysis, ANALYSIS_IDLE);
+  EXPECT_EQ(Act("undo"), 200);
+}
+
 TEST(WorstHalfMoves, AreTheLargestLossesOfEachSide) {
   // Values seen from White; White moves in even positions.
   const double values[] = {0, 1, -2, -1, -1, 3, 2, 2.5, -4};

@@ -1,8 +1,9 @@
 // Plays a whole game in the browser through tessaly-display --play, in
 // headless Chromium: a small board against the computer at a low level, by
 // clicks only, to its score. On the way one action the game refuses (its
-// message must appear), one undo and a hint, and afterwards a save and the
-// analysis with its graph and the marked half-moves. Checks the request guards, a game
+// message must appear), one undo and a hint, and afterwards a save, the
+// analysis with its graph and the marked half-moves, and the saved game
+// loaded again. Checks the request guards, a game
 // program that ends by itself, and keeps a screenshot for the README.
 //
 // Usage: node play_game_test.mjs <tessaly-display> <screenshot-dir>
@@ -260,15 +261,33 @@ async function run(workDir, state) {
   const box = await page.locator('#board').boundingBox();
   assert.ok(box.width > 300 && box.width <= 360, `board width on a phone: ${box.width}`);
   await page.screenshot({path: path.join(artefactDir, 'play_game_narrow.png'), fullPage: true});
+
+  // Step 7. A new game, then the saved one loaded again: the page steps
+  // through it once and lists every half-move.
+  await page.click('#new');
+  await waitFor(page, () => document.getElementById('controls').dataset.maxMoveNr === '0', null,
+                'the new game');
+  await page.fill('#save-name', 'played-in-browser');
+  await page.click('#load');
+  await waitForMessage(page, 'loading game was successful.');
+  await waitFor(page, (n) => {
+    const d = document.getElementById('controls').dataset;
+    const items = [...document.querySelectorAll('#move-list li')].slice(1);
+    return d.analysis === 'idle' && d.waiting === '1' && Number(d.moveNr) === n &&
+           items.length === n && items.every((li) => !li.textContent.includes('…'));
+  }, maxMoveNr, 'the loaded game in the list');
+  const reloaded = await page.$$eval('#move-list li', (nodes) => nodes.map((n) => n.textContent));
+  assert.deepEqual(reloaded.map((t) => t.replace(/\s+−.*$/, '')),
+                   listed.map((t) => t.replace(/\s+−.*$/, '')), 'the same half-moves');
   assert.deepEqual(errors, [], 'script errors on the page');
 
-  // Step 7. Closing the display ends the game with the quit command.
+  // Step 8. Closing the display ends the game with the quit command.
   const code = await stopChild(display.child);
   assert.equal(code, 0, 'the display stops cleanly');
   assert.match(display.stderr(), /the game program ended \(exit status 0\)/);
   state.display = null;
 
-  // Step 8. A game program that ends by itself is shown as ended.
+  // Step 9. A game program that ends by itself is shown as ended.
   const failing = await startPlaying(workDir, ['-level=x']);
   state.display = failing;
   const second = await context.newPage();
