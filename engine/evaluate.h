@@ -39,11 +39,12 @@ struct EvalSums {
   uint64_t Landings[SUM_GROUPS];
   uint64_t StacksAndStones[SUM_GROUPS];
   int FreeMovers;  // free White or Black stacks with a landing direction
-  // No White or Black stack is higher; only an upper bound on the children
-  // of a search, which raise it to their merged stack but never lower it
-  // when the tallest stack moves or is removed: finding the new maximum
-  // would need a pass over the board, and a bound too high only makes the
-  // walks over the stacks that land on a space look a little further.
+  // No White or Black stack is higher. Exact when gathered; only an upper
+  // bound on the children of a search, which raise it to their merged
+  // stack but never lower it when the tallest stack moves, merges or is
+  // removed with its group: finding the new maximum would need a pass over
+  // the board, and a bound too high only makes the walks over the stacks
+  // that land on a space look a little further, never miss one.
   int MaxHeight;
 };
 
@@ -64,6 +65,17 @@ struct StackTerm {
 
 // A stack near the source of a move: taken away as it stood, added as it
 // stands after the source has emptied.
+//
+// Where each changed term is filed, for a child of the move from source s
+// onto target t that removes nothing: the stack on s goes, and the stacks
+// that land on s (they lose that landing) and the enclosed neighbours of s
+// (they become free) change alike whatever t is, so these are filed once
+// per source, as near terms inside the sums of the source's leaving. The
+// stack on t is counted anew for each child; when it is also a near stack,
+// its near entry is taken out first, since its new term replaces both. The
+// stacks that land on t keep their terms but for what they land on, so
+// only the change of t's landing code is added, to the group their freedom
+// in this child gives them: the near term's when they are near s.
 struct NearTerm {
   StackTerm Before;
   StackTerm After;
@@ -77,7 +89,8 @@ constexpr int MAX_NEAR_STACKS = 6 * MAX_STEP + 6;
 // search keeps one per depth, beside its buffers, so the nodes on the
 // current path never overwrite each other's; BeginChildEvals binds it to a
 // parent, which must stay unchanged, with its sums, until its last child is
-// evaluated. The children of one source differ only in their target, so
+// evaluated (the search makes a move on the parent's own position only
+// after that). The children of one source differ only in their target, so
 // what the source's leaving changes is worked out once for them all.
 struct ChildEvalContext {
   const Position* Parent = nullptr;
