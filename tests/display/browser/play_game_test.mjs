@@ -149,6 +149,7 @@ async function run(workDir, state) {
   // Step 3. The whole game by clicks. Every move the page offers must be
   // taken: the game prints no error for any of them.
   let undone = false, hinted = false, stackMoves = 0, passes = 0;
+  const cutOff = [];
   const before = (await messages(page)).length;
   for (let turn = 0; turn < MAX_TURNS; turn++) {
     await waitForControls(page, READY, `turn ${turn}`);
@@ -193,6 +194,8 @@ async function run(workDir, state) {
       const d = document.getElementById('controls').dataset;
       return Number(d.moveNr) > n || d.finished === '1';
     }, moveNr, `the answer to the click at half-move ${moveNr}`);
+    const removed = page.locator('#removed');
+    if (await removed.isVisible()) cutOff.push(await removed.textContent());
   }
   const end = await controls(page);
   assert.equal(end.finished, '1', 'the game reached its end');
@@ -215,6 +218,11 @@ async function run(workDir, state) {
               `by clicks; ${result}`);
 
   assert.ok(hinted, 'a hint was asked for');
+  // The game of this seed cuts stacks off; the page says whose and how many.
+  assert.ok(cutOff.length > 0, 'a move cut stacks off');
+  for (const text of cutOff) {
+    assert.match(text, /^The last move cut off \d+ stacks?: \d+ (white|black) stones?( and \d+ black stones?)?\.$/, text);
+  }
 
   // Step 4. Save under a name of the page: the game writes it in its folder.
   await page.fill('#save-name', '../outside');
@@ -255,6 +263,21 @@ async function run(workDir, state) {
   assert.equal(await page.locator('#graph rect.worst-mark').count(), worst.length);
   assert.equal(await page.locator('#move-list li.worst').count(), worst.length);
   await page.screenshot({path: path.join(artefactDir, 'play_game.png'), fullPage: true});
+
+  // A second tab sees the same game; every space names itself on hover.
+  const tab = await context.newPage();
+  await tab.goto(display.url);
+  await waitFor(tab, (n) => Number(document.getElementById('controls').dataset.moveNr) === n,
+                maxMoveNr - 1, 'the second tab');
+  assert.deepEqual(await tab.$$eval('#move-list li', (nodes) => nodes.map((n) => n.textContent)),
+                   await page.$$eval('#move-list li', (nodes) => nodes.map((n) => n.textContent)));
+  const names = await tab.$$eval('#board g.cell', (nodes) => nodes.map((n) => [
+    Number(n.dataset.x), Number(n.dataset.y), n.querySelector('title').textContent]));
+  assert.equal(names.length, 13, 'the spaces of the 5x3 board');
+  for (const [x, y, name] of names) {
+    assert.equal(name, String.fromCharCode(65 + x) + String(3 - y), `the name of ${x},${y}`);
+  }
+  await tab.close();
 
   // Step 6. A narrow screen keeps the board readable: it fills the width.
   await page.setViewportSize({width: 360, height: 740});
