@@ -183,7 +183,7 @@ void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
 
   // Step 1. The stacks that land on the source; those of height 1 are its
   // neighbours and free from now on.
-  const int rayEnd = RayEndFor(t, source, ctx.Sums->MaxHeight);
+  const int rayEnd = t.RayEnd[source][ctx.RayHeight];
   for (const uint8_t* e = t.Ray[t.RayBegin[source]]; e != t.Ray[rayEnd]; e += 2) {
     if (height[e[0]] == e[1]) addNear(e[0], 1, e[1] == 1 ? 1 : 0);
   }
@@ -262,7 +262,7 @@ void ChildSumsWithoutRemovals(ChildEvalContext& ctx, const BoardTables& t, int s
   // gone; no stack but it and the target changed its height.
   const uint64_t targetChange = LAND_OF_BITS.Of[mergedBits] - LAND_OF_BITS.Of[landedBits];
   if (targetChange == 0) return;
-  const int rayEnd = RayEndFor(t, target, ctx.Sums->MaxHeight);
+  const int rayEnd = t.RayEnd[target][ctx.RayHeight];
   for (const uint8_t* e = t.Ray[t.RayBegin[target]]; e != t.Ray[rayEnd]; e += 2) {
     const int j = e[0];
     if (heights[j] != e[1] || j == source) continue;
@@ -324,7 +324,7 @@ void ChildSumsWithRemovals(ChildEvalContext& ctx, const BoardTables& t, int sour
   for (int k = 0; k < numChanged; ++k) mark(changed[k]);
   for (int k = 0; k < numChanged; ++k) {
     const int c = changed[k];
-    const int rayEnd = RayEndFor(t, c, ctx.Sums->MaxHeight);
+    const int rayEnd = t.RayEnd[c][ctx.RayHeight];
     for (const uint8_t* e = t.Ray[t.RayBegin[c]]; e != t.Ray[rayEnd]; e += 2) {
       if (heights[e[0]] == e[1]) mark(e[0]);
     }
@@ -426,6 +426,8 @@ void BeginChildEvals(ChildEvalContext& ctx, const Position& parent, const EvalSu
   }
   ctx.Parent = &parent;
   ctx.Sums = &parentSums;
+  ctx.Tables = &t;
+  ctx.RayHeight = Max(0, Min(parentSums.MaxHeight, MAX_STEP));
   ctx.Source = -1;
   RaiseStamp(ctx.Stamp, ctx.TermStamp, sizeof ctx.TermStamp);
 }
@@ -448,13 +450,15 @@ void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& fro
   ctx.MoverHeight[target] = static_cast<uint8_t>(merged.Height);
   ctx.Parent = &child;
   ctx.Sums = &childSums;
+  ctx.Tables = from.Tables;
+  ctx.RayHeight = Max(0, Min(childSums.MaxHeight, MAX_STEP));
   ctx.Source = -1;
   RaiseStamp(ctx.Stamp, ctx.TermStamp, sizeof ctx.TermStamp);
 }
 
 int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, EvalSums& childSums,
                   double& value, int* removedNothing) {
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = *ctx.Tables;
   const Position& parent = *ctx.Parent;
   const int source = FlatIndex(m.X, m.Y);
   const int target = source + ctx.MoverHeight[source] * FLAT_OFFSET[m.Dir];

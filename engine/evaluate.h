@@ -95,6 +95,9 @@ constexpr int MAX_NEAR_STACKS = 6 * MAX_STEP + 6;
 struct ChildEvalContext {
   const Position* Parent = nullptr;
   const EvalSums* Sums = nullptr;
+  // The board tables, and the sums' MaxHeight as a row of their RayEnd.
+  const BoardTables* Tables = nullptr;
+  int RayHeight = 0;
   // The parent's board as the evaluation reads it, by flat index, with an
   // empty entry at OFF_BOARD, so that a landing off the board needs no
   // test: what each cell offers as a landing (a stack, a life stone, a
