@@ -243,12 +243,19 @@ int PollChildOutput(ChildGame& child, char* buffer, size_t size, int& whichFd, s
 }
 
 int WaitForChildExit(ChildGame& child) {
-  int status = 0;
-  while (waitpid(child.Pid, &status, 0) < 0) {
+  // The game is waited for but not yet reaped: its process id stays its own
+  // until ReapChildGame, so that a signal sent meanwhile cannot reach
+  // another process.
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(child.Pid), &info, WEXITED | WNOWAIT) != 0) {
     if (errno != EINTR) return -1;
   }
-  child.Pid = -1;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
+  if (info.si_code == CLD_EXITED) return info.si_status;
+  return 128 + info.si_status;
+}
+
+void ReapChildGame(ChildGame& child) {
+  int status = 0;
+  while (waitpid(child.Pid, &status, 0) < 0 && errno == EINTR) {
+  }
 }

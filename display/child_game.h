@@ -43,7 +43,8 @@ int WriteChildLine(ChildGame& child, const std::string& line);
 // Reads the game's standard output and error until both end, handing the
 // bytes to onOutput(const char*, size_t) and onError(const char*, size_t),
 // then waits for the game to end and returns its exit status (128 + signal
-// after a signal). Run it on a thread of its own.
+// after a signal), leaving it to ReapChildGame. Run it on a thread of its
+// own.
 template <typename OnOutput, typename OnError>
 int ReadChildGame(ChildGame& child, OnOutput onOutput, OnError onError);
 
@@ -52,7 +53,7 @@ int ReadChildGame(ChildGame& child, OnOutput onOutput, OnError onError);
 void AskChildToQuit(ChildGame& child);
 
 // A game that has not ended a while after AskChildToQuit is stopped by
-// SIGTERM, later SIGKILL.
+// SIGTERM, later SIGKILL. Only before ReapChildGame.
 void SignalChildGame(ChildGame& child, int killFlag);
 
 // Removes the configuration copy and its folder.
@@ -62,6 +63,9 @@ void RemoveChildConfig(ChildGame& child);
 // or the error stream (2); 0 when both have ended.
 int PollChildOutput(ChildGame& child, char* buffer, size_t size, int& whichFd, size_t& got);
 int WaitForChildExit(ChildGame& child);
+
+// Frees the ended game's process entry.
+void ReapChildGame(ChildGame& child);
 
 template <typename OnOutput, typename OnError>
 int ReadChildGame(ChildGame& child, OnOutput onOutput, OnError onError) {

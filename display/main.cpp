@@ -141,7 +141,13 @@ int StartPlayedGame(PlayedGame& game, const DisplayOptions& options, int gamePor
           SessionTakeErrors(game.Session, data, size);
           PublishSession(game.Session, shared);
         });
+    // Ended first, reaped afterwards, under the lock that a signal is sent
+    // under: the process id is the game's until then.
     SessionChildEnded(game.Session, status);
+    {
+      std::lock_guard<std::mutex> lock(game.Session.Mutex);
+      ReapChildGame(game.Child);
+    }
     PublishSession(game.Session, shared);
     LogMessage("the game program ended (exit status %d)", status);
   });
@@ -170,9 +176,10 @@ void EndPlayedGame(PlayedGame& game) {
     std::lock_guard<std::mutex> lock(game.Session.Mutex);
     if (game.Session.Child != CHILD_ENDED) AskChildToQuit(game.Child);
   }
-  if (!WaitForEnd(game.Session, QUIT_WAIT_MS)) {
-    SignalChildGame(game.Child, 0);
-    if (!WaitForEnd(game.Session, TERM_WAIT_MS)) SignalChildGame(game.Child, 1);
+  for (int killFlag = 0; killFlag <= 1; ++killFlag) {
+    if (WaitForEnd(game.Session, killFlag ? TERM_WAIT_MS : QUIT_WAIT_MS)) break;
+    std::lock_guard<std::mutex> lock(game.Session.Mutex);
+    if (game.Session.Child != CHILD_ENDED) SignalChildGame(game.Child, killFlag);
   }
   game.Reader.join();
   RemoveChildConfig(game.Child);
