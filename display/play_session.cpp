@@ -181,6 +181,13 @@ void TakeEvent(PlaySession& s, const ChildEvent& e) {
               1) {
         s.Players = n;
       }
+      if (e.Text == "You are playing the WHITE stones" ||
+          e.Text == "Your playing color was set to WHITE.") {
+        s.HumanColor = WHITE;
+      } else if (e.Text == "You are playing the BLACK stones" ||
+                 e.Text == "Your playing color was set to BLACK.") {
+        s.HumanColor = BLACK;
+      }
       if (e.Text == "loading game was successful." || e.Text == "Game was successfully imported.") {
         s.WalkWantedFlag = 1;
       }
@@ -352,6 +359,7 @@ void InitPlaySession(PlaySession& session, int xDim, int yDim) {
   session.Queue.emplace_back("/level", PLAIN_TAG);
   session.Queue.emplace_back("/players", PLAIN_TAG);
   session.Queue.emplace_back("/highlighting", PLAIN_TAG);
+  session.Queue.emplace_back("/color", PLAIN_TAG);
 }
 
 void SessionTakeOutput(PlaySession& session, const char* data, size_t size) {
@@ -459,6 +467,8 @@ int SessionAction(PlaySession& s, const PageAction& action, std::string& message
       return Enqueue(s, {"/level " + number}, PLAIN_TAG, message);
     case ACTION_PLAYERS:
       return Enqueue(s, {"/players " + number}, PLAIN_TAG, message);
+    case ACTION_COLOR:
+      return Enqueue(s, {"/color " + action.Text}, PLAIN_TAG, message);
     case ACTION_ANALYSE:
       return StartAnalysis(s, action.Number, message);
   }
@@ -488,6 +498,7 @@ std::string SessionJsonLocked(PlaySession& s) {
   AppendInt(out, "level", s.Level);
   AppendInt(out, "players", s.Players);
   AppendInt(out, "highlighting", s.Highlighting);
+  AppendInt(out, "humanColor", s.HumanColor);
   AppendInt(out, "xdim", s.Record.XDim);
   AppendInt(out, "ydim", s.Record.YDim);
   AppendInt(out, "moveNr", s.Record.MoveNr);

@@ -50,6 +50,7 @@ struct PlaySession {
   int XDim = 0, YDim = 0;                           // from the last board printed; 0 before
   int PrintedActive = WHITE;                        // side to move in that board
   int Level = -1, Players = -1, Highlighting = -1;  // -1 until the game said
+  int HumanColor = -1;  // WHITE or BLACK when one human plays, as the game said
   std::deque<std::pair<long, std::string>> Messages;
   long NextMessageId = 1;
   std::string PendingComputerMove;  // reported, its value not yet placed

@@ -17,7 +17,8 @@ constexpr int MAX_PLAYERS = 2;
 struct ActionWord {
   const char* Word;
   PageActionKind Kind;
-  // 0 no argument, 1 a number (0 to Max), 2 a move, 3 a save name; an
+  // 0 no argument, 1 a number (0 to Max), 2 a move, 3 a save name, 4 a
+  // colour; an
   // argument in brackets may be left out (OptionalFlag).
   int Argument;
   int OptionalFlag;
@@ -39,6 +40,7 @@ const ActionWord ACTION_WORDS[] = {
     {"level", ACTION_LEVEL, 1, 0, MAX_LEVEL},
     {"players", ACTION_PLAYERS, 1, 0, MAX_PLAYERS},
     {"analyse", ACTION_ANALYSE, 1, 0, MAX_LEVEL},
+    {"color", ACTION_COLOR, 4, 0, 0},
 };
 
 int IsSquare(const char* p) {
@@ -202,6 +204,13 @@ int ParsePageAction(const std::string& body, PageAction& action, std::string& er
         if (ReadMoveText(argument, action.Text)) return 1;
         error = "\"" + argument.substr(0, 12) + "\" is not a move: a move is a space (C5), " +
                 "two spaces (A3-C3) or \"pass\".";
+        return 0;
+      case 4:
+        if (argument == "w" || argument == "b" || argument == "r") {
+          action.Text = argument;
+          return 1;
+        }
+        error = "The colour is w (white), b (black) or r (random).";
         return 0;
       default: {
         const char* why = nullptr;

@@ -57,12 +57,13 @@ enum PageActionKind {
   ACTION_LOAD,     // /load name
   ACTION_LEVEL,    // /level n
   ACTION_PLAYERS,  // /players n
+  ACTION_COLOR,    // /color w, b or r: the human's colour
   ACTION_ANALYSE,  // /evaluate n at every position, stepping through the game
 };
 
 struct PageAction {
   PageActionKind Kind;
-  std::string Text;  // the move ("A3-C3", "C5", "pass") or the save name
+  std::string Text;  // the move ("A3-C3", "C5", "pass"), the save name or the colour
   int Number;        // steps, half-move, level or players
 };
 

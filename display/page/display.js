@@ -297,6 +297,10 @@ function renderPlay(play) {
   if (play.level >= 0 && document.activeElement !== level) level.value = play.level;
   const players = document.getElementById('players');
   if (play.players >= 0 && document.activeElement !== players) players.value = play.players;
+  const color = document.getElementById('color');
+  if (play.humanColor >= 0 && document.activeElement !== color) {
+    color.value = play.humanColor === 0 ? 'w' : 'b';
+  }
   // The hint holds for the position it was asked in, for the side to move.
   setText('hint-text', play.hint ?
       `Hint: ${play.hint.text === 'PASS' ? 'pass' : play.hint.text}, value ` +
@@ -488,6 +492,7 @@ function setUpControls() {
   submit('settings', async () => {
     await act(`level ${document.getElementById('level').value}`);
     await act(`players ${document.getElementById('players').value}`);
+    await act(`color ${document.getElementById('color').value}`);
   });
   submit('analyse-form',
          () => act(`analyse ${document.getElementById('analyse-level').value}`));

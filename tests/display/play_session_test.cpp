@@ -48,7 +48,8 @@ class Session : public ::testing::Test {
     Print("Current Level is 1500.\nMove (0/0), your move: ");
     Print("Number of human players is 1.\nMove (0/0), your move: ");
     Print("Move highlighting in GUI is enabled.\nMove (0/0), your move: ");
-    ASSERT_EQ(sent, (std::vector<std::string>{"/level", "/players", "/highlighting"}));
+    Print("You are playing the WHITE stones\nMove (0/0), your move: ");
+    ASSERT_EQ(sent, (std::vector<std::string>{"/level", "/players", "/highlighting", "/color"}));
     sent.clear();
   }
 
@@ -61,6 +62,7 @@ TEST_F(Session, SendsOneLineAtATimeAndOnlyWhenTheGameWaits) {
   EXPECT_EQ(session->Level, 1500);
   EXPECT_EQ(session->Players, 1);
   EXPECT_EQ(session->Highlighting, 1);
+  EXPECT_EQ(session->HumanColor, WHITE);
 
   EXPECT_EQ(Act("move b2"), 200);
   EXPECT_EQ(sent, (std::vector<std::string>{"B2"}));

@@ -117,6 +117,7 @@ TEST(PageActions, BecomeOneKnownActionOrAClearRefusal) {
       {"load quicksave", ACTION_LOAD, "quicksave", 0},
       {"level 2000", ACTION_LEVEL, "", 2000},
       {"players 2", ACTION_PLAYERS, "", 2},
+      {"color b", ACTION_COLOR, "b", 0},
       {"analyse 1500", ACTION_ANALYSE, "", 1500},
   };
   for (const Case& c : good) {
@@ -125,7 +126,8 @@ TEST(PageActions, BecomeOneKnownActionOrAClearRefusal) {
     ASSERT_TRUE(ParsePageAction(c.Body, action, error)) << c.Body << ": " << error;
     EXPECT_EQ(action.Kind, c.Kind) << c.Body;
     EXPECT_EQ(action.Text, c.Text) << c.Body;
-    if (c.Kind != ACTION_MOVE && c.Kind != ACTION_SAVE && c.Kind != ACTION_LOAD) {
+    if (c.Kind != ACTION_MOVE && c.Kind != ACTION_SAVE && c.Kind != ACTION_LOAD &&
+        c.Kind != ACTION_COLOR) {
       EXPECT_EQ(action.Number, c.Number) << c.Body;
     }
   }
@@ -157,6 +159,9 @@ TEST(PageActions, BecomeOneKnownActionOrAClearRefusal) {
       "load /etc/passwd",
       "save a b",
       "hint\r",
+      "color",
+      "color white",
+      "color x",
       "MOVE A3-C3",
       "move\tA3-C3",
       "analyse",

@@ -279,6 +279,13 @@ async function run(workDir, state) {
   }
   await tab.close();
 
+  // The settings are sent as the game's commands and reported back.
+  await page.fill('#level', '1500');
+  await page.click('#apply');
+  await waitForMessage(page, 'The KI-playing level have been changed to 1500.');
+  await waitForMessage(page, 'The number of human players have been changed to 1.');
+  await waitForMessage(page, 'Your playing color was set to WHITE.');
+
   // Step 6. A narrow screen keeps the board readable: it fills the width.
   await page.setViewportSize({width: 360, height: 740});
   const box = await page.locator('#board').boundingBox();
