@@ -103,7 +103,15 @@ function drawCell(svg, cell, state, marks) {
   if (marks.selected === key) {
     make('polygon', {class: 'ring-selected', points: hexPoints(cx, cy, RADIUS - 3)}, group);
   }
-  if (marks.targets.has(key)) make('circle', {class: 'target-dot', cx, cy, r: 6}, group);
+  // A stack that may be landed on gets a ring around it, clear of its
+  // height; an empty space to place on gets a dot.
+  if (marks.targets.has(key)) {
+    if (height > 0) {
+      make('circle', {class: 'target-ring', cx, cy, r: RADIUS * 0.7 + 3.5}, group);
+    } else {
+      make('circle', {class: 'target-dot', cx, cy, r: 6}, group);
+    }
+  }
   // The ring of a life stone comes last, so that no outline hides it.
   if (lifeMark) make('circle', {class: 'life-mark', ...lifeMark}, group);
 }
