@@ -300,10 +300,14 @@ void ChildSumsWithRemovals(ChildEvalContext& ctx, const BoardTables& t, int sour
     GatherOnBits(t, bitsAfter, heightsAfter, childSums);
     return;
   }
+  // The source's leaving is in the source's sums already, with the near
+  // stacks as they stand once it has gone; the target and the removed
+  // stacks change the rest.
   const uint8_t* heights = ctx.MoverHeight;
-  childSums = *ctx.Sums;
-  childSums.MaxHeight = Max(ctx.Sums->MaxHeight, height);
+  childSums = ctx.SourceSums;
+  childSums.MaxHeight = Max(childSums.MaxHeight, height);
   RaiseStamp(ctx.RecountStamp, ctx.RecountMark, sizeof ctx.RecountMark);
+  ctx.RecountMark[source] = ctx.RecountStamp;
 
   // Step 1. The changed cells, then the stacks that land on them or stand
   // next to one that emptied. Heights are those of the parent: a stack
@@ -315,9 +319,8 @@ void ChildSumsWithRemovals(ChildEvalContext& ctx, const BoardTables& t, int sour
     ctx.RecountMark[j] = ctx.RecountStamp;
     recount[numRecount++] = static_cast<uint8_t>(j);
   };
-  uint8_t changed[MAX_RECOUNTED_REMOVALS + 2];
+  uint8_t changed[MAX_RECOUNTED_REMOVALS + 1];
   int numChanged = 0;
-  changed[numChanged++] = static_cast<uint8_t>(source);
   changed[numChanged++] = static_cast<uint8_t>(target);
   for (int k = 0; k < numRemoved; ++k)
     if (removed[k] != target) changed[numChanged++] = removed[k];
@@ -335,10 +338,14 @@ void ChildSumsWithRemovals(ChildEvalContext& ctx, const BoardTables& t, int sour
       if (heights[around[d]] != 0) mark(around[d]);
   }
 
-  // Step 2. Each of them out as it stood and in as it stands.
+  // Step 2. Each of them out as the source's sums hold it and in as it
+  // stands.
   for (int k = 0; k < numRecount; ++k) {
     const int j = recount[k];
-    if (heights[j] != 0) SubtractTerm(ParentTerm(ctx, t, j), childSums);
+    if (ctx.NearStamp[j] == ctx.SourceStamp)
+      SubtractTerm(ctx.Near[ctx.NearIndex[j]].After, childSums);
+    else if (heights[j] != 0)
+      SubtractTerm(ParentTerm(ctx, t, j), childSums);
     if (heightsAfter[j] != 0) {
       StackTerm term;
       TermOnBits(t, bitsAfter, heightsAfter, j, term);
