@@ -504,6 +504,19 @@ std::string SessionJsonLocked(PlaySession& s) {
   AppendInt(out, "moveNr", s.Record.MoveNr);
   AppendInt(out, "maxMoveNr", s.Record.MaxMoveNr);
   AppendBool(out, "finished", s.Record.FinishedFlag);
+  // The spaces of the board the game prints, which may differ from the
+  // display's --board: the watch view keeps only those of its own hexagon.
+  out += "\"cells\":[";
+  for (int y = 0; y < s.Record.YDim; ++y) {
+    for (int x = 0; x < s.Record.XDim; ++x) {
+      if (!IsOnBoard(x, y, s.Record.XDim, s.Record.YDim)) continue;
+      const DisplayCell& cell = s.Board.Cells[x][y];
+      if (out.back() != '[') out += ',';
+      out += "[" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(cell.Height) +
+             "," + std::to_string(cell.Owner) + "," + std::to_string(cell.LifeFlag) + "]";
+    }
+  }
+  out += "],";
   out += "\"score\":[" + std::to_string(s.Record.ScoreWhite) + "," +
          std::to_string(s.Record.ScoreBlack) + "],";
 

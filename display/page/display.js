@@ -145,12 +145,6 @@ let selected = null;  // "x,y" of the stack picked to move
 let selectedAt = -1;  // at which half-move it was picked
 let drawnBoard = '';  // what the board shows now
 
-const inBoard = (play, x, y) => {
-  const c = Math.floor((play.ydim - 1) / 2);
-  return x >= 0 && x < play.xdim && y >= 0 && y < play.ydim && x + y >= c &&
-         (play.xdim - 1 - x) + (play.ydim - 1 - y) >= c;
-};
-
 // What the board marks for the player: the stacks that can move, and where
 // the picked one may land (in setup every empty space). The moves are the
 // game's own, from the display's copy of its rules library.
@@ -175,10 +169,12 @@ function render(state) {
   const play = state.play && state.play.xdim > 0 ? state.play : null;
   const view = Object.assign({}, state);
   if (play) {
-    // The game's printed board gives the size; the link carries none.
+    // The game's printed board gives the size (the link carries none), and
+    // the session the spaces of that board: the watch view keeps only the
+    // spaces of the display's own --board.
     view.xdim = play.xdim;
     view.ydim = play.ydim;
-    view.cells = state.cells.filter(([x, y]) => inBoard(play, x, y));
+    view.cells = play.cells;
   }
   const svg = document.getElementById('board');
   svg.setAttribute('data-version', state.version);

@@ -31,7 +31,9 @@ const CONFIG = ['BOARD_X_DIM 5', 'BOARD_Y_DIM 3', 'NUM_LIFE_STONES 1', 'NUM_HUMA
 
 // Starts the display in dir; resolves with its page address and token.
 function startPlaying(dir, gameOptions = []) {
-  const args = ['--play', '--game-port=0', '--http-port=0', '--board=5x3'];
+  // No --board: the page must draw the game's own 5x3 board, whose corners
+  // lie outside the display's default hexagon.
+  const args = ['--play', '--game-port=0', '--http-port=0'];
   if (gameOptions.length) args.push('--', ...gameOptions);
   const child = spawn(path.resolve(displayBinary), args, {cwd: dir,
                                                           stdio: ['ignore', 'pipe', 'pipe']});
@@ -142,6 +144,8 @@ async function run(workDir, state) {
   await page.goto(display.url);
   await waitForControls(page, READY, 'the first move');
   assert.match(await page.locator('#play-status').textContent(), /White to place a stone/);
+  assert.equal(await page.locator('#board g.cell[data-target="1"]').count(), 13,
+               "every space of the game's 5x3 board is drawn and offered");
   assert.equal(await page.getAttribute('link[rel="icon"]', 'href'), '/favicon.svg');
   await page.click('#undo');
   await waitForMessage(page, 'There is nothing to undo!');
