@@ -276,6 +276,8 @@ function setText(id, text) {
 function renderPlay(play) {
   const controls = document.getElementById('controls');
   controls.hidden = false;
+  // The watch view keeps the whole width for the board.
+  document.querySelector('.layout').classList.add('playing');
   // The state in short, for whoever reads the page by its elements.
   Object.assign(controls.dataset, {
     child: play.child, humanToMove: play.humanToMove ? '1' : '0', setup: play.setup ? '1' : '0',

@@ -11,7 +11,7 @@ import net from 'node:net';
 import path from 'node:path';
 
 import {EMPTY, WAIT_MS, expectBoard, expectLabelsOnSlants, isSpace, launchBrowser, lifeMarks,
-        marked, newBoard, startDisplay, statusOf, stopChild, waitForConnected,
+        marked, newBoard, shownLegend, startDisplay, statusOf, stopChild, waitForConnected,
         waitForStatus} from './helpers.mjs';
 
 const [displayBinary, artefactDir] = process.argv.slice(2);
@@ -116,6 +116,13 @@ async function run() {
     assert.equal(await page.locator('#connection').getAttribute('data-connected'), 'false');
     await expectBoard(page, newBoard(X_DIM, Y_DIM), X_DIM, Y_DIM);
     await expectLabelsOnSlants(page, X_DIM, Y_DIM);
+    // Watching, the board has the whole width and the legend names only
+    // what the board shows.
+    assert.deepEqual(await shownLegend(page), ['White', 'Black', 'Life stones',
+                                               'Holds a life stone', 'Last move', 'Next move']);
+    const frame = await page.locator('.board-frame').boundingBox();
+    const layout = await page.locator('.layout').boundingBox();
+    assert.ok(frame.width > 0.95 * layout.width, `board ${frame.width} of ${layout.width}`);
 
     // Step 1. The first update of a run and two placements.
     const game = await connectGame(display.gamePort);

@@ -214,3 +214,7 @@ export async function expectLabelsOnSlants(page, xDim, yDim) {
     }
   }
 }
+
+// The legend's entries the page shows (not those it hides).
+export const shownLegend = (page) => page.$$eval('.legend li', (nodes) => nodes
+    .filter((n) => n.getClientRects().length > 0).map((n) => n.textContent));

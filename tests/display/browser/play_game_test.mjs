@@ -15,7 +15,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
-import {WAIT_MS, killOnExit, launchBrowser, stopChild} from './helpers.mjs';
+import {WAIT_MS, killOnExit, launchBrowser, shownLegend, stopChild} from './helpers.mjs';
 
 const [displayBinary, artefactDir] = process.argv.slice(2);
 if (!displayBinary || !artefactDir) {
@@ -147,6 +147,8 @@ async function run(workDir, state) {
   assert.equal(await page.locator('#board g.cell[data-target="1"]').count(), 13,
                "every space of the game's 5x3 board is drawn and offered");
   assert.equal(await page.getAttribute('link[rel="icon"]', 'href'), '/favicon.svg');
+  assert.deepEqual((await shownLegend(page)).slice(4),
+                   ['Last move', 'Next move', 'May land here', 'Hint']);
   await page.click('#undo');
   await waitForMessage(page, 'There is nothing to undo!');
 
