@@ -349,7 +349,8 @@ function renderMoveList(play) {
 function renderGraph(play) {
   const svg = document.getElementById('graph');
   while (svg.firstChild) svg.removeChild(svg.firstChild);
-  const width = 400, height = 160, left = 34, right = 8, top = 10, bottom = 22;
+  // Room on the left for a label of "−10000" at the font of .graph-label.
+  const width = 400, height = 160, left = 46, right = 8, top = 10, bottom = 22;
   const last = Math.max(play.maxMoveNr, 1);
   const values = play.history.filter((e) => e.value !== undefined);
   const analysed = play.history.filter((e) => e.analysed !== undefined);

@@ -267,6 +267,11 @@ async function run(workDir, state) {
   assert.ok(worst.every((t) => /^(White|Black), half-move \d+ .*: lost \d+\.\d\d$/.test(t)),
             worst.join('; '));
   assert.equal(await page.locator('#graph rect.worst-mark').count(), worst.length);
+  // The value labels, up to thousands for a won game, stand whole in the graph.
+  const labels = await page.$$eval('#graph .graph-label',
+                                   (nodes) => nodes.map((n) => [n.textContent, n.getBBox().x]));
+  assert.ok(labels.some(([text]) => text.length >= 5), `labels: ${JSON.stringify(labels)}`);
+  for (const [text, x] of labels) assert.ok(x >= 0, `the label ${text} is cut off at ${x}`);
   assert.equal(await page.locator('#move-list li.worst').count(), worst.length);
   await page.screenshot({path: path.join(artefactDir, 'play_game.png'), fullPage: true});
 
