@@ -144,6 +144,7 @@ let lastState = null;
 let selected = null;  // "x,y" of the stack picked to move
 let selectedAt = -1;  // at which half-move it was picked
 let drawnBoard = '';  // what the board shows now
+const editedSettings = new Set();  // ids of the settings changed but not yet set
 
 // What the board marks for the player: the stacks that can move, and where
 // the picked one may land (in setup every empty space). The moves are the
@@ -299,14 +300,17 @@ function renderPlay(play) {
   const pass = document.getElementById('pass');
   pass.hidden = !play.mustPass;
   pass.disabled = !play.mustPass;
-  const level = document.getElementById('level');
-  if (play.level >= 0 && document.activeElement !== level) level.value = play.level;
-  const players = document.getElementById('players');
-  if (play.players >= 0 && document.activeElement !== players) players.value = play.players;
-  const color = document.getElementById('color');
-  if (play.humanColor >= 0 && document.activeElement !== color) {
-    color.value = play.humanColor === 0 ? 'w' : 'b';
-  }
+  // A setting shows the game's value unless the player has changed it and
+  // not yet pressed Set.
+  const show = (id, value) => {
+    const control = document.getElementById(id);
+    if (value !== null && !editedSettings.has(id) && document.activeElement !== control) {
+      control.value = value;
+    }
+  };
+  show('level', play.level >= 0 ? play.level : null);
+  show('players', play.players >= 0 ? play.players : null);
+  show('color', play.humanColor >= 0 ? (play.humanColor === 0 ? 'w' : 'b') : null);
   // The hint holds for the position it was asked in, for the side to move.
   setText('hint-text', play.hint ?
       `Hint: ${play.hint.text === 'PASS' ? 'pass' : play.hint.text}, value ` +
@@ -496,10 +500,16 @@ function setUpControls() {
     handler();
   });
   submit('files', () => act(`save ${document.getElementById('save-name').value.trim()}`));
+  for (const id of ['level', 'players', 'color']) {
+    document.getElementById(id).addEventListener('input', () => editedSettings.add(id));
+  }
   submit('settings', async () => {
-    await act(`level ${document.getElementById('level').value}`);
-    await act(`players ${document.getElementById('players').value}`);
-    await act(`color ${document.getElementById('color').value}`);
+    // All three as the player left them, before an answer redraws them.
+    const value = (id) => document.getElementById(id).value;
+    const lines = [`level ${value('level')}`, `players ${value('players')}`,
+                   `color ${value('color')}`];
+    editedSettings.clear();
+    for (const line of lines) await act(line);
   });
   submit('analyse-form',
          () => act(`analyse ${document.getElementById('analyse-level').value}`));

@@ -290,12 +290,15 @@ async function run(workDir, state) {
   }
   await tab.close();
 
-  // The settings are sent as the game's commands and reported back.
+  // The settings are sent as the game's commands and reported back: all
+  // three as chosen, though the answer to the first redraws the controls.
   await page.fill('#level', '1500');
+  await page.selectOption('#players', '2');
+  await page.selectOption('#color', 'b');
   await page.click('#apply');
   await waitForMessage(page, 'The KI-playing level have been changed to 1500.');
-  await waitForMessage(page, 'The number of human players have been changed to 1.');
-  await waitForMessage(page, 'Your playing color was set to WHITE.');
+  await waitForMessage(page, 'The number of human players have been changed to 2.');
+  await waitForMessage(page, 'Your playing color was set to BLACK.');
 
   // Step 6. A narrow screen keeps the board readable: it fills the width.
   await page.setViewportSize({width: 360, height: 740});
