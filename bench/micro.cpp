@@ -176,6 +176,24 @@ void BM_BeginChildEvalsAfterMove(benchmark::State& state) {
 }
 BENCHMARK(BM_BeginChildEvalsAfterMove);
 
+// The stacks that land on each space of a movement position in turn.
+void BM_VisitLanders(benchmark::State& state) {
+  const Position& p = GamePositions().Movement[1];
+  EvalSums sums;
+  GatherEvalSums(p, sums);
+  static ChildEvalContext ctx;
+  BeginChildEvals(ctx, p, sums);
+  const BoardTables& t = CurrentBoardTables();
+  int k = 0;
+  for (auto _ : state) {
+    int count = 0;
+    VisitLanders(ctx, t, t.Spaces[k], -1, [&count](int j) { count += j; });
+    benchmark::DoNotOptimize(count);
+    k = k + 1 == t.NumSpaces ? 0 : k + 1;
+  }
+}
+BENCHMARK(BM_VisitLanders);
+
 // From the first stack of the side to move.
 void BM_TestOfLife(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];

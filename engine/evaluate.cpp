@@ -130,6 +130,19 @@ const StackTerm& ParentTerm(ChildEvalContext& ctx, const BoardTables& t, int i) 
   return ctx.Terms[i];
 }
 
+// The row of HeightBits that holds stacks of height h.
+inline int HeightRow(int h) { return h <= MAX_STEP ? h : MAX_STEP + 1; }
+
+// Moves space i of a context's board from HeightBits row of height
+// before to that of height after.
+inline void MoveHeightBit(ChildEvalContext& ctx, const BoardTables& t, int i, int before,
+                          int after) {
+  const int k = t.SpaceIndex[i];
+  const uint64_t bit = uint64_t{1} << (k & 63);
+  ctx.HeightBits[HeightRow(before)][k >> 6] &= ~bit;
+  ctx.HeightBits[HeightRow(after)][k >> 6] |= bit;
+}
+
 // GatherEvalSums on a board in the form of a context's.
 void GatherOnBits(const BoardTables& t, const uint8_t* bits, const uint8_t* heights,
                   EvalSums& sums) {
@@ -183,10 +196,7 @@ void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
 
   // Step 1. The stacks that land on the source; those of height 1 are its
   // neighbours and free from now on.
-  const int rayEnd = t.RayEnd[source][ctx.RayHeight];
-  for (const uint8_t* e = t.Ray[t.RayBegin[source]]; e != t.Ray[rayEnd]; e += 2) {
-    if (height[e[0]] == e[1]) addNear(e[0], 1, e[1] == 1 ? 1 : 0);
-  }
+  VisitLanders(ctx, t, source, -1, [&](int j) { addNear(j, 1, height[j] == 1 ? 1 : 0); });
 
   // Step 2. The other neighbours that were enclosed; the rest were free
   // and stay free.
@@ -262,14 +272,11 @@ void ChildSumsWithoutRemovals(ChildEvalContext& ctx, const BoardTables& t, int s
   // gone; no stack but it and the target changed its height.
   const uint64_t targetChange = LAND_OF_BITS.Of[mergedBits] - LAND_OF_BITS.Of[landedBits];
   if (targetChange == 0) return;
-  const int rayEnd = t.RayEnd[target][ctx.RayHeight];
-  for (const uint8_t* e = t.Ray[t.RayBegin[target]]; e != t.Ray[rayEnd]; e += 2) {
-    const int j = e[0];
-    if (heights[j] != e[1] || j == source) continue;
+  VisitLanders(ctx, t, target, source, [&](int j) {
     childSums
         .Landings[SumGroup(OwnerOfBits(bits[j]), FreeInChild(ctx, t, j), LifeOfBits(bits[j]))] +=
         targetChange;
-  }
+  });
 }
 
 // After removals more cells have changed: the source, the target and every
@@ -327,10 +334,7 @@ void ChildSumsWithRemovals(ChildEvalContext& ctx, const BoardTables& t, int sour
   for (int k = 0; k < numChanged; ++k) mark(changed[k]);
   for (int k = 0; k < numChanged; ++k) {
     const int c = changed[k];
-    const int rayEnd = t.RayEnd[c][ctx.RayHeight];
-    for (const uint8_t* e = t.Ray[t.RayBegin[c]]; e != t.Ray[rayEnd]; e += 2) {
-      if (heights[e[0]] == e[1]) mark(e[0]);
-    }
+    VisitLanders(ctx, t, c, -1, mark);
     if (bitsAfter[c] != 0) continue;
     // A neighbour outside the rectangle reads c, which is marked already.
     const uint8_t* around = t.NeighbourOrSelf[c];
@@ -423,12 +427,14 @@ void BeginChildEvals(ChildEvalContext& ctx, const Position& parent, const EvalSu
     ctx.LandBits[i] = 0;
     ctx.MoverHeight[i] = 0;
   }
+  std::memset(ctx.HeightBits, 0, sizeof ctx.HeightBits);
   for (int x = 0; x < t.NumColumns; ++x) {
     for (int y = 0; y < t.YDim && y < MAX_Y_DIM; ++y) {
       const int i = FlatIndex(x, y);
       ctx.LandBits[i] = BitsOfCell(cells[i]);
       ctx.MoverHeight[i] =
           IsMoverOwner(cells[i].Owner) == 1 ? static_cast<uint8_t>(cells[i].Height) : 0;
+      if (ctx.MoverHeight[i] != 0) MoveHeightBit(ctx, t, i, 0, ctx.MoverHeight[i]);
     }
   }
   ctx.Parent = &parent;
@@ -444,20 +450,27 @@ void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& fro
                               const EvalSums& childSums) {
   std::memcpy(ctx.LandBits, from.LandBits, sizeof ctx.LandBits);
   std::memcpy(ctx.MoverHeight, from.MoverHeight, sizeof ctx.MoverHeight);
+  std::memcpy(ctx.HeightBits, from.HeightBits, sizeof ctx.HeightBits);
+  const BoardTables& t = *from.Tables;
   const int source = FlatIndex(m.X, m.Y);
   const int target = source + from.MoverHeight[source] * FLAT_OFFSET[m.Dir];
+  MoveHeightBit(ctx, t, source, ctx.MoverHeight[source], 0);
   ctx.LandBits[source] = 0;
   ctx.MoverHeight[source] = 0;
-  for (int k = 0; k < removed.Count; ++k) {
-    ctx.LandBits[removed.Cells[k]] = 0;
-    ctx.MoverHeight[removed.Cells[k]] = 0;
-  }
   const Cell& merged = FlatCells(child)[target];
+  MoveHeightBit(ctx, t, target, ctx.MoverHeight[target], merged.Height);
   ctx.LandBits[target] = BitsOfCell(merged);
   ctx.MoverHeight[target] = static_cast<uint8_t>(merged.Height);
+  // The merged stack may be among the removed ones.
+  for (int k = 0; k < removed.Count; ++k) {
+    const int i = removed.Cells[k];
+    MoveHeightBit(ctx, t, i, ctx.MoverHeight[i], 0);
+    ctx.LandBits[i] = 0;
+    ctx.MoverHeight[i] = 0;
+  }
   ctx.Parent = &child;
   ctx.Sums = &childSums;
-  ctx.Tables = from.Tables;
+  ctx.Tables = &t;
   ctx.RayHeight = Max(0, Min(childSums.MaxHeight, MAX_STEP));
   ctx.Source = -1;
   RaiseStamp(ctx.Stamp, ctx.TermStamp, sizeof ctx.TermStamp);

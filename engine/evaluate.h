@@ -95,7 +95,8 @@ constexpr int MAX_NEAR_STACKS = 6 * MAX_STEP + 6;
 struct ChildEvalContext {
   const Position* Parent = nullptr;
   const EvalSums* Sums = nullptr;
-  // The board tables, and the sums' MaxHeight as a row of their RayEnd.
+  // The board tables, and the sums' MaxHeight clamped to MAX_STEP: the
+  // highest row of HeightBits that a walk over the landers reads.
   const BoardTables* Tables = nullptr;
   int RayHeight = 0;
   // The parent's board as the evaluation reads it, by flat index, with an
@@ -106,6 +107,11 @@ struct ChildEvalContext {
   // context when the search descends.
   uint8_t LandBits[MAX_CELLS + 1];
   uint8_t MoverHeight[MAX_CELLS + 1];
+  // The White and Black stacks by height, as bit sets over the spaces in
+  // the form of the board tables' RingBits: row h for height h from 1 to
+  // MAX_STEP; row 0 and the last row take the rest and are never read.
+  // ANDed with a cell's rings they give the stacks that land there.
+  uint64_t HeightBits[MAX_STEP + 2][2];
   // Terms of the parent's stacks, valid where TermStamp equals Stamp.
   uint32_t Stamp = 0;
   uint32_t TermStamp[MAX_CELLS] = {};
@@ -156,6 +162,29 @@ inline int VisitChildMoves(const ChildEvalContext& ctx, Visit visit) {
     }
   }
   return count;
+}
+
+// Calls visit(j) for each White or Black stack j of the parent of ctx that
+// lands on cell c, but the one on space skip (-1 for none), by growing
+// space index. Reads the stacks up to the sums' MaxHeight.
+template <typename Visit>
+inline void VisitLanders(const ChildEvalContext& ctx, const BoardTables& t, int c, int skip,
+                         Visit visit) {
+  const uint64_t(*ring)[2] = t.RingBits[c];
+  uint64_t low = 0;
+  uint64_t high = 0;
+  for (int h = 1; h <= ctx.RayHeight; ++h) {
+    low |= ctx.HeightBits[h][0] & ring[h][0];
+    high |= ctx.HeightBits[h][1] & ring[h][1];
+  }
+  if (skip >= 0) {
+    const int k = t.SpaceIndex[skip];
+    const uint64_t bit = uint64_t{1} << (k & 63);
+    low &= ~(k < 64 ? bit : 0);
+    high &= ~(k < 64 ? 0 : bit);
+  }
+  for (; low != 0; low &= low - 1) visit(t.Spaces[__builtin_ctzll(low)]);
+  for (; high != 0; high &= high - 1) visit(t.Spaces[64 + __builtin_ctzll(high)]);
 }
 
 void BeginChildEvals(ChildEvalContext& ctx, const Position& parent, const EvalSums& parentSums);

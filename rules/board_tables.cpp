@@ -1,5 +1,7 @@
 #include "rules/board_tables.h"
 
+#include <cstring>
+
 #include "base/support.h"
 #include "rules/position.h"
 
@@ -73,4 +75,13 @@ void BuildBoardTables() {
     }
   }
   t.RayBegin[MAX_CELLS] = static_cast<uint16_t>(entries);
+
+  std::memset(t.SpaceIndex, SPACE_INDEX_NONE, sizeof t.SpaceIndex);
+  for (int k = 0; k < t.NumSpaces; ++k) t.SpaceIndex[t.Spaces[k]] = static_cast<uint8_t>(k);
+  std::memset(t.RingBits, 0, sizeof t.RingBits);
+  for (int i = 0; i < MAX_CELLS; ++i)
+    for (int e = t.RayBegin[i]; e < t.RayBegin[i + 1]; ++e) {
+      const int k = t.SpaceIndex[t.Ray[e][0]];
+      t.RingBits[i][t.Ray[e][1]][k >> 6] |= uint64_t{1} << (k & 63);
+    }
 }

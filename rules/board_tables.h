@@ -92,7 +92,17 @@ struct BoardTables {
   // RayEnd[i][h]: the end of the entries of cell i with heights up to h;
   // RayEnd[i][0] is RayBegin[i].
   uint16_t RayEnd[MAX_CELLS][MAX_STEP + 1];
+
+  // The same starts as bit sets over the spaces, bit k of the pair of
+  // words standing for Spaces[k]: RingBits[i][h] holds the spaces h steps
+  // from cell i, which a stack of height h must stand on to land there.
+  // SpaceIndex is the k of each space, SPACE_INDEX_NONE elsewhere.
+  uint8_t SpaceIndex[MAX_CELLS];
+  uint64_t RingBits[MAX_CELLS][MAX_STEP + 1][2];
 };
+
+static_assert(MAX_SPACES <= 128, "a bit set of the spaces fits in two words");
+constexpr uint8_t SPACE_INDEX_NONE = 255;
 
 // Index offsets of the seven direction entries in the flat layout.
 constexpr int FLAT_OFFSET[7] = {DIR_X[0] * MAX_Y_DIM + DIR_Y[0], DIR_X[1] * MAX_Y_DIM + DIR_Y[1],

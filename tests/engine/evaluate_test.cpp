@@ -308,6 +308,50 @@ TEST(EvaluatePosition, AgreesWithThePlainEvaluation) {
   }
 }
 
+// The context's stacks by height are those of the board: each White or
+// Black stack of height 1 to MAX_STEP in its row, nothing else.
+void ExpectHeightBitsOf(const ChildEvalContext& ctx, const Position& p) {
+  const BoardTables& t = CurrentBoardTables();
+  for (int h = 1; h <= MAX_STEP; ++h)
+    for (int k = 0; k < 128; ++k) {
+      int expected = 0;
+      if (k < t.NumSpaces) {
+        const Cell& cell = FlatCells(p)[t.Spaces[k]];
+        expected = (cell.Owner == WHITE || cell.Owner == BLACK) && cell.Height == h ? 1 : 0;
+      }
+      ASSERT_EQ(static_cast<int>(ctx.HeightBits[h][k >> 6] >> (k & 63) & 1u), expected)
+          << "height " << h << " space " << k;
+    }
+}
+
+// VisitLanders gives each White or Black stack of the board whose height
+// in some direction reaches space c, once, and never the one skipped.
+void ExpectLandersOf(const ChildEvalContext& ctx, const Position& p) {
+  const BoardTables& t = CurrentBoardTables();
+  for (int k = 0; k < t.NumSpaces; ++k) {
+    const int c = t.Spaces[k];
+    std::vector<int> expected;
+    for (int x = 0; x < GlobCfg.BoardXDim; ++x)
+      for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+        const Cell& cell = p.Board[x][y];
+        if (cell.Owner != WHITE && cell.Owner != BLACK) continue;
+        for (int d = 0; d < 6; ++d)
+          if (x + cell.Height * xF[d] == t.CellX[c] && y + cell.Height * yF[d] == t.CellY[c])
+            expected.push_back(FlatIndex(x, y));
+      }
+    std::sort(expected.begin(), expected.end());
+    const int skip = expected.empty() ? -1 : expected[static_cast<size_t>(k) % expected.size()];
+    for (int s : {-1, skip}) {
+      std::vector<int> visited;
+      VisitLanders(ctx, t, c, s, [&visited](int j) { visited.push_back(j); });
+      std::sort(visited.begin(), visited.end());
+      std::vector<int> wanted = expected;
+      if (s >= 0) wanted.erase(std::find(wanted.begin(), wanted.end(), s));
+      ASSERT_EQ(visited, wanted) << "space " << c << " skipping " << s;
+    }
+  }
+}
+
 // The search evaluates each child from its parent's sums and board, and the
 // child's own children from the child's sums, never gathering them afresh.
 // Along random lines of play, passes included, every child's sums must be
@@ -356,6 +400,8 @@ TEST(EvaluateChild, FollowsTheBoardAlongLinesOfPlay) {
       else
         BeginChildEvalsAfterMove(context, contexts[(ply + 1) % 2], lastMove, lastRemoved, parent,
                                  parentSums[ply % 2]);
+      ExpectHeightBitsOf(context, parent);
+      ExpectLandersOf(context, parent);
       // The moves the search reads from the context's board.
       std::vector<Move> visited;
       VisitChildMoves(context, [&visited](const Move& m) {

@@ -141,7 +141,27 @@ TEST_P(BoardTablesTest, RaysListEveryStartThatLandsOnASpaceByGrowingHeight) {
         EXPECT_EQ(RayEndFor(t, c, h), t.RayBegin[c] + upTo) << "cell " << c << " height " << h;
       }
       EXPECT_EQ(RayEndFor(t, c, -1), t.RayBegin[c]);
+
+      // The same starts as bit sets over the spaces, one per height.
+      for (int h = 0; h <= MAX_STEP; ++h)
+        for (int k = 0; k < 128; ++k) {
+          const int bit = static_cast<int>(t.RingBits[c][h][k >> 6] >> (k & 63) & 1u);
+          const bool listed =
+              k < t.NumSpaces && std::find(expected.begin(), expected.end(),
+                                           std::make_pair(h, int{t.Spaces[k]})) != expected.end();
+          EXPECT_EQ(bit, listed ? 1 : 0) << "cell " << c << " height " << h << " space " << k;
+        }
     }
+  // SpaceIndex numbers the spaces as Spaces lists them.
+  for (int i = 0; i < MAX_CELLS; ++i) {
+    const int k = t.SpaceIndex[i];
+    if (IsSpace(i / MAX_Y_DIM, i % MAX_Y_DIM)) {
+      ASSERT_LT(k, t.NumSpaces) << "cell " << i;
+      EXPECT_EQ(t.Spaces[k], i);
+    } else {
+      EXPECT_EQ(k, SPACE_INDEX_NONE) << "cell " << i;
+    }
+  }
   EXPECT_LE(t.RayBegin[MAX_CELLS], MAX_RAY_ENTRIES);
 }
 
