@@ -17,8 +17,11 @@
 #if TESSALY_LINE_EDITOR == 1
 #include <editline/readline.h>
 #elif TESSALY_LINE_EDITOR == 2
+#include <poll.h>
 #include <readline/history.h>
 #include <readline/readline.h>
+
+#include <csignal>
 #endif
 
 namespace {
@@ -38,17 +41,52 @@ struct LineEditor {
 LineEditor Editor;
 
 #if TESSALY_LINE_EDITOR == 2
-// GNU readline reads on after a signal and calls this: after Ctrl-C the
-// line is dropped and the prompt shown again on a line of its own.
-int OnSignalWhileEditing() {
-  if (InterruptFlag == 0) return 0;
-  InterruptFlag = 0;
-  rl_replace_line("", 0);
-  rl_crlf();
-  rl_on_new_line();
-  rl_redisplay();
-  return 0;
+// GNU readline keeps modes across keys (an incremental search, a numeric
+// argument) that only its callback interface can leave when Ctrl-C comes:
+// the line is read key by key, and between keys the wait for the next one
+// is where Ctrl-C is seen.
+char* TypedLine = nullptr;
+bool LineRead = false;
+
+void OnLineRead(char* typed) {
+  TypedLine = typed;
+  LineRead = true;
+  rl_callback_handler_remove();
 }
+
+// Waits for a key; false when Ctrl-C came first. SIGINT is let in only
+// during the wait, so one that comes just before it is not missed.
+bool WaitForKey() {
+  sigset_t interrupt, before;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  sigprocmask(SIG_BLOCK, &interrupt, &before);
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  while (InterruptFlag == 0 && ppoll(&input, 1, nullptr, &before) < 0 && errno == EINTR) {
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return InterruptFlag == 0;
+}
+
+// As readline(prompt); after Ctrl-C it leaves whatever mode the keys had
+// put it in, gives the terminal back and returns null with InterruptFlag
+// set.
+char* EditWithReadline(const char* prompt) {
+  LineRead = false;
+  TypedLine = nullptr;
+  rl_callback_handler_install(prompt, OnLineRead);
+  while (!LineRead) {
+    if (!WaitForKey()) {
+      rl_callback_sigcleanup();
+      rl_callback_handler_remove();
+      return nullptr;
+    }
+    rl_callback_read_char();
+  }
+  return TypedLine;
+}
+#elif TESSALY_LINE_EDITOR == 1
+char* EditWithReadline(const char* prompt) { return readline(prompt); }
 #endif
 
 #if TESSALY_LINE_EDITOR != 0
@@ -60,7 +98,6 @@ void SetUpLineEditor() {
   // The program's own handler takes Ctrl-C (console/interrupt.h).
   rl_catch_signals = 0;
 #if TESSALY_LINE_EDITOR == 2
-  rl_signal_event_hook = OnSignalWhileEditing;
   // Keeps the terminal's output to what the program prints: no mode
   // switches around each read.
   rl_variable_bind("enable-bracketed-paste", "off");
@@ -85,14 +122,14 @@ void RememberLine(const std::string& text) {
 }
 
 // Shows the prompt and reads one line with the editor; 1 at the end of the
-// input (Ctrl-D). libedit gives up the line when Ctrl-C interrupts it, and
-// the prompt is shown again on a line of its own.
+// input (Ctrl-D). The editor gives up the line when Ctrl-C interrupts it,
+// and the prompt is shown again on a line of its own.
 int EditOneLine(const char* prompt, std::string& text) {
   char* typed = nullptr;
   for (;;) {
     InterruptFlag = 0;
     std::fflush(stdout);
-    typed = readline(prompt);
+    typed = EditWithReadline(prompt);
     if (InterruptFlag == 0) break;
     std::free(typed);
     std::printf("\n");

@@ -4,8 +4,8 @@ output and error. Checks line editing (Ctrl-A, the cursor keys, recalling
 earlier lines), the history file kept in the home directory across runs,
 the refusal of long lines, the end of input, that NO_COLOR takes the colours
 out of the board at a terminal, and Ctrl-C: it drops the line at the
-prompt, stops an evaluation or the computer's move, and ends a self-play
-run.
+prompt (leaving any search or argument of the editor), stops an
+evaluation or the computer's move, and ends a self-play run.
 
 usage: terminal.py <program>
 """
@@ -23,7 +23,8 @@ import unittest
 
 PROGRAM = None
 ANSI = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]")
-CTRL_A, CTRL_C, CTRL_D, LEFT, UP, ENTER = "\x01", "\x03", "\x04", "\x1b[D", "\x1b[A", "\r"
+CTRL_A, CTRL_C, CTRL_D, CTRL_R, ESC = "\x01", "\x03", "\x04", "\x12", "\x1b"
+LEFT, UP, ENTER = "\x1b[D", "\x1b[A", "\r"
 
 # The default empty board as the player sees it.
 EMPTY_BOARD = (
@@ -237,6 +238,31 @@ class CtrlC(unittest.TestCase):
         t.expect("See you :-)")
         self.assertEqual(t.finish(), 0)
         self.assertNotIn("/quF3", t.text())
+
+    def test_at_the_prompt_it_also_leaves_a_search_or_an_argument(self):
+        # Modes of the editor that last across keys; after Ctrl-C the next
+        # line typed is the line that runs, nothing of the mode is left.
+        modes = (("an incremental search", CTRL_R + "lev"),
+                 ("a numeric argument", ESC + "3"),
+                 ("a search by prefix", ESC + "p" + "lev"))
+        t = self.start("NUM_HUMAN_PLAYERS 2\nGAME_RUN_FLAG 0\n")
+        t.expect("Move (0/0), game stopped: ")
+        t.send("/level 400" + ENTER)
+        t.expect("The KI-playing level have been changed to 400.")
+        for name, keys in modes:
+            t.expect("Move (0/0), game stopped: ")
+            t.send(keys)
+            time.sleep(0.2)
+            t.interrupt()
+            t.expect("\r\nMove (0/0), game stopped: ")
+            t.send("/lifestones" + ENTER)
+            said = plain(t.expect("Number of Kolvar Stones is 3"))
+            self.assertNotIn("level", said, name)
+            self.assertNotIn("//", said, name)
+        t.expect("Move (0/0), game stopped: ")
+        t.send(CTRL_D)
+        t.expect("See you :-)")
+        self.assertEqual(t.finish(), 0)
 
     def test_it_stops_an_evaluation_and_the_game_goes_on(self):
         t = self.start("NUM_HUMAN_PLAYERS 2\nSETUP_MODE 1\nRANDOM_SEED 5\n")
