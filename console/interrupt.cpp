@@ -2,11 +2,16 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "engine/stop.h"
 
 volatile std::sig_atomic_t InterruptFlag = 0;
 
 namespace {
+// Set when standard output is the terminal too.
+bool OutputAtTerminal = false;
+
 // A second Ctrl-C before the first was dealt with means that the program
 // does not answer: it then ends as it would without the handler.
 void OnInterrupt(int) {
@@ -17,11 +22,23 @@ void OnInterrupt(int) {
   }
   InterruptFlag = 1;
   SearchStopFlag = 1;
+  // The terminal has echoed "^C" where the output stands; back to the start
+  // of the line, so what the program says next covers it rather than
+  // follows it on the same line.
+  if (OutputAtTerminal) {
+    // A failed write only leaves the line untidy; errno stays as it was
+    // for the code that the signal interrupted.
+    const int savedErrno = errno;
+    const ssize_t written = write(STDOUT_FILENO, "\r", 1);
+    static_cast<void>(written);
+    errno = savedErrno;
+  }
 }
 }  // namespace
 
 void InstallInterruptHandler() {
   if (isatty(STDIN_FILENO) != 1) return;
+  OutputAtTerminal = isatty(STDOUT_FILENO) == 1;
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);

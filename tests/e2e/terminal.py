@@ -116,6 +116,22 @@ def plain(text):
     return ANSI.sub("", text).replace("\r\n", "\n")
 
 
+def screen(text):
+    """The lines as the terminal shows them: a carriage return goes back to
+    the start of the line, and what follows covers what stood there."""
+    shown = []
+    for line in ANSI.sub("", text).split("\n"):
+        cells, at = [], 0
+        for c in line:
+            if c == "\r":
+                at = 0
+                continue
+            cells[at:at + 1] = [c]
+            at += 1
+        shown.append("".join(cells))
+    return "\n".join(shown)
+
+
 class AtTheTerminal(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory(prefix="tessaly-terminal-")
@@ -286,9 +302,10 @@ class CtrlC(unittest.TestCase):
         t.expect("Using random setup")
         time.sleep(1.5)
         t.interrupt()
-        said = plain(t.expect("Move (1/1), your move: ", timeout=10))
-        match = re.search(r"Stopped during depth (\d+): the best move of depth (\d+) is played\.\n"
-                          r"Tessaly does move: \([A-K][1-5]-[A-K][1-5]\)\n\nBLACK is moving\n", said)
+        said = screen(t.expect("Move (1/1), your move: ", timeout=10))
+        # The message covers the "^C" that the terminal echoed.
+        match = re.search(r"^Stopped during depth (\d+): the best move of depth (\d+) is played\.\n"
+                          r"Tessaly does move: \([A-K][1-5]-[A-K][1-5]\)\n\nBLACK is moving\n", said, re.M)
         self.assertTrue(match, said)
         self.assertEqual(int(match.group(1)), int(match.group(2)) + 1)
         self.assertIn("(Depth %s, Positions: " % match.group(2), said)
