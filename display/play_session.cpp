@@ -46,6 +46,11 @@ double FromWhite(const PlaySession& s, double value) {
   return s.PrintedActive == WHITE ? value : -value;
 }
 
+// The game prints an exact value as a stone difference, any other in the
+// units of its evaluation, where an end of the game is worth 1000 per
+// stone: values to compare and draw are all in the latter.
+double OnEvaluationScale(double value, int exactFlag) { return exactFlag ? 1000.0 * value : value; }
+
 // The computer's status line belongs to the half-move it reported; the
 // link's update of that half-move may come before or after it.
 void PlacePendingValue(PlaySession& s) {
@@ -217,7 +222,7 @@ void TakeEvent(PlaySession& s, const ChildEvent& e) {
       // Placements evaluate nothing; their line only repeats a value.
       if (s.PendingComputerMove.size() <= 2) break;
       s.PendingValueFlag = 1;
-      s.PendingValue = FromWhite(s, e.Value);
+      s.PendingValue = FromWhite(s, OnEvaluationScale(e.Value, e.ExactFlag));
       s.PendingExactFlag = e.ExactFlag;
       PlacePendingValue(s);
       break;
@@ -229,14 +234,15 @@ void TakeEvent(PlaySession& s, const ChildEvent& e) {
         s.HintExactFlag = e.ExactFlag;
         s.HintText = e.Text;
       } else if (s.Expecting >= ANALYSE_TAG && s.Expecting < MAX_HISTORY) {
-        StoreAnalysed(s, s.Expecting, FromWhite(s, e.Value), e.ExactFlag, e.Text.c_str());
+        StoreAnalysed(s, s.Expecting, FromWhite(s, OnEvaluationScale(e.Value, e.ExactFlag)),
+                      e.ExactFlag, e.Text.c_str());
         s.Expecting = PLAIN_TAG;
       }
       break;
     case CHILD_RESULT:
       // The end position has no evaluation; its value is the result.
       if (s.Expecting >= ANALYSE_TAG && s.Expecting < MAX_HISTORY) {
-        StoreAnalysed(s, s.Expecting, e.White - e.Black, 1, "");
+        StoreAnalysed(s, s.Expecting, OnEvaluationScale(e.White - e.Black, 1), 1, "");
         s.Expecting = PLAIN_TAG;
       }
       break;

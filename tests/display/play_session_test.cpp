@@ -126,8 +126,8 @@ TEST_F(Session, AnalysesEveryPositionAndReturnsWhereTheGameWas) {
   const char* const answers[] = {
       "Evaluation during setup is not availible!\n",
       "The value is 0.50, best move: A1-B1  (depth: 2, Evaluated pos.: 300)\n",
-      "The value is -1.25, best move: C3-C2  (depth: 2, Evaluated pos.: 280)\n",
-      "The exact value is 2.00, best move: PASS  (depth: 4, Evaluated pos.: 20)\n",
+      "The value is 1500.00, best move: C3-C2  (depth: 2, Evaluated pos.: 280)\n",
+      "The exact value is -2.00, best move: PASS  (depth: 4, Evaluated pos.: 20)\n",
   };
   std::vector<std::string> expected;
   for (int n = 0; n <= 3; ++n) {
@@ -147,10 +147,13 @@ TEST_F(Session, AnalysesEveryPositionAndReturnsWhereTheGameWas) {
   const GameRecord& r = session->Record;
   EXPECT_FALSE(r.Entries[0].AnalysedFlag);
   EXPECT_DOUBLE_EQ(r.Entries[1].Analysed, -0.5);  // Black to move: seen from White
-  EXPECT_DOUBLE_EQ(r.Entries[2].Analysed, -1.25);
-  EXPECT_DOUBLE_EQ(r.Entries[3].Analysed, -2.0);
+  EXPECT_DOUBLE_EQ(r.Entries[2].Analysed, 1500.0);
+  // An exact value is a stone difference, 1000 of the evaluation's units.
+  EXPECT_DOUBLE_EQ(r.Entries[3].Analysed, 2000.0);
   EXPECT_TRUE(r.Entries[3].AnalysedExactFlag);
   EXPECT_STREQ(r.Entries[2].AnalysedBest, "C3-C2");
+  // So White's move from a position valued 1500 to a win by two stones
+  // gains; it is not marked as a loss.
 }
 
 TEST_F(Session, StepsThroughALoadedGameOnceToLearnItsHalfMoves) {
