@@ -143,6 +143,16 @@ inline void MoveHeightBit(ChildEvalContext& ctx, const BoardTables& t, int i, in
   ctx.HeightBits[HeightRow(after)][k >> 6] |= bit;
 }
 
+// Sets the owner of space i of a context's board: WHITE, BLACK, or -1 for
+// none of them.
+inline void SetOwnerBit(ChildEvalContext& ctx, const BoardTables& t, int i, int owner) {
+  const int k = t.SpaceIndex[i];
+  const uint64_t bit = uint64_t{1} << (k & 63);
+  ctx.OwnerBits[WHITE][k >> 6] &= ~bit;
+  ctx.OwnerBits[BLACK][k >> 6] &= ~bit;
+  if (owner == WHITE || owner == BLACK) ctx.OwnerBits[owner][k >> 6] |= bit;
+}
+
 // GatherEvalSums on a board in the form of a context's.
 void GatherOnBits(const BoardTables& t, const uint8_t* bits, const uint8_t* heights,
                   EvalSums& sums) {
@@ -428,13 +438,17 @@ void BeginChildEvals(ChildEvalContext& ctx, const Position& parent, const EvalSu
     ctx.MoverHeight[i] = 0;
   }
   std::memset(ctx.HeightBits, 0, sizeof ctx.HeightBits);
+  std::memset(ctx.OwnerBits, 0, sizeof ctx.OwnerBits);
   for (int x = 0; x < t.NumColumns; ++x) {
     for (int y = 0; y < t.YDim && y < MAX_Y_DIM; ++y) {
       const int i = FlatIndex(x, y);
       ctx.LandBits[i] = BitsOfCell(cells[i]);
       ctx.MoverHeight[i] =
           IsMoverOwner(cells[i].Owner) == 1 ? static_cast<uint8_t>(cells[i].Height) : 0;
-      if (ctx.MoverHeight[i] != 0) MoveHeightBit(ctx, t, i, 0, ctx.MoverHeight[i]);
+      if (ctx.MoverHeight[i] != 0) {
+        MoveHeightBit(ctx, t, i, 0, ctx.MoverHeight[i]);
+        SetOwnerBit(ctx, t, i, cells[i].Owner);
+      }
     }
   }
   ctx.Parent = &parent;
@@ -451,20 +465,24 @@ void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& fro
   std::memcpy(ctx.LandBits, from.LandBits, sizeof ctx.LandBits);
   std::memcpy(ctx.MoverHeight, from.MoverHeight, sizeof ctx.MoverHeight);
   std::memcpy(ctx.HeightBits, from.HeightBits, sizeof ctx.HeightBits);
+  std::memcpy(ctx.OwnerBits, from.OwnerBits, sizeof ctx.OwnerBits);
   const BoardTables& t = *from.Tables;
   const int source = FlatIndex(m.X, m.Y);
   const int target = source + from.MoverHeight[source] * FLAT_OFFSET[m.Dir];
   MoveHeightBit(ctx, t, source, ctx.MoverHeight[source], 0);
+  SetOwnerBit(ctx, t, source, -1);
   ctx.LandBits[source] = 0;
   ctx.MoverHeight[source] = 0;
   const Cell& merged = FlatCells(child)[target];
   MoveHeightBit(ctx, t, target, ctx.MoverHeight[target], merged.Height);
+  SetOwnerBit(ctx, t, target, merged.Owner);
   ctx.LandBits[target] = BitsOfCell(merged);
   ctx.MoverHeight[target] = static_cast<uint8_t>(merged.Height);
   // The merged stack may be among the removed ones.
   for (int k = 0; k < removed.Count; ++k) {
     const int i = removed.Cells[k];
     MoveHeightBit(ctx, t, i, ctx.MoverHeight[i], 0);
+    SetOwnerBit(ctx, t, i, -1);
     ctx.LandBits[i] = 0;
     ctx.MoverHeight[i] = 0;
   }

@@ -112,6 +112,8 @@ struct ChildEvalContext {
   // MAX_STEP; row 0 and the last row take the rest and are never read.
   // ANDed with a cell's rings they give the stacks that land there.
   uint64_t HeightBits[MAX_STEP + 2][2];
+  // The White stacks and the Black stacks in the same form.
+  uint64_t OwnerBits[2][2];
   // Terms of the parent's stacks, valid where TermStamp equals Stamp.
   uint32_t Stamp = 0;
   uint32_t TermStamp[MAX_CELLS] = {};
@@ -143,22 +145,21 @@ template <typename Visit>
 inline int VisitChildMoves(const ChildEvalContext& ctx, Visit visit) {
   const BoardTables& t = CurrentBoardTables();
   const uint8_t* bits = ctx.LandBits;
-  // The bit of the side to move: 4 for White, 8 for Black.
-  const unsigned own = 4u << ctx.Parent->ActivePlayer;
-  const int numSpaces = t.NumSpaces;
   int count = 0;
-  for (int k = 0; k < numSpaces; ++k) {
-    const int i = t.Spaces[k];
-    if ((bits[i] & own) == 0) continue;
-    if (t.BorderFlag[i] == 0 &&
-        (bits[i + FLAT_OFFSET[0]] & bits[i + FLAT_OFFSET[1]] & bits[i + FLAT_OFFSET[2]] &
-         bits[i + FLAT_OFFSET[3]] & bits[i + FLAT_OFFSET[4]] & bits[i + FLAT_OFFSET[5]] & 1u) != 0)
-      continue;
-    const uint8_t* landing = LandingRow(t, i, ctx.MoverHeight[i]);
-    for (int d = 0; d < 6; ++d) {
-      if ((bits[landing[d]] & 1u) == 0) continue;
-      ++count;
-      if (visit(Move{NORMAL_MOVE, t.CellX[i], t.CellY[i], d}) == 1) return count;
+  // The stacks of the side to move, in the order of Spaces.
+  for (int w = 0; w < 2; ++w) {
+    for (uint64_t own = ctx.OwnerBits[ctx.Parent->ActivePlayer][w]; own != 0; own &= own - 1) {
+      const int i = t.Spaces[64 * w + __builtin_ctzll(own)];
+      if (t.BorderFlag[i] == 0 && (bits[i + FLAT_OFFSET[0]] & bits[i + FLAT_OFFSET[1]] &
+                                   bits[i + FLAT_OFFSET[2]] & bits[i + FLAT_OFFSET[3]] &
+                                   bits[i + FLAT_OFFSET[4]] & bits[i + FLAT_OFFSET[5]] & 1u) != 0)
+        continue;
+      const uint8_t* landing = LandingRow(t, i, ctx.MoverHeight[i]);
+      for (int d = 0; d < 6; ++d) {
+        if ((bits[landing[d]] & 1u) == 0) continue;
+        ++count;
+        if (visit(Move{NORMAL_MOVE, t.CellX[i], t.CellY[i], d}) == 1) return count;
+      }
     }
   }
   return count;

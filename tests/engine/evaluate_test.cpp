@@ -309,9 +309,16 @@ TEST(EvaluatePosition, AgreesWithThePlainEvaluation) {
 }
 
 // The context's stacks by height are those of the board: each White or
-// Black stack of height 1 to MAX_STEP in its row, nothing else.
+// Black stack of height 1 to MAX_STEP in its row, nothing else; and its
+// White and Black stacks are those of the board.
 void ExpectHeightBitsOf(const ChildEvalContext& ctx, const Position& p) {
   const BoardTables& t = CurrentBoardTables();
+  for (int owner : {WHITE, BLACK})
+    for (int k = 0; k < 128; ++k) {
+      const int expected = k < t.NumSpaces && FlatCells(p)[t.Spaces[k]].Owner == owner ? 1 : 0;
+      ASSERT_EQ(static_cast<int>(ctx.OwnerBits[owner][k >> 6] >> (k & 63) & 1u), expected)
+          << "owner " << owner << " space " << k;
+    }
   for (int h = 1; h <= MAX_STEP; ++h)
     for (int k = 0; k < 128; ++k) {
       int expected = 0;
