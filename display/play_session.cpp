@@ -433,6 +433,11 @@ int SessionAction(PlaySession& s, const PageAction& action, std::string& message
                                                      : "The game is stopped: Continue it first.";
         return 409;
       }
+      if (action.Number >= 0 && action.Number != s.PromptMoveNr) {
+        // The second click of a double click, or a tab that lags behind.
+        message = "The game has gone on since that click; nothing was played.";
+        return 409;
+      }
       return Enqueue(s, {action.Text}, PLAIN_TAG, message);
     case ACTION_NEW:
       if (s.RunningFlag) return Enqueue(s, {"/stop", "/new"}, PLAIN_TAG, message);

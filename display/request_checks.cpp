@@ -179,7 +179,15 @@ int ParsePageAction(const std::string& body, PageAction& action, std::string& er
   }
   const size_t space = body.find(' ');
   const std::string word = body.substr(0, space);
-  const std::string argument = space == std::string::npos ? "" : body.substr(space + 1);
+  std::string argument = space == std::string::npos ? "" : body.substr(space + 1);
+  // A move may name the half-move it was chosen in ("move A3-C3 17"), so
+  // that a click on a board that is no longer shown plays nothing.
+  std::string chosenIn;
+  const size_t second = argument.find(' ');
+  if (word == "move" && second != std::string::npos) {
+    chosenIn = argument.substr(second + 1);
+    argument.resize(second);
+  }
   if (argument.find(' ') != std::string::npos) {
     error = "An action takes at most one argument.";
     return 0;
@@ -201,9 +209,14 @@ int ParsePageAction(const std::string& body, PageAction& action, std::string& er
                 std::to_string(entry.Max) + ".";
         return 0;
       case 2:
-        if (ReadMoveText(argument, action.Text)) return 1;
-        error = "\"" + argument.substr(0, 12) + "\" is not a move: a move is a space (C5), " +
-                "two spaces (A3-C3) or \"pass\".";
+        if (!ReadMoveText(argument, action.Text)) {
+          error = "\"" + argument.substr(0, 12) + "\" is not a move: a move is a space (C5), " +
+                  "two spaces (A3-C3) or \"pass\".";
+          return 0;
+        }
+        action.Number = -1;
+        if (chosenIn.empty() || ReadNumber(chosenIn, MAX_STEPS, action.Number)) return 1;
+        error = "After the move comes the number of the half-move it was chosen in, or nothing.";
         return 0;
       case 4:
         if (argument == "w" || argument == "b" || argument == "r") {

@@ -64,9 +64,11 @@ enum PageActionKind {
 struct PageAction {
   PageActionKind Kind;
   std::string Text;  // the move ("A3-C3", "C5", "pass"), the save name or the colour
-  int Number;        // steps, half-move, level or players
+  int Number;        // steps, half-move, level or players; for a move the
+                     // half-move it was chosen in, -1 when not named
 };
 
-// Reads an action body: a word and at most one argument, printable ASCII.
+// Reads an action body: a word and at most one argument (a move also the
+// half-move it was chosen in), printable ASCII.
 // Returns 1, or 0 with a message for the page.
 int ParsePageAction(const std::string& body, PageAction& action, std::string& error);

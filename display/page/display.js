@@ -473,7 +473,7 @@ function onBoardClick(event) {
   if (cell.dataset.target === '1') {
     const move = play.setup ? square(key) : `${square(selected)}-${square(key)}`;
     selected = null;
-    act(`move ${move}`);
+    act(`move ${move} ${play.moveNr}`);
   } else if (cell.dataset.selectable === '1' && selected !== key) {
     selected = key;
     selectedAt = play.moveNr;
@@ -493,7 +493,7 @@ function setUpControls() {
   click('cont', () => 'cont');
   click('stop', () => 'stop');
   click('hint', () => 'hint');
-  click('pass', () => 'move pass');
+  click('pass', () => `move pass ${lastState.play.moveNr}`);
   click('load', () => `load ${document.getElementById('save-name').value.trim()}`);
   const submit = (id, handler) => document.getElementById(id).addEventListener('submit', (e) => {
     e.preventDefault();

@@ -93,6 +93,22 @@ TEST_F(Session, SendsOneLineAtATimeAndOnlyWhenTheGameWaits) {
   EXPECT_EQ(sent, (std::vector<std::string>{"/stop", "/load my-game"}));
 }
 
+TEST_F(Session, PlaysAMoveOnlyInTheHalfMoveItWasChosenIn) {
+  AnswerSettingQueries();
+  EXPECT_EQ(Act("move b2 0"), 200);
+  PrintBoard("BLACK");
+  Print("Tessaly does setup move: (C1)\n");
+  PrintBoard("WHITE");
+  Print("Move (2/2), your move: ");
+  // The second click of a double click arrives after the game's answer.
+  std::string message;
+  EXPECT_EQ(Act("move b2 0", &message), 409);
+  EXPECT_NE(message.find("nothing was played"), std::string::npos);
+  EXPECT_EQ(sent, (std::vector<std::string>{"B2"}));
+  EXPECT_EQ(Act("move a2 2"), 200);
+  EXPECT_EQ(sent, (std::vector<std::string>{"B2", "A2"}));
+}
+
 TEST_F(Session, RefusesAFloodOfClicks) {
   AnswerSettingQueries();
   Print("Tessaly does move: (A2-B2)\n");  // the game thinks; no prompt comes

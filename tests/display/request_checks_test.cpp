@@ -100,10 +100,12 @@ TEST(PageActions, BecomeOneKnownActionOrAClearRefusal) {
     int Number;
   };
   const Case good[] = {
-      {"move A3-C3", ACTION_MOVE, "A3-C3", 0},
-      {"move a3-c3", ACTION_MOVE, "A3-C3", 0},
-      {"move c5", ACTION_MOVE, "C5", 0},
-      {"move pass", ACTION_MOVE, "pass", 0},
+      {"move A3-C3", ACTION_MOVE, "A3-C3", -1},
+      {"move a3-c3", ACTION_MOVE, "A3-C3", -1},
+      {"move c5", ACTION_MOVE, "C5", -1},
+      {"move pass", ACTION_MOVE, "pass", -1},
+      {"move A3-C3 17", ACTION_MOVE, "A3-C3", 17},
+      {"move pass 0", ACTION_MOVE, "pass", 0},
       {"new", ACTION_NEW, "", 1},
       {"undo", ACTION_UNDO, "", 1},
       {"back", ACTION_BACK, "", 1},
@@ -126,8 +128,7 @@ TEST(PageActions, BecomeOneKnownActionOrAClearRefusal) {
     ASSERT_TRUE(ParsePageAction(c.Body, action, error)) << c.Body << ": " << error;
     EXPECT_EQ(action.Kind, c.Kind) << c.Body;
     EXPECT_EQ(action.Text, c.Text) << c.Body;
-    if (c.Kind != ACTION_MOVE && c.Kind != ACTION_SAVE && c.Kind != ACTION_LOAD &&
-        c.Kind != ACTION_COLOR) {
+    if (c.Kind != ACTION_SAVE && c.Kind != ACTION_LOAD && c.Kind != ACTION_COLOR) {
       EXPECT_EQ(action.Number, c.Number) << c.Body;
     }
   }
@@ -138,6 +139,9 @@ TEST(PageActions, BecomeOneKnownActionOrAClearRefusal) {
       "move",
       "move A3-C3\n/quit",
       "move A3-C3 /quit",
+      "move A3-C3 1 2",
+      "move A3-C3 -1",
+      "move  5",
       "move A3C3",
       "move Z3-C3",
       "move A0-C3",

@@ -176,7 +176,10 @@ async function run(workDir, state) {
     } else if (c.setup === '1') {
       const targets = page.locator('#board g.cell[data-target="1"]');
       assert.ok(await targets.count() > 0, 'empty spaces are offered');
-      await targets.first().click();
+      // The second click of a double click plays nothing in the position
+      // after the game's answer.
+      if (turn === 0) await targets.first().dblclick();
+      else await targets.first().click();
     } else {
       if (!hinted) {
         // The hint: the game's evaluation, drawn as an arrow with its value.
