@@ -188,7 +188,9 @@ int ParsePageAction(const std::string& body, PageAction& action, std::string& er
     chosenIn = argument.substr(second + 1);
     argument.resize(second);
   }
-  if (argument.find(' ') != std::string::npos) {
+  // A name with a space gets the rule for names.
+  const int nameFlag = word == "save" || word == "load";
+  if (argument.find(' ') != std::string::npos && !nameFlag) {
     error = "An action takes at most one argument.";
     return 0;
   }

@@ -180,5 +180,8 @@ TEST(PageActions, BecomeOneKnownActionOrAClearRefusal) {
   std::string error;
   EXPECT_FALSE(ParsePageAction("move " + std::string(300, 'A'), action, error));
   EXPECT_EQ(error, "The request is too long.");
+  // A name typed with a space is told what a name may hold.
+  EXPECT_FALSE(ParsePageAction("save my game", action, error));
+  EXPECT_EQ(error.rfind("A name may hold only letters", 0), 0u) << error;
 }
 }  // namespace
