@@ -111,7 +111,7 @@ struct ChildEvalContext {
   // the form of the board tables' RingBits: row h for height h from 1 to
   // MAX_STEP; row 0 and the last row take the rest and are never read.
   // ANDed with a cell's rings they give the stacks that land there.
-  uint64_t HeightBits[MAX_STEP + 2][2];
+  alignas(16) uint64_t HeightBits[MAX_STEP + 2][2];
   // The White stacks and the Black stacks in the same form.
   uint64_t OwnerBits[2][2];
   // Terms of the parent's stacks, valid where TermStamp equals Stamp.
@@ -174,9 +174,12 @@ inline void VisitLanders(const ChildEvalContext& ctx, const BoardTables& t, int 
   const uint64_t(*ring)[2] = t.RingBits[c];
   uint64_t low = 0;
   uint64_t high = 0;
-  for (int h = 1; h <= ctx.RayHeight; ++h) {
-    low |= ctx.HeightBits[h][0] & ring[h][0];
-    high |= ctx.HeightBits[h][1] & ring[h][1];
+  // Two rows at a time. Each row meets only its own ring, so a row above
+  // RayHeight adds no false lander (and holds no stack either); the last
+  // row, of the stacks above MAX_STEP, meets an empty ring.
+  for (int h = 1; h <= ctx.RayHeight; h += 2) {
+    low |= (ctx.HeightBits[h][0] & ring[h][0]) | (ctx.HeightBits[h + 1][0] & ring[h + 1][0]);
+    high |= (ctx.HeightBits[h][1] & ring[h][1]) | (ctx.HeightBits[h + 1][1] & ring[h + 1][1]);
   }
   if (skip >= 0) {
     const int k = t.SpaceIndex[skip];

@@ -95,10 +95,11 @@ struct BoardTables {
 
   // The same starts as bit sets over the spaces, bit k of the pair of
   // words standing for Spaces[k]: RingBits[i][h] holds the spaces h steps
-  // from cell i, which a stack of height h must stand on to land there.
+  // from cell i, which a stack of height h must stand on to land there;
+  // row MAX_STEP + 1 is empty, so that rows can be read in pairs.
   // SpaceIndex is the k of each space, SPACE_INDEX_NONE elsewhere.
   uint8_t SpaceIndex[MAX_CELLS];
-  uint64_t RingBits[MAX_CELLS][MAX_STEP + 1][2];
+  alignas(16) uint64_t RingBits[MAX_CELLS][MAX_STEP + 2][2];
 };
 
 static_assert(MAX_SPACES <= 128, "a bit set of the spaces fits in two words");

@@ -142,8 +142,9 @@ TEST_P(BoardTablesTest, RaysListEveryStartThatLandsOnASpaceByGrowingHeight) {
       }
       EXPECT_EQ(RayEndFor(t, c, -1), t.RayBegin[c]);
 
-      // The same starts as bit sets over the spaces, one per height.
-      for (int h = 0; h <= MAX_STEP; ++h)
+      // The same starts as bit sets over the spaces, one per height, and an
+      // empty row above.
+      for (int h = 0; h <= MAX_STEP + 1; ++h)
         for (int k = 0; k < 128; ++k) {
           const int bit = static_cast<int>(t.RingBits[c][h][k >> 6] >> (k & 63) & 1u);
           const bool listed =
