@@ -202,6 +202,9 @@ int main(int argc, char** argv) {
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
+  // The terminal closing too: the game, in a process group of its own, is
+  // not told by the terminal and must be ended from here.
+  sigaddset(&stopSignals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   // Step 2. The board, empty until the game sends its first update; when
