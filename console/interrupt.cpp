@@ -9,6 +9,7 @@
 volatile std::sig_atomic_t InterruptFlag = 0;
 
 namespace {
+bool HandlerInstalled = false;
 // Set when standard output is the terminal too.
 bool OutputAtTerminal = false;
 
@@ -39,10 +40,18 @@ void OnInterrupt(int) {
 void InstallInterruptHandler() {
   if (isatty(STDIN_FILENO) != 1) return;
   OutputAtTerminal = isatty(STDOUT_FILENO) == 1;
+  HandlerInstalled = true;
+  LetInterruptCutWaits(false);
+}
+
+void LetInterruptCutWaits(bool cut) {
+  if (!HandlerInstalled) return;
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a read at the prompt returns, so the line can be dropped.
-  action.sa_flags = 0;
+  // Without SA_RESTART a read at the prompt returns, so the line can be
+  // dropped; with it a write to a terminal that holds its output (Ctrl-S,
+  // a slow line) goes on instead of failing and losing what it wrote.
+  action.sa_flags = cut ? 0 : SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
 }

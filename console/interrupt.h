@@ -12,5 +12,10 @@
 // runs keep the default.
 void InstallInterruptHandler();
 
+// While the program waits for a typed line Ctrl-C cuts the wait short (the
+// read returns); at any other time what it interrupts goes on, so that no
+// output is lost. Does nothing without the handler.
+void LetInterruptCutWaits(bool cut);
+
 // Set to 1 by the handler; whoever deals with the interrupt clears it.
 extern volatile std::sig_atomic_t InterruptFlag;

@@ -177,7 +177,18 @@ int ReadEditedLine(const char* prompt, std::string& line) {
 }
 }  // namespace
 
+namespace {
+// Ctrl-C cuts the wait for a line short, and only that wait.
+struct WaitForLine {
+  WaitForLine() { LetInterruptCutWaits(true); }
+  ~WaitForLine() { LetInterruptCutWaits(false); }
+  WaitForLine(const WaitForLine&) = delete;
+  WaitForLine& operator=(const WaitForLine&) = delete;
+};
+}  // namespace
+
 int ReadTypedLine(const char* prompt, std::string& line) {
+  const WaitForLine waiting;
   if (!Editor.SetUp) SetUpLineEditor();
   // A Ctrl-C from before the prompt is not meant for what the line asks.
   InterruptFlag = 0;

@@ -74,8 +74,8 @@ void ComputerTurn(CommandState& state) {
   int keptExactFlag = current.ExactFlag;
   int keptCount = 0;
   bool kept = false;
-  InterruptFlag = 0;
-  SearchStopFlag = 0;
+  // A Ctrl-C since the last prompt (while the moves before were printed,
+  // in a game the computer plays alone) stops this search at once.
   const DeepeningResult result =
       DeepenSearch(GlobCfg.ComputerLevel, state.SearchDepth, [&](int depth) {
         DoComputerMove(current, depth, state.LevelWeights, tried, triedReport, triedMove);

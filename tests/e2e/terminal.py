@@ -24,6 +24,7 @@ import unittest
 PROGRAM = None
 ANSI = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]")
 CTRL_A, CTRL_C, CTRL_D, CTRL_R, ESC = "\x01", "\x03", "\x04", "\x12", "\x1b"
+CTRL_Q, CTRL_S = "\x11", "\x13"
 LEFT, UP, ENTER = "\x1b[D", "\x1b[A", "\r"
 
 # The default empty board as the player sees it.
@@ -309,6 +310,34 @@ class CtrlC(unittest.TestCase):
         self.assertTrue(match, said)
         self.assertEqual(int(match.group(1)), int(match.group(2)) + 1)
         self.assertIn("(Depth %s, Positions: " % match.group(2), said)
+        t.send(CTRL_D)
+        t.expect("See you :-)")
+        self.assertEqual(t.finish(), 0)
+
+    def test_while_the_output_is_held_it_loses_nothing_and_stops_the_next_search(self):
+        # The computer plays both sides; the terminal holds the output
+        # (Ctrl-S) until the program waits in a write, then comes Ctrl-C.
+        t = self.start("NUM_HUMAN_PLAYERS 0\nGAME_RUN_FLAG 0\nBOARD_X_DIM 15\nBOARD_Y_DIM 9\n"
+                       "SETUP_MODE 1\nCOMPUTER_LEVEL 50000\nRANDOM_SEED 3\n")
+        t.expect("Move (0/0), game stopped: ")
+        start = t.seen
+        t.send("/cont" + ENTER)
+        t.expect("Tessaly does move: ")
+        os.write(t.master, CTRL_S.encode("latin-1"))
+        time.sleep(1)
+        t.interrupt()
+        time.sleep(0.2)
+        os.write(t.master, CTRL_Q.encode("latin-1"))
+        t.expect(", game stopped: ", timeout=10)
+        said = screen(t.text()[start:t.seen])
+        moves = int(re.search(r"Move \((\d+)/\1\), game stopped: $", said).group(1))
+        self.assertIn("Stopped during depth ", said)
+        self.assertIn(": no move is played, the game is stopped (/cont goes on).\n", said)
+        # Every board and move line whole: /cont shows the board, and each
+        # move shows its own.
+        board = r"(?:WHITE|BLACK) is moving\n(?:[1-9] .*\n){9}-{78}\n {21}A   B .* O\n"
+        self.assertEqual(len(re.findall(board, said)), moves + 1, said)
+        self.assertEqual(len(re.findall(r"^Tessaly does move: \(\w+-\w+\)\n", said, re.M)), moves)
         t.send(CTRL_D)
         t.expect("See you :-)")
         self.assertEqual(t.finish(), 0)
