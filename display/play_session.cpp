@@ -192,6 +192,8 @@ void TakeEvent(PlaySession& s, const ChildEvent& e) {
       } else if (e.Text == "You are playing the BLACK stones" ||
                  e.Text == "Your playing color was set to BLACK.") {
         s.HumanColor = BLACK;
+      } else if (e.Text == "Your playing color will be determined randomly in the next game.") {
+        s.HumanColor = RANDOM_COLOR;
       }
       if (e.Text == "loading game was successful." || e.Text == "Game was successfully imported.") {
         s.WalkWantedFlag = 1;

@@ -24,6 +24,8 @@ constexpr int MAX_QUEUED_LINES = 6;
 constexpr int MAX_KEPT_MESSAGES = 120;
 // The worst half-moves the analysis marks for each side.
 constexpr int WORST_PER_SIDE = 3;
+// The human's colour when the game draws it for each new game.
+constexpr int RANDOM_COLOR = 2;
 
 enum ChildState { CHILD_STARTING, CHILD_RUNNING, CHILD_ENDED };
 
@@ -50,7 +52,9 @@ struct PlaySession {
   int XDim = 0, YDim = 0;                           // from the last board printed; 0 before
   int PrintedActive = WHITE;                        // side to move in that board
   int Level = -1, Players = -1, Highlighting = -1;  // -1 until the game said
-  int HumanColor = -1;  // WHITE or BLACK when one human plays, as the game said
+  // WHITE or BLACK when one human plays, as the game said, or RANDOM_COLOR
+  // once the player asked for a colour drawn at each new game.
+  int HumanColor = -1;
   std::deque<std::pair<long, std::string>> Messages;
   long NextMessageId = 1;
   std::string PendingComputerMove;  // reported, its value not yet placed

@@ -310,7 +310,7 @@ function renderPlay(play) {
   };
   show('level', play.level >= 0 ? play.level : null);
   show('players', play.players >= 0 ? play.players : null);
-  show('color', play.humanColor >= 0 ? (play.humanColor === 0 ? 'w' : 'b') : null);
+  show('color', play.humanColor >= 0 ? ['w', 'b', 'r'][play.humanColor] : null);
   // The hint holds for the position it was asked in, for the side to move.
   setText('hint-text', play.hint ?
       `Hint: ${play.hint.text === 'PASS' ? 'pass' : play.hint.text}, value ` +

@@ -302,6 +302,12 @@ async function run(workDir, state) {
   await waitForMessage(page, 'The KI-playing level have been changed to 1500.');
   await waitForMessage(page, 'The number of human players have been changed to 2.');
   await waitForMessage(page, 'Your playing color was set to BLACK.');
+  // A colour drawn for each game stays chosen: the next Set keeps it.
+  await page.selectOption('#color', 'r');
+  await page.click('#apply');
+  await waitForMessage(page, 'Your playing color will be determined randomly in the next game.');
+  await waitFor(page, () => document.getElementById('color').value === 'r', null,
+                'the random colour shown as chosen');
 
   // Step 6. A narrow screen keeps the board readable: it fills the width.
   await page.setViewportSize({width: 360, height: 740});
