@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "base/support.h"
 #include "config/options.h"
@@ -11,6 +13,16 @@
 #include "engine/evaluate.h"
 #include "engine/self_play.h"
 #include "engine/weights.h"
+
+namespace {
+// The status after an answer to -help, --help or --version: as GNU programs
+// do, an answer that could not be written (a full disk) is a failure.
+int AnswerStatus() {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  std::fprintf(stderr, "tessaly: write error: %s\n", std::strerror(errno));
+  return 1;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   // Every line reaches the terminal (or a pipe) at once.
@@ -24,10 +36,10 @@ int main(int argc, char** argv) {
   switch (FindGnuOption(argc, argv)) {
     case GNU_OPTION_HELP:
       PrintCommandLineHelp("tessaly");
-      ExitProgram(0);
+      ExitProgram(AnswerStatus());
     case GNU_OPTION_VERSION:
       PrintVersion();
-      ExitProgram(0);
+      ExitProgram(AnswerStatus());
     case GNU_OPTION_NONE:
       break;
   }
@@ -39,7 +51,7 @@ int main(int argc, char** argv) {
 
   if (options[OPTION_HELP].SetFlag == 1) {
     PrintCommandLineHelp(argc > 0 && argv[0] != nullptr ? argv[0] : "tessaly");
-    ExitProgram(0);
+    ExitProgram(AnswerStatus());
   }
   InstallProgressLine();
 

@@ -3,7 +3,8 @@
 pipe is closed and SIGPIPE is ignored, as a parent that ignores it passes
 on. Every write fails; the program must end as at the end of its input,
 although its input goes on, instead of answering line after line into the
-void at full speed.
+void at full speed. And the answers to -help, --help and --version, written
+to a full disk (/dev/full), end with a failure, as GNU programs do.
 
 usage: closed_output.py <program>
 """
@@ -19,8 +20,28 @@ MAX_LINES = 20000
 TIME_LIMIT = 20.0
 
 
+def answers_to_a_full_disk(program):
+    """1 and a message on standard error for each answer that cannot be
+    written; 0 where there is no /dev/full to try it with."""
+    if not os.path.exists("/dev/full"):
+        return 0
+    failed = 0
+    with tempfile.TemporaryDirectory() as work, open("/dev/full", "w") as full:
+        for option in ("-help", "--help", "--version"):
+            done = subprocess.run([program, option], cwd=work, stdout=full,
+                                  stderr=subprocess.PIPE, timeout=TIME_LIMIT)
+            errors = done.stderr.decode("latin-1")
+            if done.returncode != 1 or "tessaly: write error: " not in errors:
+                print("%s to a full disk: exit status %i, standard error %r"
+                      % (option, done.returncode, errors))
+                failed = 1
+    return failed
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
+    if answers_to_a_full_disk(program) != 0:
+        return 1
     with tempfile.TemporaryDirectory() as work:
         with open(os.path.join(work, "tessaly.cfg"), "w") as cfg:
             cfg.write("NUM_HUMAN_PLAYERS 2\nGAME_RUN_FLAG 0\n")
