@@ -514,6 +514,18 @@ function setUpControls() {
   submit('analyse-form',
          () => act(`analyse ${document.getElementById('analyse-level').value}`));
   document.getElementById('board').addEventListener('click', onBoardClick);
+  // A click beside the board, but on none of the controls, cancels the
+  // picked stack as well.
+  // (The board's own click may have redrawn the board, so the event's
+  // path, taken when it began, tells where it was.)
+  document.addEventListener('click', (event) => {
+    const controls = ['BUTTON', 'INPUT', 'SELECT', 'LABEL'];
+    const onControl = event.composedPath().some(
+        (node) => node.id === 'board' || controls.includes(node.tagName));
+    if (selected === null || onControl) return;
+    selected = null;
+    if (lastState) render(lastState);
+  });
 }
 
 // Events of the stream are the page's news. They are published from

@@ -196,6 +196,12 @@ async function run(workDir, state) {
       await stacks.last().click();
       const targets = page.locator('#board g.cell[data-target="1"]');
       assert.ok(await targets.count() > 0, 'the picked stack has somewhere to land');
+      if (stackMoves === 0) {
+        // A click beside the board cancels the pick; pick again.
+        await page.click('h1');
+        assert.equal(await targets.count(), 0, 'a click on the title cancels the pick');
+        await stacks.last().click();
+      }
       await targets.first().click();
       stackMoves++;
     }
