@@ -7,7 +7,9 @@ out of the board at a terminal, and Ctrl-C: it drops the line at the
 prompt (leaving any search or argument of the editor), stops an
 evaluation or the computer's move, and ends a self-play run.
 
-usage: terminal.py <program>
+usage: terminal.py <program> [--plain]
+With --plain (a program built without a line editor, which reads plain
+lines at a terminal too) only the Ctrl-C cases run.
 """
 import fcntl
 import os
@@ -22,6 +24,8 @@ import time
 import unittest
 
 PROGRAM = None
+# Set for a program without a line editor: the terminal stays in line mode.
+PLAIN = False
 ANSI = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]")
 CTRL_A, CTRL_C, CTRL_D, CTRL_R, ESC = "\x01", "\x03", "\x04", "\x12", "\x1b"
 CTRL_Q, CTRL_S = "\x11", "\x13"
@@ -92,7 +96,7 @@ class Terminal:
         out of line mode while it waits for a key, and keys typed before
         that could be thrown away."""
         end = time.time() + timeout
-        while termios.tcgetattr(self.master)[3] & termios.ICANON:
+        while not PLAIN and termios.tcgetattr(self.master)[3] & termios.ICANON:
             if time.time() > end:
                 raise AssertionError("the line editor never waited for a key")
             time.sleep(0.01)
@@ -353,4 +357,7 @@ class CtrlC(unittest.TestCase):
 
 if __name__ == "__main__":
     PROGRAM = sys.argv.pop(1)
+    if len(sys.argv) > 1 and sys.argv[1] == "--plain":
+        PLAIN = True
+        sys.argv[1] = "CtrlC"
     unittest.main()
