@@ -1,15 +1,29 @@
 #include "display/play_web.h"
 
+#include <strings.h>
+
 #include "display/play_routes.h"
 
 namespace {
+// No browser sends one of these twice; a request that does is judged by a
+// value that passes no check, not by whichever copy comes first.
+const std::string REPEATED_HEADER = "(repeated)";
+
+const std::string* FindSingleHeader(const HttpRequest& request, const char* name) {
+  int count = 0;
+  for (const HttpHeader& header : request.Headers) {
+    if (strcasecmp(header.Name.c_str(), name) == 0) ++count;
+  }
+  return count > 1 ? &REPEATED_HEADER : FindHeader(request, name);
+}
+
 RouteRequest ReadRequest(const HttpRequest& request) {
   RouteRequest facts;
   facts.Method = request.Method;
   facts.Path = request.Path;
-  facts.Host = FindHeader(request, "Host");
-  facts.Origin = FindHeader(request, "Origin");
-  facts.Token = FindHeader(request, "X-Tessaly-Token");
+  facts.Host = FindSingleHeader(request, "Host");
+  facts.Origin = FindSingleHeader(request, "Origin");
+  facts.Token = FindSingleHeader(request, "X-Tessaly-Token");
   facts.Body = request.Body;
   return facts;
 }

@@ -97,7 +97,8 @@ async function run() {
     // Only the built-in assets are served; no path reaches the disk.
     assert.match(await rawGet(display.httpPort, '/display.js'), /^HTTP\/1\.1 200/);
     // A host name that is not this server's (a rebound name) gets nothing.
-    for (const host of ['evil.example', `evil.example:${display.httpPort}`, '127.0.0.1:1']) {
+    for (const host of ['evil.example', `evil.example:${display.httpPort}`, '127.0.0.1:1',
+                        `127.0.0.1:${display.httpPort}\r\nHost: evil.example`]) {
       assert.match(await rawGet(display.httpPort, '/state', host), /^HTTP\/1\.1 403/, host);
     }
     for (const target of ['/../../../../etc/passwd', '/%2e%2e/%2e%2e/etc/passwd',
