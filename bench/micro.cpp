@@ -132,6 +132,38 @@ void BM_FindRemovals(benchmark::State& state) {
 }
 BENCHMARK(BM_FindRemovals);
 
+// The board of p in one byte per cell, as a child-evaluation context keeps
+// it (bit 0 a stack, bit 1 a life stone).
+const uint8_t* ByteBoard(const Position& p) {
+  static uint8_t bytes[MAX_CELLS + 1];
+  for (int i = 0; i <= MAX_CELLS; ++i) bytes[i] = 0;
+  for (int x = 0; x < MAX_X_DIM; ++x)
+    for (int y = 0; y < MAX_Y_DIM; ++y)
+      if (p.Board[x][y].Owner != EMPTY)
+        bytes[FlatIndex(x, y)] = static_cast<uint8_t>(1 | (p.Board[x][y].LifeFlag == 1 ? 2 : 0));
+  return bytes;
+}
+
+// BM_FindRemovals with the groups walked on that board.
+void BM_FindRemovalsOnBits(benchmark::State& state) {
+  const Position& p = GamePositions().Movement[1];
+  static Move moves[MAX_MOVES];
+  const int n = GetPossibleMoves(p, moves);
+  const uint8_t* bytes = ByteBoard(p);
+  SourceRuns runs;
+  RemovedStacks removed;
+  int i = 0;
+  for (auto _ : state) {
+    const Move& m = moves[i];
+    const int source = FlatIndex(m.X, m.Y);
+    FindSourceRuns(p, source, runs, bytes);
+    const int target = source + p.Board[m.X][m.Y].Height * FLAT_OFFSET[m.Dir];
+    benchmark::DoNotOptimize(FindRemovals(p, runs, m.Dir, target, removed));
+    i = i + 1 == n ? 0 : i + 1;
+  }
+}
+BENCHMARK(BM_FindRemovalsOnBits);
+
 // The life test on the board a move leaves, from the first neighbour of
 // the source of each move in turn.
 void BM_TestOfLifeAfterRemovals(benchmark::State& state) {
@@ -154,6 +186,29 @@ void BM_TestOfLifeAfterRemovals(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TestOfLifeAfterRemovals);
+
+// The same walks on the board in one byte per cell.
+void BM_TestOfLifeOnBits(benchmark::State& state) {
+  const Position& p = GamePositions().Movement[1];
+  static Move moves[MAX_MOVES];
+  const int n = GetPossibleMoves(p, moves);
+  const uint8_t* bytes = ByteBoard(p);
+  int i = 0;
+  for (auto _ : state) {
+    const Move& m = moves[i];
+    const int source = FlatIndex(m.X, m.Y);
+    int start = source;
+    for (int d = 0; d < 6 && start == source; ++d) {
+      const int x = m.X + xF[d], y = m.Y + yF[d];
+      if (IsOccupied(p, x, y) == 1) start = FlatIndex(x, y);
+    }
+    uint8_t group[MAX_CELLS];
+    int size = 0;
+    benchmark::DoNotOptimize(TestOfLifeOnBits(bytes, start, source, group, size));
+    i = i + 1 == n ? 0 : i + 1;
+  }
+}
+BENCHMARK(BM_TestOfLifeOnBits);
 
 // The context of a child made from its parent's, as the search descends.
 void BM_BeginChildEvalsAfterMove(benchmark::State& state) {

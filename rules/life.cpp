@@ -80,6 +80,37 @@ int TestOfLifeAfterRemovals(const Position& p, int start, int vacated, int gains
   return 0;
 }
 
+// The same walk reading one byte per cell: the stack and the life stone
+// come from one load.
+int TestOfLifeOnBits(const uint8_t* bits, int start, int vacated, uint8_t* group, int& size) {
+  if ((bits[start] & 2u) != 0) return 1;
+  const BoardTables& t = CurrentBoardTables();
+  RaiseStamp(VisitStamp, VisitMark, sizeof VisitMark);
+  const uint32_t stamp = VisitStamp;
+  VisitMark[start] = stamp;
+  VisitMark[vacated] = stamp;
+  uint8_t* out = group + size;
+  int n = 0;
+  out[n++] = static_cast<uint8_t>(start);
+  int pending = 0;
+  PendingCells[pending++] = static_cast<uint8_t>(start);
+  while (pending > 0) {
+    const int i = PendingCells[--pending];
+    const uint8_t* around = t.NeighbourOrSelf[i];
+    for (int d = 0; d < 6; ++d) {
+      const int j = around[d];
+      const unsigned b = bits[j];
+      if (VisitMark[j] == stamp || (b & 1u) == 0) continue;
+      if ((b & 2u) != 0) return 1;
+      VisitMark[j] = stamp;
+      PendingCells[pending++] = static_cast<uint8_t>(j);
+      out[n++] = static_cast<uint8_t>(j);
+    }
+  }
+  size += n;
+  return 0;
+}
+
 void KillDeathGroup(Position& p, int x, int y) { KillDeathGroupAtCell(p, FlatIndex(x, y)); }
 
 // A cell is emptied when it is reached, which also marks it as visited.

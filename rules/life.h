@@ -34,3 +34,9 @@ int TestOfLifeAfterRemovals(const Position& p, int start, int vacated, int gains
 // Returns the number of stacks it removes and, when removed is not null,
 // writes their flat indices there.
 int KillDeathGroupAtCell(Position& p, int start, uint8_t* removed = nullptr);
+
+// TestOfLifeAfterRemovals with no removals before and no stone gaining
+// life, on a board of one byte per flat index: bit 0 a stack, bit 1 a life
+// stone, 0 on off-board cells (a context's compact board). A group found
+// dead is listed from group[size] on, and size grows by its stacks.
+int TestOfLifeOnBits(const uint8_t* bits, int start, int vacated, uint8_t* group, int& size);

@@ -46,6 +46,18 @@ inline int FindCandidates(const BoardTables& t, const Cell* cells, int s, int ca
   return runs.Count;
 }
 
+// The same on a board of one byte per cell, bit 0 a stack.
+inline int FindCandidatesOnBits(const BoardTables& t, const uint8_t* bits, int s, int cand[3]) {
+  const uint8_t* around = t.NeighbourOrSelf[s];
+  unsigned occupied = 0;
+  for (int k = 0; k < 7; ++k) occupied |= (bits[around[k]] & 1u) << k;
+  occupied &= t.NeighbourMask[s];
+  const unsigned starts = occupied & ~(occupied << 1);
+  const RunStarts& runs = RUN_STARTS.Of[starts >> 1 & 63u];
+  for (int i = 0; i < 3; ++i) cand[i] = s + FLAT_OFFSET[runs.Entry[i]];
+  return runs.Count;
+}
+
 // The test order of a move without a life stone: the candidate farthest
 // from the centre, the likeliest to be cut off, first (the earlier one on
 // a tie); the rest is not sorted.
@@ -210,7 +222,11 @@ void WorkOutGroups(const Position& prev, SourceRuns& runs) {
       continue;
     }
     int size = listed;
-    runs.Alive[i] = TestOfLifeAfterRemovals(prev, c, runs.Source, -1, runs.GroupCells, size);
+    // The groups listed already are whole components, so a walk from a
+    // candidate outside them never meets them.
+    runs.Alive[i] = runs.Bits != nullptr
+                        ? TestOfLifeOnBits(runs.Bits, c, runs.Source, runs.GroupCells, size)
+                        : TestOfLifeAfterRemovals(prev, c, runs.Source, -1, runs.GroupCells, size);
     runs.Group[i] = -1;
     if (runs.Alive[i] == 1) continue;
     const int g = runs.NumGroups++;
@@ -226,15 +242,17 @@ void WorkOutGroups(const Position& prev, SourceRuns& runs) {
 }
 }  // namespace
 
-void FindSourceRuns(const Position& prev, int source, SourceRuns& runs) {
+void FindSourceRuns(const Position& prev, int source, SourceRuns& runs, const uint8_t* bits) {
   const BoardTables& t = CurrentBoardTables();
   const Cell* cells = FlatCells(prev);
+  runs.Bits = bits;
   runs.Source = source;
   runs.Height = cells[source].Height;
   runs.Life = cells[source].LifeFlag;
   runs.GroupsKnown = 0;
   int cand[3];
-  const int n = FindCandidates(t, cells, source, cand);
+  const int n = bits != nullptr ? FindCandidatesOnBits(t, bits, source, cand)
+                                : FindCandidates(t, cells, source, cand);
   runs.Count = n;
   if (runs.Life == 1) {
     for (int i = 0; i < 3; ++i) runs.Cand[i] = cand[i];

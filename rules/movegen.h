@@ -73,8 +73,15 @@ struct SourceRuns {
   uint32_t Stamp = 0;
   uint32_t CellStamp[MAX_CELLS] = {};
   uint8_t CellGroup[MAX_CELLS];
+  // The board of prev in one byte per flat index (bit 0 a stack, bit 1 a
+  // life stone, 0 off the board), when the caller keeps one: the walks
+  // then read it instead of the cells.
+  const uint8_t* Bits = nullptr;
 };
-void FindSourceRuns(const Position& prev, int source, SourceRuns& runs);
+// bits, when not null, must be the board of prev in the form of
+// SourceRuns::Bits; it is read here and by FindRemovals on these runs.
+void FindSourceRuns(const Position& prev, int source, SourceRuns& runs,
+                    const uint8_t* bits = nullptr);
 
 // The stacks DoMove(prev, m, next) removes, found on prev without making
 // next, into removed (each space once, in no particular order); returns the

@@ -489,11 +489,23 @@ TEST_F(RulesTest, LargestBoardListsHundredsOfMovesInScanOrder) {
 
 // ---- Against the plain rules ----
 
+// The board of p in one byte per flat index, as an evaluation context
+// keeps it: bit 0 a stack, bit 1 a life stone; the extra entry stands for
+// OFF_BOARD.
+std::vector<uint8_t> ByteBoard(const Position& p) {
+  std::vector<uint8_t> bytes(MAX_CELLS + 1, 0);
+  for (int x = 0; x < MAX_X_DIM; ++x)
+    for (int y = 0; y < MAX_Y_DIM; ++y)
+      if (p.Board[x][y].Owner != EMPTY)
+        bytes[FlatIndex(x, y)] = static_cast<uint8_t>(1 | (p.Board[x][y].LifeFlag == 1 ? 2 : 0));
+  return bytes;
+}
+
 // Move lists and every move of random positions against the plain rules;
 // the board shape changes from one position to the next. A move reports
 // removals exactly when more than its source and target changed, and lists
 // each removed stack once; whether it removes anything is also known before
-// it is made.
+// it is made, from the cells or from the board in one byte per cell.
 TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
   std::mt19937 rng(5);
   std::srand(5);
@@ -546,6 +558,15 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
         std::vector<int> foundCells(found.Cells, found.Cells + found.Count);
         std::sort(foundCells.begin(), foundCells.end());
         EXPECT_EQ(foundCells, gone);
+        // The same from the board in one byte per cell.
+        const std::vector<uint8_t> bytes = ByteBoard(p);
+        SourceRuns byteRuns;
+        FindSourceRuns(p, source, byteRuns, bytes.data());
+        RemovedStacks foundOnBytes;
+        EXPECT_EQ(FindRemovals(p, byteRuns, m.Dir, target, foundOnBytes), removals);
+        std::vector<int> bytesCells(foundOnBytes.Cells, foundOnBytes.Cells + foundOnBytes.Count);
+        std::sort(bytesCells.begin(), bytesCells.end());
+        EXPECT_EQ(bytesCells, gone);
         if (gone.empty()) {
           // Made on the position itself and taken back.
           Position q = p;
@@ -572,9 +593,24 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
           if (!plain::InRect(x, y)) continue;
           uint8_t group[MAX_CELLS];
           int size = 0;
+          const int alive = plain::TestOfLife(left, x, y);
           EXPECT_EQ(TestOfLifeAfterRemovals(p, FlatIndex(x, y), source, gainsLife, group, size),
-                    plain::TestOfLife(left, x, y))
+                    alive)
               << "from " << x << "," << y;
+          if (gainsLife != -1 || p.Board[x][y].Owner == EMPTY) continue;
+          // Without a life stone moving, the byte walk sees the same board
+          // and lists the same dead group.
+          uint8_t byteGroup[MAX_CELLS];
+          int byteSize = 0;
+          EXPECT_EQ(TestOfLifeOnBits(bytes.data(), FlatIndex(x, y), source, byteGroup, byteSize),
+                    alive)
+              << "from " << x << "," << y;
+          if (alive == 1) continue;
+          std::vector<int> walked(group, group + size);
+          std::vector<int> byteWalked(byteGroup, byteGroup + byteSize);
+          std::sort(walked.begin(), walked.end());
+          std::sort(byteWalked.begin(), byteWalked.end());
+          EXPECT_EQ(byteWalked, walked) << "from " << x << "," << y;
         }
         ASSERT_EQ(removed.Count, static_cast<int>(gone.size()));
         std::vector<int> listed(removed.Cells, removed.Cells + removed.Count);
