@@ -231,6 +231,25 @@ void BM_BeginChildEvalsAfterMove(benchmark::State& state) {
 }
 BENCHMARK(BM_BeginChildEvalsAfterMove);
 
+// The search's moves, read from a context's compact board and its
+// neighbour masks.
+void BM_VisitChildMoves(benchmark::State& state) {
+  const Position& p = GamePositions().Movement[1];
+  EvalSums sums;
+  GatherEvalSums(p, sums);
+  static ChildEvalContext ctx;
+  BeginChildEvals(ctx, p, sums);
+  for (auto _ : state) {
+    int dirs = 0;
+    benchmark::DoNotOptimize(VisitChildMoves(ctx, [&dirs](const Move& m) {
+      dirs += m.Dir;
+      return 0;
+    }));
+    benchmark::DoNotOptimize(dirs);
+  }
+}
+BENCHMARK(BM_VisitChildMoves);
+
 // The stacks that land on each space of a movement position in turn.
 void BM_VisitLanders(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];

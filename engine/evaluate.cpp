@@ -122,12 +122,34 @@ inline void TermOnBits(const BoardTables& t, const uint8_t* bits, const uint8_t*
   term.Mover = term.F == 1 && term.Count != 0 ? 1 : 0;
 }
 
+// IsFree of a stack of the parent's board of a context.
+inline int FreeOnParent(const ChildEvalContext& ctx, int i) {
+  return ctx.NeighbourStacks[i] != 63u ? 1 : 0;
+}
+
 const StackTerm& ParentTerm(ChildEvalContext& ctx, const BoardTables& t, int i) {
   if (ctx.TermStamp[i] != ctx.Stamp) {
     ctx.TermStamp[i] = ctx.Stamp;
-    TermOnBits(t, ctx.LandBits, ctx.MoverHeight, i, ctx.Terms[i]);
+    StackTerm& term = ctx.Terms[i];
+    const uint8_t* bits = ctx.LandBits;
+    const int h = ctx.MoverHeight[i];
+    term.Landings = LandingsOnBits(bits, LandingRow(t, i, h));
+    term.StacksAndStones = StackAndStones(h);
+    term.F = FreeOnParent(ctx, i);
+    term.Group = SumGroup(OwnerOfBits(bits[i]), term.F, LifeOfBits(bits[i]));
+    term.Count = LandField(term.Landings, LAND_STACK);
+    term.Mover = term.F == 1 && term.Count != 0 ? 1 : 0;
   }
   return ctx.Terms[i];
+}
+
+// Cell i of a context's board has lost its stack: its neighbours no longer
+// see one there.
+inline void ClearNeighbourStack(ChildEvalContext& ctx, const BoardTables& t, int i) {
+  const uint8_t* around = t.NeighbourOrSelf[i];
+  for (int d = 0; d < 6; ++d)
+    if (around[d] != i)
+      ctx.NeighbourStacks[around[d]] &= static_cast<uint8_t>(~(1u << (d + 3) % 6));
 }
 
 // The row of HeightBits that holds stacks of height h.
@@ -221,9 +243,9 @@ void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
 
 // The IsFree result of stack j of the parent in a child of the source
 // last worked out, before any removal.
-inline int FreeInChild(ChildEvalContext& ctx, const BoardTables& t, int j) {
+inline int FreeInChild(ChildEvalContext& ctx, int j) {
   if (ctx.NearStamp[j] == ctx.SourceStamp) return ctx.Near[ctx.NearIndex[j]].After.F;
-  return FreeOnBits(t, ctx.LandBits, j);
+  return FreeOnParent(ctx, j);
 }
 
 // The sums of a child that removes nothing, from the parent's board alone.
@@ -259,7 +281,7 @@ void ChildSumsWithoutRemovals(ChildEvalContext& ctx, const BoardTables& t, int s
     SubtractTerm(old, childSums);
     landedFree = old.F;
   } else {
-    landedFree = FreeOnBits(t, bits, target);
+    landedFree = FreeOnParent(ctx, target);
   }
 
   // Step 3. The merged stack. Its landing spaces lie further from the
@@ -283,8 +305,7 @@ void ChildSumsWithoutRemovals(ChildEvalContext& ctx, const BoardTables& t, int s
   const uint64_t targetChange = LAND_OF_BITS.Of[mergedBits] - LAND_OF_BITS.Of[landedBits];
   if (targetChange == 0) return;
   VisitLanders(ctx, t, target, source, [&](int j) {
-    childSums
-        .Landings[SumGroup(OwnerOfBits(bits[j]), FreeInChild(ctx, t, j), LifeOfBits(bits[j]))] +=
+    childSums.Landings[SumGroup(OwnerOfBits(bits[j]), FreeInChild(ctx, j), LifeOfBits(bits[j]))] +=
         targetChange;
   });
 }
@@ -451,6 +472,17 @@ void BeginChildEvals(ChildEvalContext& ctx, const Position& parent, const EvalSu
       }
     }
   }
+  for (int i = 0; i <= MAX_CELLS; ++i) ctx.NeighbourStacks[i] = 0;
+  for (int x = 0; x < t.NumColumns; ++x) {
+    for (int y = 0; y < t.YDim && y < MAX_Y_DIM; ++y) {
+      const int i = FlatIndex(x, y);
+      const uint8_t* around = t.NeighbourOrSelf[i];
+      unsigned mask = 0;
+      for (int d = 0; d < 6; ++d)
+        if (around[d] != i) mask |= (ctx.LandBits[around[d]] & BIT_STACK) << d;
+      ctx.NeighbourStacks[i] = static_cast<uint8_t>(mask);
+    }
+  }
   ctx.Parent = &parent;
   ctx.Sums = &parentSums;
   ctx.Tables = &t;
@@ -464,6 +496,7 @@ void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& fro
                               const EvalSums& childSums) {
   std::memcpy(ctx.LandBits, from.LandBits, sizeof ctx.LandBits);
   std::memcpy(ctx.MoverHeight, from.MoverHeight, sizeof ctx.MoverHeight);
+  std::memcpy(ctx.NeighbourStacks, from.NeighbourStacks, sizeof ctx.NeighbourStacks);
   std::memcpy(ctx.HeightBits, from.HeightBits, sizeof ctx.HeightBits);
   std::memcpy(ctx.OwnerBits, from.OwnerBits, sizeof ctx.OwnerBits);
   const BoardTables& t = *from.Tables;
@@ -473,6 +506,7 @@ void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& fro
   SetOwnerBit(ctx, t, source, -1);
   ctx.LandBits[source] = 0;
   ctx.MoverHeight[source] = 0;
+  ClearNeighbourStack(ctx, t, source);
   const Cell& merged = FlatCells(child)[target];
   MoveHeightBit(ctx, t, target, ctx.MoverHeight[target], merged.Height);
   SetOwnerBit(ctx, t, target, merged.Owner);
@@ -485,6 +519,7 @@ void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& fro
     SetOwnerBit(ctx, t, i, -1);
     ctx.LandBits[i] = 0;
     ctx.MoverHeight[i] = 0;
+    ClearNeighbourStack(ctx, t, i);
   }
   ctx.Parent = &child;
   ctx.Sums = &childSums;

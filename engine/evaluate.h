@@ -107,6 +107,10 @@ struct ChildEvalContext {
   // context when the search descends.
   uint8_t LandBits[MAX_CELLS + 1];
   uint8_t MoverHeight[MAX_CELLS + 1];
+  // Bit d of entry i: the neighbour of cell i in direction d holds a stack
+  // (of any kind; off the board none), so a stack is free when its entry
+  // is not 63.
+  uint8_t NeighbourStacks[MAX_CELLS + 1];
   // The White and Black stacks by height, as bit sets over the spaces in
   // the form of the board tables' RingBits: row h for height h from 1 to
   // MAX_STEP; row 0 and the last row take the rest and are never read.
@@ -150,10 +154,7 @@ inline int VisitChildMoves(const ChildEvalContext& ctx, Visit visit) {
   for (int w = 0; w < 2; ++w) {
     for (uint64_t own = ctx.OwnerBits[ctx.Parent->ActivePlayer][w]; own != 0; own &= own - 1) {
       const int i = t.Spaces[64 * w + __builtin_ctzll(own)];
-      if (t.BorderFlag[i] == 0 && (bits[i + FLAT_OFFSET[0]] & bits[i + FLAT_OFFSET[1]] &
-                                   bits[i + FLAT_OFFSET[2]] & bits[i + FLAT_OFFSET[3]] &
-                                   bits[i + FLAT_OFFSET[4]] & bits[i + FLAT_OFFSET[5]] & 1u) != 0)
-        continue;
+      if (ctx.NeighbourStacks[i] == 63u) continue;
       const uint8_t* landing = LandingRow(t, i, ctx.MoverHeight[i]);
       for (int d = 0; d < 6; ++d) {
         if ((bits[landing[d]] & 1u) == 0) continue;

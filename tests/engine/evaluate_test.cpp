@@ -331,6 +331,24 @@ void ExpectHeightBitsOf(const ChildEvalContext& ctx, const Position& p) {
     }
 }
 
+// The context's neighbour masks: for every space, bit d set exactly when
+// the neighbour in direction d is on the board and holds a stack of any
+// kind; and a stack is free exactly when its mask is not full.
+void ExpectNeighbourStacksOf(const ChildEvalContext& ctx, const Position& p) {
+  for (int x = 0; x < GlobCfg.BoardXDim; ++x)
+    for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+      if (IsOnBoard(x, y) == 0) continue;
+      unsigned expected = 0;
+      for (int d = 0; d < 6; ++d)
+        if (IsOccupied(p, x + DIR_X[d], y + DIR_Y[d]) == 1) expected |= 1u << d;
+      const unsigned mask = ctx.NeighbourStacks[FlatIndex(x, y)];
+      ASSERT_EQ(mask, expected) << "space " << x << "," << y;
+      if (p.Board[x][y].Owner != EMPTY) {
+        ASSERT_EQ(mask != 63u ? 1 : 0, IsFree(p, x, y)) << "space " << x << "," << y;
+      }
+    }
+}
+
 // VisitLanders gives each White or Black stack of the board whose height
 // in some direction reaches space c, once, and never the one skipped.
 void ExpectLandersOf(const ChildEvalContext& ctx, const Position& p) {
@@ -408,6 +426,7 @@ TEST(EvaluateChild, FollowsTheBoardAlongLinesOfPlay) {
         BeginChildEvalsAfterMove(context, contexts[(ply + 1) % 2], lastMove, lastRemoved, parent,
                                  parentSums[ply % 2]);
       ExpectHeightBitsOf(context, parent);
+      ExpectNeighbourStacksOf(context, parent);
       ExpectLandersOf(context, parent);
       // The moves the search reads from the context's board.
       std::vector<Move> visited;
