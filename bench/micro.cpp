@@ -144,19 +144,25 @@ const uint8_t* ByteBoard(const Position& p) {
   return bytes;
 }
 
-// BM_FindRemovals with the groups walked on that board.
+// BM_FindRemovals with the runs found from the neighbour masks and the
+// groups walked on that board, as the child evaluation does.
 void BM_FindRemovalsOnBits(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];
   static Move moves[MAX_MOVES];
   const int n = GetPossibleMoves(p, moves);
   const uint8_t* bytes = ByteBoard(p);
+  static uint8_t masks[MAX_CELLS + 1];
+  for (int x = 0; x < GlobCfg.BoardXDim; ++x)
+    for (int y = 0; y < GlobCfg.BoardYDim; ++y)
+      for (int d = 0; d < 6; ++d)
+        if (IsOccupied(p, x + xF[d], y + yF[d]) == 1) masks[FlatIndex(x, y)] |= 1u << d;
   SourceRuns runs;
   RemovedStacks removed;
   int i = 0;
   for (auto _ : state) {
     const Move& m = moves[i];
     const int source = FlatIndex(m.X, m.Y);
-    FindSourceRuns(p, source, runs, bytes);
+    FindSourceRuns(p, source, runs, bytes, masks);
     const int target = source + p.Board[m.X][m.Y].Height * FLAT_OFFSET[m.Dir];
     benchmark::DoNotOptimize(FindRemovals(p, runs, m.Dir, target, removed));
     i = i + 1 == n ? 0 : i + 1;

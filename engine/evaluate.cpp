@@ -198,7 +198,7 @@ void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
   const uint8_t* height = ctx.MoverHeight;
   ctx.Source = source;
   ctx.NumNear = 0;
-  FindSourceRuns(*ctx.Parent, source, ctx.Runs, ctx.LandBits);
+  FindSourceRuns(*ctx.Parent, source, ctx.Runs, ctx.LandBits, ctx.NeighbourStacks);
   RaiseStamp(ctx.SourceStamp, ctx.NearStamp, sizeof ctx.NearStamp);
   EvalSums& sums = ctx.SourceSums;
   sums = *ctx.Sums;

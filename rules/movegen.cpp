@@ -58,6 +58,16 @@ inline int FindCandidatesOnBits(const BoardTables& t, const uint8_t* bits, int s
   return runs.Count;
 }
 
+// The same from the mask of the occupied neighbours of s, bit d for
+// direction d.
+inline int FindCandidatesOnMask(unsigned mask, int s, int cand[3]) {
+  const unsigned occupied = mask | (mask & 1u) << 6;
+  const unsigned starts = occupied & ~(occupied << 1);
+  const RunStarts& runs = RUN_STARTS.Of[starts >> 1 & 63u];
+  for (int i = 0; i < 3; ++i) cand[i] = s + FLAT_OFFSET[runs.Entry[i]];
+  return runs.Count;
+}
+
 // The test order of a move without a life stone: the candidate farthest
 // from the centre, the likeliest to be cut off, first (the earlier one on
 // a tie); the rest is not sorted.
@@ -242,7 +252,8 @@ void WorkOutGroups(const Position& prev, SourceRuns& runs) {
 }
 }  // namespace
 
-void FindSourceRuns(const Position& prev, int source, SourceRuns& runs, const uint8_t* bits) {
+void FindSourceRuns(const Position& prev, int source, SourceRuns& runs, const uint8_t* bits,
+                    const uint8_t* neighbours) {
   const BoardTables& t = CurrentBoardTables();
   const Cell* cells = FlatCells(prev);
   runs.Bits = bits;
@@ -251,8 +262,9 @@ void FindSourceRuns(const Position& prev, int source, SourceRuns& runs, const ui
   runs.Life = cells[source].LifeFlag;
   runs.GroupsKnown = 0;
   int cand[3];
-  const int n = bits != nullptr ? FindCandidatesOnBits(t, bits, source, cand)
-                                : FindCandidates(t, cells, source, cand);
+  const int n = neighbours != nullptr ? FindCandidatesOnMask(neighbours[source], source, cand)
+                : bits != nullptr     ? FindCandidatesOnBits(t, bits, source, cand)
+                                      : FindCandidates(t, cells, source, cand);
   runs.Count = n;
   if (runs.Life == 1) {
     for (int i = 0; i < 3; ++i) runs.Cand[i] = cand[i];

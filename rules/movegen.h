@@ -80,8 +80,11 @@ struct SourceRuns {
 };
 // bits, when not null, must be the board of prev in the form of
 // SourceRuns::Bits; it is read here and by FindRemovals on these runs.
+// neighbours, when not null, gives for each cell the mask of its
+// neighbours that hold a stack (bit d for direction d, none off the
+// board).
 void FindSourceRuns(const Position& prev, int source, SourceRuns& runs,
-                    const uint8_t* bits = nullptr);
+                    const uint8_t* bits = nullptr, const uint8_t* neighbours = nullptr);
 
 // The stacks DoMove(prev, m, next) removes, found on prev without making
 // next, into removed (each space once, in no particular order); returns the

@@ -501,6 +501,17 @@ std::vector<uint8_t> ByteBoard(const Position& p) {
   return bytes;
 }
 
+// For each cell of p, its neighbours that hold a stack: bit d for
+// direction d, none off the board.
+std::vector<uint8_t> NeighbourMasks(const Position& p) {
+  std::vector<uint8_t> masks(MAX_CELLS + 1, 0);
+  for (int x = 0; x < GlobCfg.BoardXDim; ++x)
+    for (int y = 0; y < GlobCfg.BoardYDim; ++y)
+      for (int d = 0; d < 6; ++d)
+        if (IsOccupied(p, x + xF[d], y + yF[d]) == 1) masks[FlatIndex(x, y)] |= 1u << d;
+  return masks;
+}
+
 // Move lists and every move of random positions against the plain rules;
 // the board shape changes from one position to the next. A move reports
 // removals exactly when more than its source and target changed, and lists
@@ -567,6 +578,17 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
         std::vector<int> bytesCells(foundOnBytes.Cells, foundOnBytes.Cells + foundOnBytes.Count);
         std::sort(bytesCells.begin(), bytesCells.end());
         EXPECT_EQ(bytesCells, gone);
+        // And with the runs found from the neighbour masks.
+        const std::vector<uint8_t> masks = NeighbourMasks(p);
+        SourceRuns maskRuns;
+        FindSourceRuns(p, source, maskRuns, bytes.data(), masks.data());
+        ASSERT_EQ(maskRuns.Count, runs.Count);
+        for (int i = 0; i < runs.Count; ++i) EXPECT_EQ(maskRuns.Cand[i], runs.Cand[i]);
+        RemovedStacks foundOnMasks;
+        EXPECT_EQ(FindRemovals(p, maskRuns, m.Dir, target, foundOnMasks), removals);
+        std::vector<int> masksCells(foundOnMasks.Cells, foundOnMasks.Cells + foundOnMasks.Count);
+        std::sort(masksCells.begin(), masksCells.end());
+        EXPECT_EQ(masksCells, gone);
         if (gone.empty()) {
           // Made on the position itself and taken back.
           Position q = p;
