@@ -237,7 +237,7 @@ void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
     if ((inRect >> d & 1u) == 0) continue;
     const int j = source + FLAT_OFFSET[d];
     if (height[j] <= 1) continue;
-    if (ParentTerm(ctx, t, j).F == 0) addNear(j, 0, 1);
+    if (FreeOnParent(ctx, j) == 0) addNear(j, 0, 1);
   }
 }
 
