@@ -107,9 +107,6 @@ inline void SubtractTerm(const StackTerm& term, EvalSums& sums) {
 constexpr int MAX_RECOUNTED_REMOVALS = 12;
 constexpr int RECOUNT_SPACES = 8;
 
-// The term of a parent's stack, worked out on first use from the context's
-// copy of the parent's board, so the terms stay valid for all its
-// children.
 // The term of stack i of a board in the form of a context's.
 inline void TermOnBits(const BoardTables& t, const uint8_t* bits, const uint8_t* heights, int i,
                        StackTerm& term) {
@@ -127,19 +124,25 @@ inline int FreeOnParent(const ChildEvalContext& ctx, int i) {
   return ctx.NeighbourStacks[i] != 63u ? 1 : 0;
 }
 
-const StackTerm& ParentTerm(ChildEvalContext& ctx, const BoardTables& t, int i) {
-  if (ctx.TermStamp[i] != ctx.Stamp) {
-    ctx.TermStamp[i] = ctx.Stamp;
-    StackTerm& term = ctx.Terms[i];
-    const uint8_t* bits = ctx.LandBits;
-    const int h = ctx.MoverHeight[i];
-    term.Landings = LandingsOnBits(bits, LandingRow(t, i, h));
-    term.StacksAndStones = StackAndStones(h);
-    term.F = FreeOnParent(ctx, i);
-    term.Group = SumGroup(OwnerOfBits(bits[i]), term.F, LifeOfBits(bits[i]));
-    term.Count = LandField(term.Landings, LAND_STACK);
-    term.Mover = term.F == 1 && term.Count != 0 ? 1 : 0;
-  }
+// Works out the term of stack i of the parent, for ParentTerm.
+inline void FillParentTerm(ChildEvalContext& ctx, const BoardTables& t, int i) {
+  ctx.TermStamp[i] = ctx.Stamp;
+  StackTerm& term = ctx.Terms[i];
+  const uint8_t* bits = ctx.LandBits;
+  const int h = ctx.MoverHeight[i];
+  term.Landings = LandingsOnBits(bits, LandingRow(t, i, h));
+  term.StacksAndStones = StackAndStones(h);
+  term.F = FreeOnParent(ctx, i);
+  term.Group = SumGroup(OwnerOfBits(bits[i]), term.F, LifeOfBits(bits[i]));
+  term.Count = LandField(term.Landings, LAND_STACK);
+  term.Mover = term.F == 1 && term.Count != 0 ? 1 : 0;
+}
+
+// The term of a parent's stack, worked out on first use from the context's
+// copy of the parent's board, so the terms stay valid for all its
+// children; only the first use pays the call.
+inline const StackTerm& ParentTerm(ChildEvalContext& ctx, const BoardTables& t, int i) {
+  if (ctx.TermStamp[i] != ctx.Stamp) FillParentTerm(ctx, t, i);
   return ctx.Terms[i];
 }
 
