@@ -235,10 +235,8 @@ void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
 
   // Step 2. The other neighbours that were enclosed; the rest were free
   // and stay free.
-  const unsigned inRect = t.NeighbourMask[source];
-  for (int d = 0; d < 6; ++d) {
-    if ((inRect >> d & 1u) == 0) continue;
-    const int j = source + FLAT_OFFSET[d];
+  for (unsigned around = ctx.NeighbourStacks[source]; around != 0; around &= around - 1) {
+    const int j = source + FLAT_OFFSET[__builtin_ctz(around)];
     if (height[j] <= 1) continue;
     if (FreeOnParent(ctx, j) == 0) addNear(j, 0, 1);
   }
