@@ -14,14 +14,16 @@
 // The line editor is libedit or GNU readline, through the same readline
 // interface, whichever the build found (TESSALY_LINE_EDITOR 1 or 2); without
 // either (0) a terminal reads plain lines like a pipe.
+#if TESSALY_LINE_EDITOR != 0
+#include <poll.h>
+
+#include <csignal>
+#endif
 #if TESSALY_LINE_EDITOR == 1
 #include <editline/readline.h>
 #elif TESSALY_LINE_EDITOR == 2
-#include <poll.h>
 #include <readline/history.h>
 #include <readline/readline.h>
-
-#include <csignal>
 #endif
 
 namespace {
@@ -40,11 +42,12 @@ struct LineEditor {
 };
 LineEditor Editor;
 
-#if TESSALY_LINE_EDITOR == 2
-// GNU readline keeps modes across keys (an incremental search, a numeric
-// argument) that only its callback interface can leave when Ctrl-C comes:
-// the line is read key by key, and between keys the wait for the next one
-// is where Ctrl-C is seen.
+#if TESSALY_LINE_EDITOR != 0
+// The line is read key by key through the editor's callback interface, and
+// between keys the wait for the next one is where Ctrl-C is seen: a Ctrl-C
+// that comes while the editor redraws the line is not lost in its next
+// read. GNU readline also keeps modes across keys (an incremental search, a
+// numeric argument) that only this interface can leave.
 char* TypedLine = nullptr;
 bool LineRead = false;
 
@@ -77,7 +80,9 @@ char* EditWithReadline(const char* prompt) {
   rl_callback_handler_install(prompt, OnLineRead);
   while (!LineRead) {
     if (!WaitForKey()) {
+#if TESSALY_LINE_EDITOR == 2
       rl_callback_sigcleanup();
+#endif
       rl_callback_handler_remove();
       return nullptr;
     }
@@ -85,8 +90,6 @@ char* EditWithReadline(const char* prompt) {
   }
   return TypedLine;
 }
-#elif TESSALY_LINE_EDITOR == 1
-char* EditWithReadline(const char* prompt) { return readline(prompt); }
 #endif
 
 #if TESSALY_LINE_EDITOR != 0

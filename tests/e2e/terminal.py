@@ -338,10 +338,14 @@ class CtrlC(unittest.TestCase):
         self.assertIn("Stopped during depth ", said)
         self.assertIn(": no move is played, the game is stopped (/cont goes on).\n", said)
         # Every board and move line whole: /cont shows the board, and each
-        # move shows its own.
+        # move shows its own. The terminal echoes "^C" (and the program its
+        # return) where the output stood, which may be inside a line that the
+        # held output had only half taken; both are left out for the count.
+        written = plain(t.text()[start:t.seen]).replace("^C", "").replace("\r", "")
         board = r"(?:WHITE|BLACK) is moving\n(?:[1-9] .*\n){9}-{78}\n {21}A   B .* O\n"
-        self.assertEqual(len(re.findall(board, said)), moves + 1, said)
-        self.assertEqual(len(re.findall(r"^Tessaly does move: \(\w+-\w+\)\n", said, re.M)), moves)
+        self.assertEqual(len(re.findall(board, written)), moves + 1, written)
+        self.assertEqual(len(re.findall(r"^Tessaly does move: \(\w+-\w+\)\n", written, re.M)),
+                         moves, written)
         t.send(CTRL_D)
         t.expect("See you :-)")
         self.assertEqual(t.finish(), 0)
