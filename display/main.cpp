@@ -15,10 +15,10 @@
 #include "display/board_model.h"
 #include "display/board_routes.h"
 #include "display/child_game.h"
+#include "display/game_driver.h"
 #include "display/game_listener.h"
 #include "display/log.h"
 #include "display/play_routes.h"
-#include "display/play_session.h"
 #include "display/play_web.h"
 #include "display/request_checks.h"
 #include "display/shared_board.h"
@@ -110,7 +110,7 @@ int ParseOptions(int argc, char** argv, DisplayOptions& options) {
 namespace {
 // The game program of --play, read on a thread of its own until it ends.
 struct PlayedGame {
-  PlaySession Session;
+  GameDriver Driver;
   ChildGame Child;
   std::thread Reader;
   char Token[RUN_TOKEN_CHARS + 1] = "";
@@ -118,7 +118,7 @@ struct PlayedGame {
 
 int StartPlayedGame(PlayedGame& game, const DisplayOptions& options, int gamePort,
                     SharedBoard& shared) {
-  PlaySession& session = game.Session;
+  GameDriver& driver = game.Driver;
   std::vector<std::string> arguments;
   std::string error;
   if (PrepareChildConfig(options.GameOptions, gamePort, game.Child, arguments, error) ||
@@ -127,41 +127,41 @@ int StartPlayedGame(PlayedGame& game, const DisplayOptions& options, int gamePor
     RemoveChildConfig(game.Child);
     return 1;
   }
-  session.WriteLine = [&game](const std::string& line) { return WriteChildLine(game.Child, line); };
-  SessionChildStarted(session);
-  PublishSession(session, shared);
+  driver.WriteLine = [&game](const std::string& line) { return WriteChildLine(game.Child, line); };
+  DriverChildStarted(driver);
+  PublishDriver(driver, shared);
   game.Reader = std::thread([&game, &shared] {
     const int status = ReadChildGame(
         game.Child,
         [&](const char* data, size_t size) {
-          SessionTakeOutput(game.Session, data, size);
-          PublishSession(game.Session, shared);
+          DriverTakeOutput(game.Driver, data, size);
+          PublishDriver(game.Driver, shared);
         },
         [&](const char* data, size_t size) {
-          SessionTakeErrors(game.Session, data, size);
-          PublishSession(game.Session, shared);
+          DriverTakeErrors(game.Driver, data, size);
+          PublishDriver(game.Driver, shared);
         });
     // Ended first, reaped afterwards, under the lock that a signal is sent
     // under: the process id is the game's until then.
-    SessionChildEnded(game.Session, status);
+    DriverChildEnded(game.Driver, status);
     {
-      std::lock_guard<std::mutex> lock(game.Session.Mutex);
+      std::lock_guard<std::mutex> lock(game.Driver.Mutex);
       ReapChildGame(game.Child);
     }
-    PublishSession(game.Session, shared);
+    PublishDriver(game.Driver, shared);
     LogMessage("the game program ended (exit status %d)", status);
   });
   return 0;
 }
 
-int ChildHasEnded(PlaySession& session) {
-  std::lock_guard<std::mutex> lock(session.Mutex);
-  return session.Child == CHILD_ENDED;
+int ChildHasEnded(GameDriver& driver) {
+  std::lock_guard<std::mutex> lock(driver.Mutex);
+  return driver.Child == CHILD_ENDED;
 }
 
-int WaitForEnd(PlaySession& session, int timeoutMs) {
+int WaitForEnd(GameDriver& driver, int timeoutMs) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!ChildHasEnded(session)) {
+  while (!ChildHasEnded(driver)) {
     if (std::chrono::steady_clock::now() > until) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -173,13 +173,13 @@ int WaitForEnd(PlaySession& session, int timeoutMs) {
 void EndPlayedGame(PlayedGame& game) {
   if (!game.Reader.joinable()) return;
   {
-    std::lock_guard<std::mutex> lock(game.Session.Mutex);
-    if (game.Session.Child != CHILD_ENDED) AskChildToQuit(game.Child);
+    std::lock_guard<std::mutex> lock(game.Driver.Mutex);
+    if (game.Driver.Child != CHILD_ENDED) AskChildToQuit(game.Child);
   }
   for (int killFlag = 0; killFlag <= 1; ++killFlag) {
-    if (WaitForEnd(game.Session, killFlag ? TERM_WAIT_MS : QUIT_WAIT_MS)) break;
-    std::lock_guard<std::mutex> lock(game.Session.Mutex);
-    if (game.Session.Child != CHILD_ENDED) SignalChildGame(game.Child, killFlag);
+    if (WaitForEnd(game.Driver, killFlag ? TERM_WAIT_MS : QUIT_WAIT_MS)) break;
+    std::lock_guard<std::mutex> lock(game.Driver.Mutex);
+    if (game.Driver.Child != CHILD_ENDED) SignalChildGame(game.Child, killFlag);
   }
   game.Reader.join();
   RemoveChildConfig(game.Child);
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   // Step 2. The board, empty until the game sends its first update; when
-  // the display plays, the session that follows the game, and the token
+  // the display plays, the driver that follows the game, and the token
   // that the page's requests must carry.
   static BoardModel model;
   static SharedBoard shared;
@@ -220,10 +220,10 @@ int main(int argc, char** argv) {
       LogMessage("no random bytes for the page's token; not playing");
       return 1;
     }
-    InitPlaySession(played.Session, options.XDim, options.YDim);
+    InitGameDriver(played.Driver, options.XDim, options.YDim);
     shared.OnBoard = [](const DisplayBoard& board) {
-      SessionTakeUpdate(played.Session, board);
-      PublishSession(played.Session, shared);
+      DriverTakeUpdate(played.Driver, board);
+      PublishDriver(played.Driver, shared);
     };
   }
 
@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
   AddBoardRoutes(web, shared);
   // Host must name the port bound, known once bound and before serving.
   static int boundPort = 0;
-  AddPlayRoutes(web, shared, options.PlayFlag ? &played.Session : nullptr,
+  AddPlayRoutes(web, shared, options.PlayFlag ? &played.Driver : nullptr,
                 options.PlayFlag ? played.Token : nullptr, &boundPort);
   const int httpPort = BindWebServer(web, options.HttpPort);
   boundPort = httpPort;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "display/play_session.h"
+#include "display/game_driver.h"
 #include "display/shared_board.h"
 
 // The answers of the display's requests that do not depend on the HTTP
@@ -27,12 +27,12 @@ struct RouteAnswer {
 // the request may go on, else 0 with the 403 answer.
 int CheckRequestOrigin(const RouteRequest& request, int port, RouteAnswer& answer);
 
-// POST /action: the token, then the action, then the session. Publishes
-// the session's new state. Without a session (the display only watches)
+// POST /action: the token, then the action, then the driver. Publishes
+// the driver's new state. Without a driver (the display only watches)
 // every action is refused.
-RouteAnswer AnswerAction(PlaySession* session, SharedBoard& shared, const char* token, int port,
+RouteAnswer AnswerAction(GameDriver* driver, SharedBoard& shared, const char* token, int port,
                          const RouteRequest& request);
 
-// The session's JSON, published for the page. Takes the session's lock,
+// The driver's JSON, published for the page. Takes the driver's lock,
 // then the shared board's: nothing may take them the other way round.
-void PublishSession(PlaySession& session, SharedBoard& shared);
+void PublishDriver(GameDriver& driver, SharedBoard& shared);

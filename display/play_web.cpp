@@ -35,7 +35,7 @@ void Fill(const RouteAnswer& answer, HttpResponse& response) {
 }
 }  // namespace
 
-void AddPlayRoutes(WebServer* server, SharedBoard& shared, PlaySession* session, const char* token,
+void AddPlayRoutes(WebServer* server, SharedBoard& shared, GameDriver* driver, const char* token,
                    const int* port) {
   AddRequestCheck(server, [port](const HttpRequest& request, HttpResponse& response) {
     RouteAnswer answer;
@@ -44,7 +44,7 @@ void AddPlayRoutes(WebServer* server, SharedBoard& shared, PlaySession* session,
     return 0;
   });
   AddRoute(server, "POST", "/action",
-           [&shared, session, token, port](const HttpRequest& request, HttpResponse& response) {
-             Fill(AnswerAction(session, shared, token, *port, ReadRequest(request)), response);
+           [&shared, driver, token, port](const HttpRequest& request, HttpResponse& response) {
+             Fill(AnswerAction(driver, shared, token, *port, ReadRequest(request)), response);
            });
 }

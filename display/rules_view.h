@@ -9,7 +9,7 @@
 // that the page never needs a second copy of the rules.
 //
 // The rules read the board size from GlobCfg, and their tables are shared,
-// so every call here must come from one thread at a time (the play session
+// so every call here must come from one thread at a time (the game driver
 // holds its lock around them).
 
 // Sets the board size the rules work on; the first call also fills the

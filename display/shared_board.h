@@ -14,7 +14,7 @@ struct SharedBoard {
   DisplayBoard Board;
   int ConnectedFlag = 0;  // a game is connected right now
   int Version = 0;
-  // When the display plays the game: the play session as JSON, added to
+  // When the display plays the game: the game driver as JSON, added to
   // the page's JSON as "play"; empty when the display only watches.
   std::string PlayJson;
   std::string Json;  // Board, ConnectedFlag, Version and PlayJson as the page reads them
@@ -34,7 +34,7 @@ void PublishBoard(SharedBoard& shared, const DisplayBoard& board);
 
 void PublishConnected(SharedBoard& shared, int connectedFlag);
 
-// Hands over the play session's JSON; nothing happens when it is unchanged.
+// Hands over the game driver's JSON; nothing happens when it is unchanged.
 void PublishPlay(SharedBoard& shared, const std::string& playJson);
 
 // The current JSON and its version.

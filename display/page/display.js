@@ -171,7 +171,7 @@ function render(state) {
   const view = Object.assign({}, state);
   if (play) {
     // The game's printed board gives the size (the link carries none), and
-    // the session the spaces of that board: the watch view keeps only the
+    // the driver the spaces of that board: the watch view keeps only the
     // spaces of the display's own --board.
     view.xdim = play.xdim;
     view.ydim = play.ydim;

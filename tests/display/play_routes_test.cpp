@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-// The answers of POST /action before and after the checks, on a session
+// The answers of POST /action before and after the checks, on a driver
 // whose game is played by the test.
 
 namespace {
@@ -15,20 +15,20 @@ class Action : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(MakeRunToken(token), 0);
     InitSharedBoard(shared, DisplayBoard{});
-    session = std::make_unique<PlaySession>();
-    InitPlaySession(*session, 5, 3);
-    session->WriteLine = [this](const std::string& line) {
+    driver = std::make_unique<GameDriver>();
+    InitGameDriver(*driver, 5, 3);
+    driver->WriteLine = [this](const std::string& line) {
       sent.push_back(line);
       return 0;
     };
-    SessionChildStarted(*session);
-    session->Queue.clear();  // no questions about the settings here
+    DriverChildStarted(*driver);
+    driver->Queue.clear();  // no questions about the settings here
     const std::string prompt = "Move (0/0), your move: ";
-    SessionTakeOutput(*session, prompt.data(), prompt.size());
+    DriverTakeOutput(*driver, prompt.data(), prompt.size());
   }
 
   RouteAnswer Post(const std::string& body, const std::string* host, const std::string* origin,
-                   const std::string* given, PlaySession* to = nullptr) {
+                   const std::string* given, GameDriver* to = nullptr) {
     RouteRequest request;
     request.Method = "POST";
     request.Path = "/action";
@@ -36,13 +36,13 @@ class Action : public ::testing::Test {
     request.Origin = origin;
     request.Token = given;
     request.Body = body;
-    return AnswerAction(to ? to : session.get(), shared, token, PORT, request);
+    return AnswerAction(to ? to : driver.get(), shared, token, PORT, request);
   }
 
   static constexpr int PORT = 9999;
   char token[RUN_TOKEN_CHARS + 1];
   SharedBoard shared;
-  std::unique_ptr<PlaySession> session;
+  std::unique_ptr<GameDriver> driver;
   std::vector<std::string> sent;
   const std::string host = "127.0.0.1:9999";
 };

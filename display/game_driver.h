@@ -37,7 +37,7 @@ struct MarkedHalfMove {
   double Drop;  // how much the side lost by it, in the analysis' values
 };
 
-struct PlaySession {
+struct GameDriver {
   std::mutex Mutex;
 
   // Step 1. The game program.
@@ -91,26 +91,26 @@ struct PlaySession {
   int NumWorst = 0;
 };
 
-void InitPlaySession(PlaySession& session, int xDim, int yDim);
+void InitGameDriver(GameDriver& driver, int xDim, int yDim);
 
 // The game's output and error stream, as read.
-void SessionTakeOutput(PlaySession& session, const char* data, size_t size);
-void SessionTakeErrors(PlaySession& session, const char* data, size_t size);
-void SessionChildStarted(PlaySession& session);
-void SessionChildEnded(PlaySession& session, int exitStatus);
+void DriverTakeOutput(GameDriver& driver, const char* data, size_t size);
+void DriverTakeErrors(GameDriver& driver, const char* data, size_t size);
+void DriverChildStarted(GameDriver& driver);
+void DriverChildEnded(GameDriver& driver, int exitStatus);
 
 // A finished update of the link.
-void SessionTakeUpdate(PlaySession& session, const DisplayBoard& board);
+void DriverTakeUpdate(GameDriver& driver, const DisplayBoard& board);
 
 // An action of the page. Returns the HTTP status: 200 when it was taken
 // (message says what happens), else 409 (not now), 429 (too many waiting)
 // or 400, with the reason in message.
-int SessionAction(PlaySession& session, const PageAction& action, std::string& message);
+int DriverAction(GameDriver& driver, const PageAction& action, std::string& message);
 
-// The session as the page reads it, a JSON object; the second with the
-// session's lock already held.
-std::string SessionJson(PlaySession& session);
-std::string SessionJsonLocked(PlaySession& session);
+// The driver as the page reads it, a JSON object; the second with the
+// driver's lock already held.
+std::string DriverJson(GameDriver& driver);
+std::string DriverJsonLocked(GameDriver& driver);
 
 // The worst half-moves of each side by the values of positions first to
 // last (values[n] of position n, seen from White, valid[n] when known;

@@ -1,4 +1,4 @@
-#include "display/play_session.h"
+#include "display/game_driver.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,13 +10,13 @@ constexpr int PLAIN_TAG = -1;
 constexpr int HINT_TAG = -2;
 constexpr int ANALYSE_TAG = 0;
 
-void AddMessage(PlaySession& s, const std::string& text) {
+void AddMessage(GameDriver& s, const std::string& text) {
   s.Messages.emplace_back(s.NextMessageId++, text);
   while (s.Messages.size() > static_cast<size_t>(MAX_KEPT_MESSAGES)) s.Messages.pop_front();
 }
 
 // The game answers one line at a time; the next is sent at its next prompt.
-void Pump(PlaySession& s) {
+void Pump(GameDriver& s) {
   if (!s.WaitingFlag || s.Queue.empty() || s.Child != CHILD_RUNNING) return;
   const std::pair<std::string, int> line = s.Queue.front();
   s.Queue.pop_front();
@@ -25,13 +25,13 @@ void Pump(PlaySession& s) {
   if (s.WriteLine && s.WriteLine(line.first) != 0) AddMessage(s, "The game does not take input.");
 }
 
-int HumanToMove(const PlaySession& s) {
+int HumanToMove(const GameDriver& s) {
   return s.Child == CHILD_RUNNING && s.WaitingFlag && s.RunningFlag && s.Queue.empty() &&
          s.Analysis != ANALYSIS_RUNNING;
 }
 
 // The current entry, when it is the position the game waits in.
-const RecordedPosition* WaitingEntry(const PlaySession& s) {
+const RecordedPosition* WaitingEntry(const GameDriver& s) {
   const RecordedPosition* entry = CurrentEntry(s.Record);
   if (entry == nullptr || !s.WaitingFlag || s.Record.MoveNr != s.PromptMoveNr ||
       s.Record.MaxMoveNr != s.PromptMaxMoveNr) {
@@ -42,7 +42,7 @@ const RecordedPosition* WaitingEntry(const PlaySession& s) {
 
 // A value printed for the side to move in the board printed last, as White
 // sees it.
-double FromWhite(const PlaySession& s, double value) {
+double FromWhite(const GameDriver& s, double value) {
   return s.PrintedActive == WHITE ? value : -value;
 }
 
@@ -53,7 +53,7 @@ double OnEvaluationScale(double value, int exactFlag) { return exactFlag ? 1000.
 
 // The computer's status line belongs to the half-move it reported; the
 // link's update of that half-move may come before or after it.
-void PlacePendingValue(PlaySession& s) {
+void PlacePendingValue(GameDriver& s) {
   if (!s.PendingValueFlag) return;
   char text[8];
   for (int n = s.Record.MaxMoveNr; n >= 1 && n >= s.Record.MaxMoveNr - 1; --n) {
@@ -70,7 +70,7 @@ void PlacePendingValue(PlaySession& s) {
 }
 
 // A square of the notation on the current board, "C5"; 0 when it is none.
-int ReadSquare(const PlaySession& s, const char* text, int& x, int& y) {
+int ReadSquare(const GameDriver& s, const char* text, int& x, int& y) {
   if (text[0] < 'A' || text[0] >= 'A' + s.Record.XDim || text[1] < '1' ||
       text[1] > '0' + s.Record.YDim) {
     return 0;
@@ -80,12 +80,12 @@ int ReadSquare(const PlaySession& s, const char* text, int& x, int& y) {
   return 1;
 }
 
-void ResetAnalysisValues(PlaySession& s) {
+void ResetAnalysisValues(GameDriver& s) {
   for (RecordedPosition& entry : s.Record.Entries) entry.AnalysedFlag = 0;
   s.NumWorst = 0;
 }
 
-void FinishAnalysis(PlaySession& s) {
+void FinishAnalysis(GameDriver& s) {
   // Step 1. Back to where the game was, running again if it ran.
   if (s.AnalysisLast > s.AnalysisReturnMoveNr) {
     s.Queue.emplace_back("/back " + std::to_string(s.AnalysisLast - s.AnalysisReturnMoveNr),
@@ -114,7 +114,7 @@ void FinishAnalysis(PlaySession& s) {
 }
 
 // The game waits again during the analysis: the next position, or the end.
-void StepAnalysis(PlaySession& s) {
+void StepAnalysis(GameDriver& s) {
   if (s.AnalysisCursor >= s.AnalysisLast) {
     FinishAnalysis(s);
     return;
@@ -129,7 +129,7 @@ void StepAnalysis(PlaySession& s) {
                        ANALYSE_TAG + s.AnalysisCursor);
 }
 
-void StoreAnalysed(PlaySession& s, int n, double fromWhite, int exactFlag, const char* best) {
+void StoreAnalysed(GameDriver& s, int n, double fromWhite, int exactFlag, const char* best) {
   RecordedPosition& entry = s.Record.Entries[n];
   entry.AnalysedFlag = 1;
   entry.Analysed = fromWhite;
@@ -139,7 +139,7 @@ void StoreAnalysed(PlaySession& s, int n, double fromWhite, int exactFlag, const
 }
 
 // Steps from the start of a loaded game to its end, where load leaves it.
-void StartWalk(PlaySession& s) {
+void StartWalk(GameDriver& s) {
   if (s.PromptMaxMoveNr < 1) return;
   s.Analysis = ANALYSIS_RUNNING;
   s.WalkFlag = 1;
@@ -156,7 +156,7 @@ void StartWalk(PlaySession& s) {
   }
 }
 
-void TakeEvent(PlaySession& s, const ChildEvent& e) {
+void TakeEvent(GameDriver& s, const ChildEvent& e) {
   switch (e.Kind) {
     case CHILD_PROMPT:
       s.WaitingFlag = 1;
@@ -258,7 +258,7 @@ void TakeEvent(PlaySession& s, const ChildEvent& e) {
 }
 
 // Lines for an action, refused as a whole when there is no room for them.
-int Enqueue(PlaySession& s, std::initializer_list<std::string> lines, int tag,
+int Enqueue(GameDriver& s, std::initializer_list<std::string> lines, int tag,
             std::string& message) {
   if (s.Queue.size() + lines.size() > static_cast<size_t>(MAX_QUEUED_LINES)) {
     message = "Too many actions are waiting for the game; wait for its answer.";
@@ -275,7 +275,7 @@ int Enqueue(PlaySession& s, std::initializer_list<std::string> lines, int tag,
   return 200;
 }
 
-int StartAnalysis(PlaySession& s, int level, std::string& message) {
+int StartAnalysis(GameDriver& s, int level, std::string& message) {
   if (!s.WaitingFlag || !s.Queue.empty()) {
     message = "Wait until the game waits for a move, then analyse.";
     return 409;
@@ -358,65 +358,65 @@ void AppendBool(std::string& out, const char* name, int flag) {
 }
 }  // namespace
 
-void InitPlaySession(PlaySession& session, int xDim, int yDim) {
-  std::lock_guard<std::mutex> lock(session.Mutex);
-  InitGameRecord(session.Record, xDim, yDim);
-  ClearDisplayBoard(session.Board, xDim, yDim);
-  ResetChildOutputReader(session.Output);
+void InitGameDriver(GameDriver& driver, int xDim, int yDim) {
+  std::lock_guard<std::mutex> lock(driver.Mutex);
+  InitGameRecord(driver.Record, xDim, yDim);
+  ClearDisplayBoard(driver.Board, xDim, yDim);
+  ResetChildOutputReader(driver.Output);
   // The settings the page shows, asked the way a person would.
-  session.Queue.emplace_back("/level", PLAIN_TAG);
-  session.Queue.emplace_back("/players", PLAIN_TAG);
-  session.Queue.emplace_back("/highlighting", PLAIN_TAG);
-  session.Queue.emplace_back("/color", PLAIN_TAG);
+  driver.Queue.emplace_back("/level", PLAIN_TAG);
+  driver.Queue.emplace_back("/players", PLAIN_TAG);
+  driver.Queue.emplace_back("/highlighting", PLAIN_TAG);
+  driver.Queue.emplace_back("/color", PLAIN_TAG);
 }
 
-void SessionTakeOutput(PlaySession& session, const char* data, size_t size) {
-  std::lock_guard<std::mutex> lock(session.Mutex);
-  FeedChildOutput(session.Output, data, size, [&](const ChildEvent& e) { TakeEvent(session, e); });
+void DriverTakeOutput(GameDriver& driver, const char* data, size_t size) {
+  std::lock_guard<std::mutex> lock(driver.Mutex);
+  FeedChildOutput(driver.Output, data, size, [&](const ChildEvent& e) { TakeEvent(driver, e); });
 }
 
-void SessionTakeErrors(PlaySession& session, const char* data, size_t size) {
-  std::lock_guard<std::mutex> lock(session.Mutex);
+void DriverTakeErrors(GameDriver& driver, const char* data, size_t size) {
+  std::lock_guard<std::mutex> lock(driver.Mutex);
   std::string line;
   for (size_t i = 0; i < size; ++i) {
     if (data[i] == '\n') {
-      if (!line.empty()) AddMessage(session, line);
+      if (!line.empty()) AddMessage(driver, line);
       line.clear();
     } else if (data[i] != '\r' && line.size() < MAX_CHILD_LINE) {
       line += data[i];
     }
   }
-  if (!line.empty()) AddMessage(session, line);
+  if (!line.empty()) AddMessage(driver, line);
 }
 
-void SessionChildStarted(PlaySession& session) {
-  std::lock_guard<std::mutex> lock(session.Mutex);
-  session.Child = CHILD_RUNNING;
-  Pump(session);
+void DriverChildStarted(GameDriver& driver) {
+  std::lock_guard<std::mutex> lock(driver.Mutex);
+  driver.Child = CHILD_RUNNING;
+  Pump(driver);
 }
 
-void SessionChildEnded(PlaySession& session, int exitStatus) {
-  std::lock_guard<std::mutex> lock(session.Mutex);
-  session.Child = CHILD_ENDED;
-  session.ExitStatus = exitStatus;
-  session.WaitingFlag = 0;
-  session.Queue.clear();
-  if (session.Analysis == ANALYSIS_RUNNING) session.Analysis = ANALYSIS_IDLE;
-  session.WalkFlag = 0;
-  AddMessage(session, "The game program ended (exit status " + std::to_string(exitStatus) + ").");
+void DriverChildEnded(GameDriver& driver, int exitStatus) {
+  std::lock_guard<std::mutex> lock(driver.Mutex);
+  driver.Child = CHILD_ENDED;
+  driver.ExitStatus = exitStatus;
+  driver.WaitingFlag = 0;
+  driver.Queue.clear();
+  if (driver.Analysis == ANALYSIS_RUNNING) driver.Analysis = ANALYSIS_IDLE;
+  driver.WalkFlag = 0;
+  AddMessage(driver, "The game program ended (exit status " + std::to_string(exitStatus) + ").");
 }
 
-void SessionTakeUpdate(PlaySession& session, const DisplayBoard& board) {
-  std::lock_guard<std::mutex> lock(session.Mutex);
-  session.Board = board;
-  session.BoardFlag = 1;
-  const int xDim = session.XDim > 0 ? session.XDim : board.XDim;
-  const int yDim = session.YDim > 0 ? session.YDim : board.YDim;
-  TakeLinkUpdate(session.Record, board, xDim, yDim, session.PrintedActive);
-  PlacePendingValue(session);
+void DriverTakeUpdate(GameDriver& driver, const DisplayBoard& board) {
+  std::lock_guard<std::mutex> lock(driver.Mutex);
+  driver.Board = board;
+  driver.BoardFlag = 1;
+  const int xDim = driver.XDim > 0 ? driver.XDim : board.XDim;
+  const int yDim = driver.YDim > 0 ? driver.YDim : board.YDim;
+  TakeLinkUpdate(driver.Record, board, xDim, yDim, driver.PrintedActive);
+  PlacePendingValue(driver);
 }
 
-int SessionAction(PlaySession& s, const PageAction& action, std::string& message) {
+int DriverAction(GameDriver& s, const PageAction& action, std::string& message) {
   std::lock_guard<std::mutex> lock(s.Mutex);
   if (s.Child != CHILD_RUNNING) {
     message = s.Child == CHILD_ENDED ? "The game program ended." : "The game is starting.";
@@ -489,12 +489,12 @@ int SessionAction(PlaySession& s, const PageAction& action, std::string& message
   return 400;
 }
 
-std::string SessionJson(PlaySession& s) {
+std::string DriverJson(GameDriver& s) {
   std::lock_guard<std::mutex> lock(s.Mutex);
-  return SessionJsonLocked(s);
+  return DriverJsonLocked(s);
 }
 
-std::string SessionJsonLocked(PlaySession& s) {
+std::string DriverJsonLocked(GameDriver& s) {
   std::string out = "{";
   const char* child = s.Child == CHILD_RUNNING ? "running"
                       : s.Child == CHILD_ENDED ? "ended"

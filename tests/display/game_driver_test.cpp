@@ -1,4 +1,4 @@
-#include "display/play_session.h"
+#include "display/game_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -6,24 +6,24 @@
 #include <string>
 #include <vector>
 
-// The session between the page and the game: which lines reach the game,
+// The driver between the page and the game: which lines reach the game,
 // when, and what the answers are taken for. The game is played by the
 // test, which prints what the game would print.
 
 namespace {
-class Session : public ::testing::Test {
+class Driver : public ::testing::Test {
  protected:
   void SetUp() override {
-    session = std::make_unique<PlaySession>();
-    InitPlaySession(*session, 5, 3);
-    session->WriteLine = [this](const std::string& line) {
+    driver = std::make_unique<GameDriver>();
+    InitGameDriver(*driver, 5, 3);
+    driver->WriteLine = [this](const std::string& line) {
       sent.push_back(line);
       return 0;
     };
-    SessionChildStarted(*session);
+    DriverChildStarted(*driver);
   }
 
-  void Print(const std::string& text) { SessionTakeOutput(*session, text.data(), text.size()); }
+  void Print(const std::string& text) { DriverTakeOutput(*driver, text.data(), text.size()); }
 
   // A board of the game, for the side to move.
   void PrintBoard(const char* side) {
@@ -37,7 +37,7 @@ class Session : public ::testing::Test {
     std::string error;
     EXPECT_TRUE(ParsePageAction(body, action, error)) << body << ": " << error;
     std::string text;
-    const int status = SessionAction(*session, action, text);
+    const int status = DriverAction(*driver, action, text);
     if (message) *message = text;
     return status;
   }
@@ -53,16 +53,16 @@ class Session : public ::testing::Test {
     sent.clear();
   }
 
-  std::unique_ptr<PlaySession> session;
+  std::unique_ptr<GameDriver> driver;
   std::vector<std::string> sent;
 };
 
-TEST_F(Session, SendsOneLineAtATimeAndOnlyWhenTheGameWaits) {
+TEST_F(Driver, SendsOneLineAtATimeAndOnlyWhenTheGameWaits) {
   AnswerSettingQueries();
-  EXPECT_EQ(session->Level, 1500);
-  EXPECT_EQ(session->Players, 1);
-  EXPECT_EQ(session->Highlighting, 1);
-  EXPECT_EQ(session->HumanColor, WHITE);
+  EXPECT_EQ(driver->Level, 1500);
+  EXPECT_EQ(driver->Players, 1);
+  EXPECT_EQ(driver->Highlighting, 1);
+  EXPECT_EQ(driver->HumanColor, WHITE);
 
   EXPECT_EQ(Act("move b2"), 200);
   EXPECT_EQ(sent, (std::vector<std::string>{"B2"}));
@@ -93,7 +93,7 @@ TEST_F(Session, SendsOneLineAtATimeAndOnlyWhenTheGameWaits) {
   EXPECT_EQ(sent, (std::vector<std::string>{"/stop", "/load my-game"}));
 }
 
-TEST_F(Session, PlaysAMoveOnlyInTheHalfMoveItWasChosenIn) {
+TEST_F(Driver, PlaysAMoveOnlyInTheHalfMoveItWasChosenIn) {
   AnswerSettingQueries();
   EXPECT_EQ(Act("move b2 0"), 200);
   PrintBoard("BLACK");
@@ -109,10 +109,10 @@ TEST_F(Session, PlaysAMoveOnlyInTheHalfMoveItWasChosenIn) {
   EXPECT_EQ(sent, (std::vector<std::string>{"B2", "A2"}));
 }
 
-TEST_F(Session, RefusesAFloodOfClicks) {
+TEST_F(Driver, RefusesAFloodOfClicks) {
   AnswerSettingQueries();
   Print("Tessaly does move: (A2-B2)\n");  // the game thinks; no prompt comes
-  session->WaitingFlag = 0;
+  driver->WaitingFlag = 0;
   int refused = 0;
   for (int i = 0; i < 3 * MAX_QUEUED_LINES; ++i) refused += Act("back") == 429;
   EXPECT_EQ(refused, 2 * MAX_QUEUED_LINES);
@@ -122,16 +122,16 @@ TEST_F(Session, RefusesAFloodOfClicks) {
   EXPECT_NE(message.find("wait"), std::string::npos);
 }
 
-TEST_F(Session, RefusesEverythingOnceTheGameHasEnded) {
+TEST_F(Driver, RefusesEverythingOnceTheGameHasEnded) {
   AnswerSettingQueries();
-  SessionChildEnded(*session, 0);
+  DriverChildEnded(*driver, 0);
   std::string message;
   EXPECT_EQ(Act("undo", &message), 409);
   EXPECT_EQ(message, "The game program ended.");
-  EXPECT_NE(SessionJson(*session).find("\"child\":\"ended\""), std::string::npos);
+  EXPECT_NE(DriverJson(*driver).find("\"child\":\"ended\""), std::string::npos);
 }
 
-TEST_F(Session, AnalysesEveryPositionAndReturnsWhereTheGameWas) {
+TEST_F(Driver, AnalysesEveryPositionAndReturnsWhereTheGameWas) {
   AnswerSettingQueries();
   Print("Move (3/3), your move: ");
   EXPECT_EQ(Act("analyse 1200"), 200);
@@ -158,9 +158,9 @@ TEST_F(Session, AnalysesEveryPositionAndReturnsWhereTheGameWas) {
   // Back at the end, where the game ran: it goes on.
   expected.push_back("/cont");
   EXPECT_EQ(sent, expected);
-  EXPECT_EQ(session->Analysis, ANALYSIS_DONE);
-  EXPECT_EQ(session->AnalysisDone, 4);
-  const GameRecord& r = session->Record;
+  EXPECT_EQ(driver->Analysis, ANALYSIS_DONE);
+  EXPECT_EQ(driver->AnalysisDone, 4);
+  const GameRecord& r = driver->Record;
   EXPECT_FALSE(r.Entries[0].AnalysedFlag);
   EXPECT_DOUBLE_EQ(r.Entries[1].Analysed, -0.5);  // Black to move: seen from White
   EXPECT_DOUBLE_EQ(r.Entries[2].Analysed, 1500.0);
@@ -172,7 +172,7 @@ TEST_F(Session, AnalysesEveryPositionAndReturnsWhereTheGameWas) {
   // gains; it is not marked as a loss.
 }
 
-TEST_F(Session, StepsThroughALoadedGameOnceToLearnItsHalfMoves) {
+TEST_F(Driver, StepsThroughALoadedGameOnceToLearnItsHalfMoves) {
   AnswerSettingQueries();
   EXPECT_EQ(Act("load saved"), 200);
   Print("Move (0/0), game stopped: ");
@@ -193,7 +193,7 @@ TEST_F(Session, StepsThroughALoadedGameOnceToLearnItsHalfMoves) {
   }
   Print("Move (3/3), game stopped: ");
   EXPECT_EQ(sent, expected);
-  EXPECT_EQ(session->Analysis, ANALYSIS_IDLE);
+  EXPECT_EQ(driver->Analysis, ANALYSIS_IDLE);
   EXPECT_EQ(Act("undo"), 200);
 }
 
