@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 extern char** environ;
 
@@ -84,13 +85,18 @@ int PrepareChildConfig(const std::vector<std::string>& options, int gamePort, Ch
   text += "GUI_PORT " + std::to_string(gamePort) + "\n";
 
   // Step 3. The copy, readable by this user alone.
-  char dir[] = "/tmp/tessaly-display-XXXXXX";
-  if (mkdtemp(dir) == nullptr) {
+  // In the user's temporary folder, as other programs make theirs.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
+  pattern += "/tessaly-display-XXXXXX";
+  std::vector<char> dir(pattern.begin(), pattern.end());
+  dir.push_back('\0');
+  if (mkdtemp(dir.data()) == nullptr) {
     error =
         std::string("cannot make a folder for the game's configuration: ") + std::strerror(errno);
     return 1;
   }
-  child.ConfigDir = dir;
+  child.ConfigDir = dir.data();
   child.ConfigPath = child.ConfigDir + "/tessaly.cfg";
   const int fd = open(child.ConfigPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
