@@ -13,53 +13,61 @@
 int EvalCount = 0;
 
 namespace {
-// What a space offers as a landing, as four 16-bit fields: a stack, a life
-// stone, a white stack, a black stack. Summed over the six directions of a
-// stack, and then over every stack of a group, no field carries: each
-// counts at most six directions for each of the MAX_CELLS cells.
-constexpr int LAND_STACK = 0;
-constexpr int LAND_LIFE = 16;
-constexpr int LAND_WHITE = 32;
-constexpr int LAND_BLACK = 48;
-static_assert(6 * MAX_CELLS < (1 << 16), "landing fields must not carry");
-
-inline int LandField(uint64_t sum, int field) { return static_cast<int>(sum >> field & 0xffffu); }
-
-constexpr uint64_t StackCode(int owner, int life) {
-  return uint64_t{1} << LAND_STACK | uint64_t(life) << LAND_LIFE |
-         uint64_t(owner == WHITE ? 1 : 0) << LAND_WHITE |
-         uint64_t(owner == BLACK ? 1 : 0) << LAND_BLACK;
-}
-
-// The landing code of an occupied space by [Owner][LifeFlag].
-constexpr uint64_t LAND_CODE[4][2] = {{StackCode(WHITE, 0), StackCode(WHITE, 1)},
-                                      {StackCode(BLACK, 0), StackCode(BLACK, 1)},
-                                      {StackCode(LIFE, 0), StackCode(LIFE, 1)},
-                                      {0, 0}};
-
-// Stacks and stones of a group, packed: the count in the low half, the
-// stones in the high half.
-constexpr int GROUP_STONES = 32;
-
-inline uint64_t LandCode(const Cell& c) { return LAND_CODE[c.Owner & 3][c.LifeFlag & 1]; }
-
-// The landing bits of a context's board, and the landing code each stands
-// for.
+// The landing bits of a context's board.
 constexpr unsigned BIT_STACK = 1;
 constexpr unsigned BIT_LIFE = 2;
 constexpr unsigned BIT_WHITE = 4;
 constexpr unsigned BIT_BLACK = 8;
-struct LandOfBitsTable {
-  uint64_t Of[16];
+
+// Each counter stays far inside 16 bits: six landing directions for each
+// cell, and no more stones than spaces, whose heights the contexts keep in
+// bytes.
+static_assert(6 * MAX_CELLS < (1 << 15), "counters must fit 16-bit lanes");
+
+// What the stacks of one kind offer in the counters of their block, by
+// their landing bits: +1 for White, -1 for Black, 0 for anything else.
+struct LaneTables {
+  // The share of a landing onto a space, by the lander's bits and the
+  // space's bits: a stack there, a life stone there, an enemy stack there.
+  alignas(16) int16_t Landing[16][16][8];
+  // The share of the stack itself, and of each of its stones.
+  alignas(16) int16_t Tower[16][8];
+  alignas(16) int16_t Stone[16][8];
 };
-constexpr LandOfBitsTable MakeLandOfBits() {
-  LandOfBitsTable t{};
-  for (unsigned b = 0; b < 16; ++b)
-    t.Of[b] = uint64_t(b & BIT_STACK) << LAND_STACK | uint64_t(b >> 1 & 1) << LAND_LIFE |
-              uint64_t(b >> 2 & 1) << LAND_WHITE | uint64_t(b >> 3 & 1) << LAND_BLACK;
+constexpr LaneTables MakeLaneTables() {
+  LaneTables t{};
+  for (unsigned lander = 0; lander < 16; ++lander) {
+    const int sign = (lander & BIT_WHITE) != 0 ? 1 : (lander & BIT_BLACK) != 0 ? -1 : 0;
+    const int l = static_cast<int>(lander >> 1 & 1);
+    const unsigned enemy = (lander & BIT_WHITE) != 0 ? BIT_BLACK : BIT_WHITE;
+    t.Tower[lander][COUNTER_TOWERS + l] = static_cast<int16_t>(sign);
+    t.Stone[lander][COUNTER_SCORE + l] = static_cast<int16_t>(sign);
+    for (unsigned space = 0; space < 16; ++space) {
+      int16_t* lanes = t.Landing[lander][space];
+      lanes[COUNTER_MOVES + l] = static_cast<int16_t>(sign * static_cast<int>(space & BIT_STACK));
+      lanes[COUNTER_MOVES_TO_LIFE] = static_cast<int16_t>(sign * static_cast<int>(space >> 1 & 1));
+      lanes[COUNTER_MOVES_TO_ENEMY] = static_cast<int16_t>((space & enemy) != 0 ? sign : 0);
+    }
+  }
   return t;
 }
-constexpr LandOfBitsTable LAND_OF_BITS = MakeLandOfBits();
+constexpr LaneTables LANES = MakeLaneTables();
+
+inline CounterLanes LoadLanes(const int16_t (&lanes)[8]) {
+  CounterLanes v;
+  std::memcpy(&v, lanes, sizeof v);
+  return v;
+}
+inline CounterLanes LandingLanes(unsigned lander, unsigned space) {
+  return LoadLanes(LANES.Landing[lander][space]);
+}
+
+// A stack's landing directions onto stacks, in whichever of the two Moves
+// lanes its LifeFlag gives (the other is 0); its sign does not matter
+// when only whether it has any is asked.
+inline int HasLandings(const CounterLanes& lanes) {
+  return (lanes[COUNTER_MOVES] | lanes[COUNTER_MOVES + 1]) != 0 ? 1 : 0;
+}
 
 inline uint8_t BitsOfCell(const Cell& c) {
   if (c.Owner == EMPTY) return 0;
@@ -67,8 +75,6 @@ inline uint8_t BitsOfCell(const Cell& c) {
                               (c.Owner == WHITE ? BIT_WHITE : 0) |
                               (c.Owner == BLACK ? BIT_BLACK : 0));
 }
-inline int OwnerOfBits(unsigned bits) { return (bits & BIT_BLACK) != 0 ? BLACK : WHITE; }
-inline int LifeOfBits(unsigned bits) { return static_cast<int>(bits >> 1 & 1); }
 
 // IsFree of stack i of a context's board: some neighbour holds no stack.
 inline int FreeOnBits(const BoardTables& t, const uint8_t* bits, int i) {
@@ -79,25 +85,25 @@ inline int FreeOnBits(const BoardTables& t, const uint8_t* bits, int i) {
   return static_cast<int>(~all & BIT_STACK);
 }
 
-inline uint64_t LandingsOnBits(const uint8_t* bits, const uint8_t* to) {
-  return LAND_OF_BITS.Of[bits[to[0]]] + LAND_OF_BITS.Of[bits[to[1]]] +
-         LAND_OF_BITS.Of[bits[to[2]]] + LAND_OF_BITS.Of[bits[to[3]]] +
-         LAND_OF_BITS.Of[bits[to[4]]] + LAND_OF_BITS.Of[bits[to[5]]];
+// The share of stack i, with landing bits lander and height h, in its
+// block: its landings onto the six spaces of to, itself and its stones.
+inline CounterLanes LanesOnBits(const uint8_t* bits, const uint8_t* to, unsigned lander, int h) {
+  const CounterLanes landings =
+      (LandingLanes(lander, bits[to[0]]) + LandingLanes(lander, bits[to[1]])) +
+      (LandingLanes(lander, bits[to[2]]) + LandingLanes(lander, bits[to[3]])) +
+      (LandingLanes(lander, bits[to[4]]) + LandingLanes(lander, bits[to[5]]));
+  return landings + LoadLanes(LANES.Tower[lander]) +
+         LoadLanes(LANES.Stone[lander]) * static_cast<int16_t>(h);
 }
 inline int IsMoverOwner(int owner) { return static_cast<unsigned>(owner) <= BLACK ? 1 : 0; }
-inline uint64_t StackAndStones(int h) {
-  return 1 + (static_cast<uint64_t>(static_cast<uint32_t>(h)) << GROUP_STONES);
-}
 
 inline void AddTerm(const StackTerm& term, EvalSums& sums) {
-  sums.Landings[term.Group] += term.Landings;
-  sums.StacksAndStones[term.Group] += term.StacksAndStones;
+  sums.Counters[term.F] += term.Lanes;
   sums.FreeMovers += term.Mover;
 }
 
 inline void SubtractTerm(const StackTerm& term, EvalSums& sums) {
-  sums.Landings[term.Group] -= term.Landings;
-  sums.StacksAndStones[term.Group] -= term.StacksAndStones;
+  sums.Counters[term.F] -= term.Lanes;
   sums.FreeMovers -= term.Mover;
 }
 
@@ -111,12 +117,9 @@ constexpr int RECOUNT_SPACES = 8;
 inline void TermOnBits(const BoardTables& t, const uint8_t* bits, const uint8_t* heights, int i,
                        StackTerm& term) {
   const int h = heights[i];
-  term.Landings = LandingsOnBits(bits, LandingRow(t, i, h));
-  term.StacksAndStones = StackAndStones(h);
+  term.Lanes = LanesOnBits(bits, LandingRow(t, i, h), bits[i], h);
   term.F = FreeOnBits(t, bits, i);
-  term.Group = SumGroup(OwnerOfBits(bits[i]), term.F, LifeOfBits(bits[i]));
-  term.Count = LandField(term.Landings, LAND_STACK);
-  term.Mover = term.F == 1 && term.Count != 0 ? 1 : 0;
+  term.Mover = term.F & HasLandings(term.Lanes);
 }
 
 // IsFree of a stack of the parent's board of a context.
@@ -128,14 +131,10 @@ inline int FreeOnParent(const ChildEvalContext& ctx, int i) {
 inline void FillParentTerm(ChildEvalContext& ctx, const BoardTables& t, int i) {
   ctx.TermStamp[i] = ctx.Stamp;
   StackTerm& term = ctx.Terms[i];
-  const uint8_t* bits = ctx.LandBits;
   const int h = ctx.MoverHeight[i];
-  term.Landings = LandingsOnBits(bits, LandingRow(t, i, h));
-  term.StacksAndStones = StackAndStones(h);
+  term.Lanes = LanesOnBits(ctx.LandBits, LandingRow(t, i, h), ctx.LandBits[i], h);
   term.F = FreeOnParent(ctx, i);
-  term.Group = SumGroup(OwnerOfBits(bits[i]), term.F, LifeOfBits(bits[i]));
-  term.Count = LandField(term.Landings, LAND_STACK);
-  term.Mover = term.F == 1 && term.Count != 0 ? 1 : 0;
+  term.Mover = term.F & HasLandings(term.Lanes);
 }
 
 // The term of a parent's stack, worked out on first use from the context's
@@ -206,7 +205,7 @@ void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
   EvalSums& sums = ctx.SourceSums;
   sums = *ctx.Sums;
   SubtractTerm(ParentTerm(ctx, t, source), sums);
-  const uint64_t sourceCode = LAND_OF_BITS.Of[bits[source]];
+  const unsigned sourceBits = bits[source];
 
   // A near stack is filed once, with the term it has in every child of
   // this source that leaves it alone: its landing on the source gone and
@@ -215,13 +214,9 @@ void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
     NearTerm& near = ctx.Near[ctx.NumNear];
     near.Before = ParentTerm(ctx, t, j);
     near.After = near.Before;
-    if (landsOnSource == 1) {
-      near.After.Landings -= sourceCode;
-      --near.After.Count;
-    }
-    if (neighbour == 1) near.After.F = 1;
-    near.After.Group = SumGroup(OwnerOfBits(bits[j]), near.After.F, LifeOfBits(bits[j]));
-    near.After.Mover = near.After.F == 1 && near.After.Count != 0 ? 1 : 0;
+    if (landsOnSource == 1) near.After.Lanes -= LandingLanes(bits[j], sourceBits);
+    near.After.F |= neighbour;
+    near.After.Mover = near.After.F & HasLandings(near.After.Lanes);
     SubtractTerm(near.Before, sums);
     AddTerm(near.After, sums);
     ctx.NearStamp[j] = ctx.SourceStamp;
@@ -265,9 +260,18 @@ void ChildSumsWithoutRemovals(ChildEvalContext& ctx, const BoardTables& t, int s
   const int height = FlatCells(*ctx.Parent)[target].Height + moverHeight;
   const unsigned mergedBits = (moverBits & ~BIT_LIFE) | ((moverBits | landedBits) & BIT_LIFE);
 
-  // Step 1. The parent's sums with the source's change.
-  childSums = ctx.SourceSums;
-  childSums.MaxHeight = Max(childSums.MaxHeight, height);
+  // Step 1. The parent's sums with the source's change, kept in
+  // registers until the end.
+  CounterLanes counters[2] = {ctx.SourceSums.Counters[0], ctx.SourceSums.Counters[1]};
+  int freeMovers = ctx.SourceSums.FreeMovers;
+  auto add = [&](const StackTerm& term) {
+    counters[term.F] += term.Lanes;
+    freeMovers += term.Mover;
+  };
+  auto subtract = [&](const StackTerm& term) {
+    counters[term.F] -= term.Lanes;
+    freeMovers -= term.Mover;
+  };
 
   // Step 2. The stack landed on is counted anew, not as a stack near the
   // source.
@@ -275,11 +279,11 @@ void ChildSumsWithoutRemovals(ChildEvalContext& ctx, const BoardTables& t, int s
   if (heights[target] != 0) {
     if (ctx.NearStamp[target] == ctx.SourceStamp) {
       const NearTerm& near = ctx.Near[ctx.NearIndex[target]];
-      AddTerm(near.Before, childSums);
-      SubtractTerm(near.After, childSums);
+      add(near.Before);
+      subtract(near.After);
     }
     const StackTerm& old = ParentTerm(ctx, t, target);
-    SubtractTerm(old, childSums);
+    subtract(old);
     landedFree = old.F;
   } else {
     landedFree = FreeOnParent(ctx, target);
@@ -290,25 +294,30 @@ void ChildSumsWithoutRemovals(ChildEvalContext& ctx, const BoardTables& t, int s
   // they read the parent's board unchanged; it is free when the parent's
   // stack was, or when the source next to it has emptied.
   StackTerm merged;
-  merged.Landings = LandingsOnBits(bits, LandingRow(t, target, height));
-  merged.StacksAndStones = StackAndStones(height);
+  merged.Lanes = LanesOnBits(bits, LandingRow(t, target, height), mergedBits, height);
   merged.F = moverHeight == 1 ? 1 : landedFree;
-  merged.Count = LandField(merged.Landings, LAND_STACK);
-  merged.Group = SumGroup(OwnerOfBits(moverBits), merged.F, LifeOfBits(mergedBits));
-  merged.Mover = merged.F == 1 && merged.Count != 0 ? 1 : 0;
-  AddTerm(merged, childSums);
+  merged.Mover = merged.F & HasLandings(merged.Lanes);
+  add(merged);
 
   // Step 4. The stacks that land on the target keep their places, heights
-  // and landing counts; only what they land on there changes. A stack
-  // that lands on one of its own colour, bringing no new life stone,
-  // changes nothing for them. The moving stack landed there too, and has
-  // gone; no stack but it and the target changed its height.
-  const uint64_t targetChange = LAND_OF_BITS.Of[mergedBits] - LAND_OF_BITS.Of[landedBits];
-  if (targetChange == 0) return;
-  VisitLanders(ctx, t, target, source, [&](int j) {
-    childSums.Landings[SumGroup(OwnerOfBits(bits[j]), FreeInChild(ctx, j), LifeOfBits(bits[j]))] +=
-        targetChange;
-  });
+  // and landing counts; only what they land on there changes, the same for
+  // every stack of one colour whatever its LifeFlag. A stack that lands on
+  // one of its own colour, bringing no new life stone, changes nothing for
+  // them. The moving stack landed there too, and has gone; no stack but it
+  // and the target changed its height.
+  if (mergedBits != landedBits) {
+    const CounterLanes change[2] = {LandingLanes(BIT_STACK | BIT_WHITE, mergedBits) -
+                                        LandingLanes(BIT_STACK | BIT_WHITE, landedBits),
+                                    LandingLanes(BIT_STACK | BIT_BLACK, mergedBits) -
+                                        LandingLanes(BIT_STACK | BIT_BLACK, landedBits)};
+    VisitLanders(ctx, t, target, source, [&](int j) {
+      counters[FreeInChild(ctx, j)] += change[(bits[j] & BIT_BLACK) != 0 ? 1 : 0];
+    });
+  }
+  childSums.Counters[0] = counters[0];
+  childSums.Counters[1] = counters[1];
+  childSums.FreeMovers = freeMovers;
+  childSums.MaxHeight = Max(ctx.SourceSums.MaxHeight, height);
 }
 
 // After removals more cells have changed: the source, the target and every
@@ -396,58 +405,16 @@ int EvaluateSums(int activePlayer, const EvalSums& sums, const WeightSet& w, dou
 void GatherEvalSums(const Position& p, EvalSums& sums) {
   const BoardTables& t = CurrentBoardTables();
   const Cell* cells = FlatCells(p);
-
-  // Step 1. What every space offers as a landing, and the list of the
-  // White and Black stacks. The counters are gathered per owner and
-  // combined at the end, so the visiting order does not matter. A space is
-  // a landing when it holds a stack, which is exactly when its Owner is not
-  // EMPTY; landings off the board read the empty entry OFF_BOARD.
-  uint64_t land[MAX_CELLS + 1];
-  land[OFF_BOARD] = 0;
-  uint8_t stacks[MAX_CELLS];
-  uint8_t* stacksEnd = stacks;
-  for (int x = 0; x < t.NumColumns; ++x) {
-    const int first = FlatIndex(x, 0);
-    const int end = first + t.SpaceRowEnd[x];
-    for (int i = first + t.SpaceRowBegin[x]; i < end; ++i) {
-      land[i] = LandCode(cells[i]);
-      *stacksEnd = static_cast<uint8_t>(i);
-      stacksEnd += IsMoverOwner(cells[i].Owner);
-    }
+  // The board in the form of a context's; off-board cells and the empty
+  // entry OFF_BOARD hold nothing.
+  uint8_t bits[MAX_CELLS + 1] = {};
+  uint8_t heights[MAX_CELLS + 1] = {};
+  for (int k = 0; k < t.NumSpaces; ++k) {
+    const int i = t.Spaces[k];
+    bits[i] = BitsOfCell(cells[i]);
+    heights[i] = IsMoverOwner(cells[i].Owner) == 1 ? static_cast<uint8_t>(cells[i].Height) : 0;
   }
-  const int numStacks = static_cast<int>(stacksEnd - stacks);
-
-  // Step 2. Gather each stack's landing directions, split by what they
-  // land on, into its group: f the stack's IsFree result, l its LifeFlag.
-  // Enclosed stacks cannot move, but their directions count all the same;
-  // only a free stack can show that the game goes on.
-  sums = EvalSums{};
-  for (int k = 0; k < numStacks; ++k) {
-    const int i = stacks[k];
-    const Cell& cell = cells[i];
-    const int h = cell.Height;
-    const uint8_t* to = LandingRow(t, i, h);
-    const uint64_t sum =
-        land[to[0]] + land[to[1]] + land[to[2]] + land[to[3]] + land[to[4]] + land[to[5]];
-    // IsFree: inside the rectangle's border every neighbour lies in the
-    // rectangle, and for a stack of height 1 the neighbours are the
-    // landing spaces just summed.
-    int f = 1;
-    if (t.BorderFlag[i] == 0) {
-      uint64_t around = sum;
-      if (h != 1) {
-        const uint8_t* near = t.Landing[i][1];
-        around = land[near[0]] + land[near[1]] + land[near[2]] + land[near[3]] + land[near[4]] +
-                 land[near[5]];
-      }
-      f = LandField(around, LAND_STACK) != 6 ? 1 : 0;
-    }
-    if (f == 1 && LandField(sum, LAND_STACK) != 0) ++sums.FreeMovers;
-    const int group = SumGroup(cell.Owner, f, cell.LifeFlag & 1);
-    sums.Landings[group] += sum;
-    sums.StacksAndStones[group] += StackAndStones(h);
-    sums.MaxHeight = Max(sums.MaxHeight, h);
-  }
+  GatherOnBits(t, bits, heights, sums);
 }
 
 void BeginChildEvals(ChildEvalContext& ctx, const Position& parent, const EvalSums& parentSums) {
@@ -569,53 +536,35 @@ namespace {
 // The value of a board with the given sums for activePlayer to move, and
 // its EndFlag; counts one evaluation.
 #if defined(__SSE2__)
-// The weighted sum of the counters of sums, term by term in the order of
-// the scalar form below. The counters are formed side by side: White's
-// packed fields minus Black's, with Black's fields onto a White and onto a
-// Black stack swapped, so that each group's last field is its landings
-// onto the enemy. Each product is rounded before it is added, as there.
+inline double Low(__m128d x) { return _mm_cvtsd_f64(x); }
+inline double High(__m128d x) { return _mm_cvtsd_f64(_mm_unpackhi_pd(x, x)); }
+
+// The weighted sum of the counters, term by term in the order of the
+// scalar form below: per block, the lanes widened to 32 bits, converted in
+// pairs and multiplied by the weights of the pair. Each product is rounded
+// before it is added, as there. The products stay in registers: GCC 12
+// vectorises the same sum read back from an array out of order.
 double WeightedSum(const EvalSums& sums, const WeightSet& w) {
-  const __m128i* landings = reinterpret_cast<const __m128i*>(sums.Landings);
-  const __m128i* stacks = reinterpret_cast<const __m128i*>(sums.StacksAndStones);
-  __m128d product[8];
-  __m128i moveFields[2];
-  for (int f = 0; f < 2; ++f) {
-    // Groups (f, 0) and (f, 1) of White, then of Black.
-    const __m128i white = _mm_loadu_si128(landings + f);
-    __m128i black = _mm_loadu_si128(landings + 2 + f);
-    black = _mm_shufflehi_epi16(_mm_shufflelo_epi16(black, 0xb4), 0xb4);
-    const __m128i fields = _mm_sub_epi16(white, black);
-    // Sign-extended: l = 0 in low, l = 1 in high; lanes M, ML, -, ME.
-    const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(fields, fields), 16);
-    const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(fields, fields), 16);
-    product[2 + f] =
-        _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpacklo_epi32(low, high)), _mm_loadu_pd(w.Moves[f]));
-    moveFields[f] = _mm_add_epi32(low, high);
-    // Lanes T(f, 0), S(f, 0), T(f, 1), S(f, 1).
-    const __m128i counts =
-        _mm_sub_epi32(_mm_loadu_si128(stacks + f), _mm_loadu_si128(stacks + 2 + f));
-    const __m128i paired = _mm_shuffle_epi32(counts, 0xd8);
-    product[f] = _mm_mul_pd(_mm_cvtepi32_pd(paired), _mm_loadu_pd(w.Towers[f]));
-    product[4 + f] =
-        _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(paired, paired)), _mm_loadu_pd(w.Score[f]));
-  }
-  const __m128i toLife = _mm_unpacklo_epi32(moveFields[0], moveFields[1]);
-  const __m128i toEnemy = _mm_unpackhi_epi32(moveFields[0], moveFields[1]);
-  product[6] =
-      _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(toLife, toLife)), _mm_loadu_pd(w.MovesToLife));
-  product[7] = _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(toEnemy, toEnemy)),
-                          _mm_loadu_pd(w.MovesToEnemy));
-  alignas(16) double term[8][2];
-  for (int k = 0; k < 8; ++k) _mm_store_pd(term[k], product[k]);
   double value = 0.0;
   for (int f = 0; f < 2; ++f) {
-    for (int l = 0; l < 2; ++l) {
-      value += term[f][l];
-      value += term[2 + f][l];
-      value += term[4 + f][l];
-    }
-    value += term[6][f];
-    value += term[7][f];
+    const __m128i lanes = reinterpret_cast<const __m128i&>(sums.Counters[f]);
+    // Towers and Moves in low, Score, MovesToLife and MovesToEnemy in high.
+    const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(lanes, lanes), 16);
+    const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(lanes, lanes), 16);
+    const __m128d towers = _mm_mul_pd(_mm_cvtepi32_pd(low), _mm_loadu_pd(w.Towers[f]));
+    const __m128d moves =
+        _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(low, low)), _mm_loadu_pd(w.Moves[f]));
+    const __m128d score = _mm_mul_pd(_mm_cvtepi32_pd(high), _mm_loadu_pd(w.Score[f]));
+    const __m128d toLifeAndEnemy = _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(high, high)),
+                                              _mm_set_pd(w.MovesToEnemy[f], w.MovesToLife[f]));
+    value += Low(towers);
+    value += Low(moves);
+    value += Low(score);
+    value += High(towers);
+    value += High(moves);
+    value += High(score);
+    value += Low(toLifeAndEnemy);
+    value += High(toLifeAndEnemy);
   }
   return value;
 }
@@ -627,58 +576,30 @@ int EvaluateSums(int activePlayer, const EvalSums& sums, const WeightSet& w, dou
   const double r = RandomReal();
   const int endFlag = sums.FreeMovers == 0 ? 1 : 0;
   double value = 0.0;
+  if (endFlag == 0) {
 #if defined(__SSE2__)
-  if (endFlag == 0) {
-    value = WeightedSum(sums, w) + w.Random * r;
-  } else {
-    for (int f = 0; f < 2; ++f)
-      for (int l = 0; l < 2; ++l) {
-        const uint64_t white = sums.StacksAndStones[SumGroup(WHITE, f, l)];
-        const uint64_t black = sums.StacksAndStones[SumGroup(BLACK, f, l)];
-        const int stones = static_cast<int>(static_cast<uint32_t>(white >> GROUP_STONES)) -
-                           static_cast<int>(static_cast<uint32_t>(black >> GROUP_STONES));
-        value += static_cast<double>(EXACT_VALUE_SCALE * stones);
-      }
-  }
+    value = WeightedSum(sums, w);
 #else
-  // Every counter is White's count minus Black's, named for the weight it
-  // goes with. The first index is the IsFree result, the second the
-  // LifeFlag. A White stack's enemy is Black and the other way round.
-  int towers[2][2], moves[2][2], stones[2][2];
-  int movesToLife[2] = {0, 0}, movesToEnemy[2] = {0, 0};
-  for (int f = 0; f < 2; ++f) {
-    for (int l = 0; l < 2; ++l) {
-      const uint64_t white = sums.Landings[SumGroup(WHITE, f, l)];
-      const uint64_t black = sums.Landings[SumGroup(BLACK, f, l)];
-      const uint64_t whiteStacks = sums.StacksAndStones[SumGroup(WHITE, f, l)];
-      const uint64_t blackStacks = sums.StacksAndStones[SumGroup(BLACK, f, l)];
-      towers[f][l] = static_cast<int>(static_cast<uint32_t>(whiteStacks)) -
-                     static_cast<int>(static_cast<uint32_t>(blackStacks));
-      stones[f][l] = static_cast<int>(static_cast<uint32_t>(whiteStacks >> GROUP_STONES)) -
-                     static_cast<int>(static_cast<uint32_t>(blackStacks >> GROUP_STONES));
-      moves[f][l] = LandField(white, LAND_STACK) - LandField(black, LAND_STACK);
-      movesToLife[f] += LandField(white, LAND_LIFE) - LandField(black, LAND_LIFE);
-      movesToEnemy[f] += LandField(white, LAND_BLACK) - LandField(black, LAND_WHITE);
-    }
-  }
-
-  // Step 4. The sum, in a fixed order so that every build rounds alike.
-  if (endFlag == 0) {
+    // Every counter is White's count minus Black's, named for the weight
+    // it goes with; the sum runs in a fixed order so that every build
+    // rounds alike.
     for (int f = 0; f < 2; ++f) {
+      const CounterLanes& c = sums.Counters[f];
       for (int l = 0; l < 2; ++l) {
-        value += static_cast<double>(towers[f][l]) * w.Towers[f][l];
-        value += static_cast<double>(moves[f][l]) * w.Moves[f][l];
-        value += static_cast<double>(stones[f][l]) * w.Score[f][l];
+        value += static_cast<double>(c[COUNTER_TOWERS + l]) * w.Towers[f][l];
+        value += static_cast<double>(c[COUNTER_MOVES + l]) * w.Moves[f][l];
+        value += static_cast<double>(c[COUNTER_SCORE + l]) * w.Score[f][l];
       }
-      value += static_cast<double>(movesToLife[f]) * w.MovesToLife[f];
-      value += static_cast<double>(movesToEnemy[f]) * w.MovesToEnemy[f];
+      value += static_cast<double>(c[COUNTER_MOVES_TO_LIFE]) * w.MovesToLife[f];
+      value += static_cast<double>(c[COUNTER_MOVES_TO_ENEMY]) * w.MovesToEnemy[f];
     }
+#endif
     value += w.Random * r;
   } else {
     for (int f = 0; f < 2; ++f)
-      for (int l = 0; l < 2; ++l) value += static_cast<double>(EXACT_VALUE_SCALE * stones[f][l]);
+      for (int l = 0; l < 2; ++l)
+        value += static_cast<double>(EXACT_VALUE_SCALE * sums.Counters[f][COUNTER_SCORE + l]);
   }
-#endif
 
   // Step 5. Seen from the side to move.
   if (activePlayer == BLACK) value = -value;

@@ -25,19 +25,22 @@ constexpr int EXACT_VALUE_SCALE = 1000;
 // EndFlag.
 int EvaluatePosition(Position& p, const WeightSet& w);
 
-// The feature sums of a board, gathered per group of stacks: stack owner,
-// IsFree result f and LifeFlag l, group index SumGroup(owner, f, l). The
-// weighted value follows from them. They depend on the board alone, not on
-// the side to move. Landings packs four 16-bit counts of landing
-// directions: onto any stack, onto a life stone, onto a White stack, onto a
-// Black stack. StacksAndStones packs the count of stacks (low half) and
-// their stones (high half).
-constexpr int SUM_GROUPS = 8;
-constexpr int SumGroup(int owner, int f, int l) { return owner * 4 + f * 2 + l; }
+// The feature counters of a board, White's count minus Black's, kept as
+// 16-bit lanes so that a stack's whole share is added in one step. They
+// come in two blocks, one per IsFree result f of the counted stacks; the
+// lanes of a block are COUNTER_TOWERS + l, COUNTER_MOVES + l and
+// COUNTER_SCORE + l for LifeFlag l, then COUNTER_MOVES_TO_LIFE and
+// COUNTER_MOVES_TO_ENEMY. They depend on the board alone, not on the side
+// to move.
+typedef int16_t CounterLanes __attribute__((vector_size(16)));
+constexpr int COUNTER_TOWERS = 0;
+constexpr int COUNTER_MOVES = 2;
+constexpr int COUNTER_SCORE = 4;
+constexpr int COUNTER_MOVES_TO_LIFE = 6;
+constexpr int COUNTER_MOVES_TO_ENEMY = 7;
 
 struct EvalSums {
-  uint64_t Landings[SUM_GROUPS];
-  uint64_t StacksAndStones[SUM_GROUPS];
+  CounterLanes Counters[2];
   int FreeMovers;  // free White or Black stacks with a landing direction
   // No White or Black stack is higher. Exact when gathered; only an upper
   // bound on the children of a search, which raise it to their merged
@@ -53,14 +56,13 @@ void GatherEvalSums(const Position& p, EvalSums& sums);
 // EvaluatePosition for a p whose board has the given sums.
 int EvaluateWithSums(Position& p, const EvalSums& sums, const WeightSet& w);
 
-// What one White or Black stack adds to the sums.
+// What one White or Black stack adds to the sums: Lanes to block F, its
+// IsFree result, and Mover to FreeMovers, 1 when it is free and has a
+// landing direction.
 struct StackTerm {
-  uint64_t Landings;
-  uint64_t StacksAndStones;
-  int Group;
-  int F;      // its IsFree result
-  int Count;  // its landing directions
-  int Mover;  // 1 when it is free and has a landing direction
+  CounterLanes Lanes;
+  int F;
+  int Mover;
 };
 
 // A stack near the source of a move: taken away as it stood, added as it
@@ -74,7 +76,7 @@ struct StackTerm {
 // stack on t is counted anew for each child; when it is also a near stack,
 // its near entry is taken out first, since its new term replaces both. The
 // stacks that land on t keep their terms but for what they land on, so
-// only the change of t's landing code is added, to the group their freedom
+// only the change of t's landing code is added, to the block their freedom
 // in this child gives them: the near term's when they are near s.
 struct NearTerm {
   StackTerm Before;

@@ -450,10 +450,10 @@ TEST(EvaluateChild, FollowsTheBoardAlongLinesOfPlay) {
         const int endFlag = EvaluateChild(context, moves[i], w, childSums[i], value);
         EvalSums gathered;
         GatherEvalSums(children[i], gathered);
-        for (int g = 0; g < SUM_GROUPS; ++g) {
-          ASSERT_EQ(childSums[i].Landings[g], gathered.Landings[g]) << "group " << g;
-          ASSERT_EQ(childSums[i].StacksAndStones[g], gathered.StacksAndStones[g]) << "group " << g;
-        }
+        for (int f = 0; f < 2; ++f)
+          for (int k = 0; k < 8; ++k)
+            ASSERT_EQ(childSums[i].Counters[f][k], gathered.Counters[f][k])
+                << "block " << f << " lane " << k;
         ASSERT_EQ(childSums[i].FreeMovers, gathered.FreeMovers);
         ASSERT_GE(childSums[i].MaxHeight, gathered.MaxHeight);
         Position fast = children[i];
