@@ -250,8 +250,11 @@ inline int FreeInChild(ChildEvalContext& ctx, int j) {
 // the stacks that land on the source, the enclosed neighbours of the
 // source (all worked out once per source), the stack landed on, and the
 // stacks that land on the target, which see a new stack there.
-void ChildSumsWithoutRemovals(ChildEvalContext& ctx, const BoardTables& t, int source, int target,
-                              EvalSums& childSums) {
+// Inlined into both loops over the children, as every piece of the usual
+// child's evaluation below.
+[[gnu::always_inline]] inline void ChildSumsWithoutRemovals(ChildEvalContext& ctx,
+                                                            const BoardTables& t, int source,
+                                                            int target, EvalSums& childSums) {
   const uint8_t* bits = ctx.LandBits;
   const uint8_t* heights = ctx.MoverHeight;
   const unsigned moverBits = bits[source];
@@ -399,7 +402,8 @@ void ChildSumsWithRemovals(ChildEvalContext& ctx, const BoardTables& t, int sour
   }
 }
 
-int EvaluateSums(int activePlayer, const EvalSums& sums, const WeightSet& w, double& result);
+inline int EvaluateSums(int activePlayer, const EvalSums& sums, const WeightSet& w, double& result,
+                        ChildEvalContext* prefix = nullptr);
 }  // namespace
 
 void GatherEvalSums(const Position& p, EvalSums& sums) {
@@ -456,6 +460,7 @@ void BeginChildEvals(ChildEvalContext& ctx, const Position& parent, const EvalSu
   ctx.Tables = &t;
   ctx.RayHeight = Max(0, Min(parentSums.MaxHeight, MAX_STEP));
   ctx.Source = -1;
+  ctx.PrefixWeights = nullptr;
   RaiseStamp(ctx.Stamp, ctx.TermStamp, sizeof ctx.TermStamp);
 }
 
@@ -494,28 +499,70 @@ void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& fro
   ctx.Tables = &t;
   ctx.RayHeight = Max(0, Min(childSums.MaxHeight, MAX_STEP));
   ctx.Source = -1;
+  ctx.PrefixWeights = nullptr;
   RaiseStamp(ctx.Stamp, ctx.TermStamp, sizeof ctx.TermStamp);
 }
 
-int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, EvalSums& childSums,
-                  double& value, int* removedNothing) {
+namespace {
+// EvaluateChild for the move from source onto target in direction dir.
+[[gnu::always_inline]] inline int EvaluateChildAt(ChildEvalContext& ctx, int source, int target,
+                                                  int dir, const WeightSet& w, EvalSums& childSums,
+                                                  double& value, int* removedNothing) {
   const BoardTables& t = *ctx.Tables;
   const Position& parent = *ctx.Parent;
-  const int source = FlatIndex(m.X, m.Y);
-  const int target = source + ctx.MoverHeight[source] * FLAT_OFFSET[m.Dir];
   if (source != ctx.Source) WorkOutSource(ctx, t, source);
   // Most sources carry no life stone and keep every group whatever their
   // target.
   SourceRuns& runs = ctx.Runs;
   const int removals = runs.Life == 0 && (runs.Count <= 1 || runs.KeepsAll == 1)
                            ? 0
-                           : FindRemovals(parent, runs, m.Dir, target, ctx.Removed);
+                           : FindRemovals(parent, runs, dir, target, ctx.Removed);
   if (removedNothing != nullptr) *removedNothing = removals == 0 ? 1 : 0;
   if (removals == 0)
     ChildSumsWithoutRemovals(ctx, t, source, target, childSums);
   else
     ChildSumsWithRemovals(ctx, t, source, target, ctx.Removed.Cells, ctx.Removed.Count, childSums);
-  return EvaluateSums(1 - parent.ActivePlayer, childSums, w, value);
+  return EvaluateSums(1 - parent.ActivePlayer, childSums, w, value, &ctx);
+}
+}  // namespace
+
+int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, EvalSums& childSums,
+                  double& value, int* removedNothing) {
+  const int source = FlatIndex(m.X, m.Y);
+  const int target = source + ctx.MoverHeight[source] * FLAT_OFFSET[m.Dir];
+  return EvaluateChildAt(ctx, source, target, m.Dir, w, childSums, value, removedNothing);
+}
+
+int EvaluateHorizon(ChildEvalContext& ctx, const WeightSet& w, double treshold, double floor,
+                    HorizonResult& result) {
+  EvalSums sums;
+  result.Cut = 0;
+  result.AllExact = 1;
+  result.Best = floor;
+  int bestSource = -1;
+  int bestDir = 0;
+  const int count = VisitChildMoveCells(ctx, [&](int source, int target, int dir) {
+    double value;
+    if (EvaluateChildAt(ctx, source, target, dir, w, sums, value, nullptr) == 0)
+      result.AllExact = 0;
+    const double v = -value;
+    if (v >= treshold) {
+      result.Cut = 1;
+      return 1;
+    }
+    if (v > result.Best) {
+      result.Best = v;
+      bestSource = source;
+      bestDir = dir;
+    }
+    return 0;
+  });
+  result.NumMoves = count;
+  const BoardTables& t = *ctx.Tables;
+  result.BestMove = bestSource >= 0
+                        ? Move{NORMAL_MOVE, t.CellX[bestSource], t.CellY[bestSource], bestDir}
+                        : Move{};
+  return count;
 }
 
 int EvaluatePosition(Position& p, const WeightSet& w) {
@@ -539,61 +586,82 @@ namespace {
 inline double Low(__m128d x) { return _mm_cvtsd_f64(x); }
 inline double High(__m128d x) { return _mm_cvtsd_f64(_mm_unpackhi_pd(x, x)); }
 
-// The weighted sum of the counters, term by term in the order of the
-// scalar form below: per block, the lanes widened to 32 bits, converted in
-// pairs and multiplied by the weights of the pair. Each product is rounded
-// before it is added, as there. The products stay in registers: GCC 12
-// vectorises the same sum read back from an array out of order.
-double WeightedSum(const EvalSums& sums, const WeightSet& w) {
-  double value = 0.0;
-  for (int f = 0; f < 2; ++f) {
-    const __m128i lanes = reinterpret_cast<const __m128i&>(sums.Counters[f]);
-    // Towers and Moves in low, Score, MovesToLife and MovesToEnemy in high.
-    const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(lanes, lanes), 16);
-    const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(lanes, lanes), 16);
-    const __m128d towers = _mm_mul_pd(_mm_cvtepi32_pd(low), _mm_loadu_pd(w.Towers[f]));
-    const __m128d moves =
-        _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(low, low)), _mm_loadu_pd(w.Moves[f]));
-    const __m128d score = _mm_mul_pd(_mm_cvtepi32_pd(high), _mm_loadu_pd(w.Score[f]));
-    const __m128d toLifeAndEnemy = _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(high, high)),
-                                              _mm_set_pd(w.MovesToEnemy[f], w.MovesToLife[f]));
-    value += Low(towers);
-    value += Low(moves);
-    value += Low(score);
-    value += High(towers);
-    value += High(moves);
-    value += High(score);
-    value += Low(toLifeAndEnemy);
-    value += High(toLifeAndEnemy);
-  }
+// value plus the weighted sum of block f of the counters, term by term in
+// the order of the scalar form below: the lanes widened to 32 bits,
+// converted in pairs and multiplied by the weights of the pair. Each
+// product is rounded before it is added, as there. The products stay in
+// registers: GCC 12 vectorises the same sum read back from an array out of
+// order.
+inline double AddBlockSum(double value, const CounterLanes& counters, const WeightSet& w, int f) {
+  const __m128i lanes = reinterpret_cast<const __m128i&>(counters);
+  // Towers and Moves in low, Score, MovesToLife and MovesToEnemy in high.
+  const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(lanes, lanes), 16);
+  const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(lanes, lanes), 16);
+  const __m128d towers = _mm_mul_pd(_mm_cvtepi32_pd(low), _mm_loadu_pd(w.Towers[f]));
+  const __m128d moves =
+      _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(low, low)), _mm_loadu_pd(w.Moves[f]));
+  const __m128d score = _mm_mul_pd(_mm_cvtepi32_pd(high), _mm_loadu_pd(w.Score[f]));
+  const __m128d toLifeAndEnemy = _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(high, high)),
+                                            _mm_set_pd(w.MovesToEnemy[f], w.MovesToLife[f]));
+  value += Low(towers);
+  value += Low(moves);
+  value += Low(score);
+  value += High(towers);
+  value += High(moves);
+  value += High(score);
+  value += Low(toLifeAndEnemy);
+  value += High(toLifeAndEnemy);
   return value;
+}
+
+inline int SameLanes(const CounterLanes& a, const CounterLanes& b) {
+  const __m128i equal =
+      _mm_cmpeq_epi16(reinterpret_cast<const __m128i&>(a), reinterpret_cast<const __m128i&>(b));
+  return _mm_movemask_epi8(equal) == 0xffff ? 1 : 0;
+}
+#else
+// The scalar form: every counter is White's count minus Black's, named for
+// the weight it goes with, summed in a fixed order so that every build
+// rounds alike.
+inline double AddBlockSum(double value, const CounterLanes& c, const WeightSet& w, int f) {
+  for (int l = 0; l < 2; ++l) {
+    value += static_cast<double>(c[COUNTER_TOWERS + l]) * w.Towers[f][l];
+    value += static_cast<double>(c[COUNTER_MOVES + l]) * w.Moves[f][l];
+    value += static_cast<double>(c[COUNTER_SCORE + l]) * w.Score[f][l];
+  }
+  value += static_cast<double>(c[COUNTER_MOVES_TO_LIFE]) * w.MovesToLife[f];
+  value += static_cast<double>(c[COUNTER_MOVES_TO_ENEMY]) * w.MovesToEnemy[f];
+  return value;
+}
+
+inline int SameLanes(const CounterLanes& a, const CounterLanes& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0 ? 1 : 0;
 }
 #endif
 
-int EvaluateSums(int activePlayer, const EvalSums& sums, const WeightSet& w, double& result) {
+// The weighted sum of the first block, from the prefix cache of a context
+// when it holds this block for these weights.
+inline double FirstBlockSum(const CounterLanes& counters, const WeightSet& w,
+                            ChildEvalContext* prefix) {
+  if (prefix == nullptr) return AddBlockSum(0.0, counters, w, 0);
+  if (prefix->PrefixWeights != &w || SameLanes(prefix->PrefixLanes, counters) == 0) {
+    prefix->PrefixValue = AddBlockSum(0.0, counters, w, 0);
+    prefix->PrefixLanes = counters;
+    prefix->PrefixWeights = &w;
+  }
+  return prefix->PrefixValue;
+}
+
+[[gnu::always_inline]] inline int EvaluateSums(int activePlayer, const EvalSums& sums,
+                                               const WeightSet& w, double& result,
+                                               ChildEvalContext* prefix) {
   // Step 3 comes first: one draw on every call, used or not, made before
   // the counters are read so that none of them waits across the call.
   const double r = RandomReal();
   const int endFlag = sums.FreeMovers == 0 ? 1 : 0;
   double value = 0.0;
   if (endFlag == 0) {
-#if defined(__SSE2__)
-    value = WeightedSum(sums, w);
-#else
-    // Every counter is White's count minus Black's, named for the weight
-    // it goes with; the sum runs in a fixed order so that every build
-    // rounds alike.
-    for (int f = 0; f < 2; ++f) {
-      const CounterLanes& c = sums.Counters[f];
-      for (int l = 0; l < 2; ++l) {
-        value += static_cast<double>(c[COUNTER_TOWERS + l]) * w.Towers[f][l];
-        value += static_cast<double>(c[COUNTER_MOVES + l]) * w.Moves[f][l];
-        value += static_cast<double>(c[COUNTER_SCORE + l]) * w.Score[f][l];
-      }
-      value += static_cast<double>(c[COUNTER_MOVES_TO_LIFE]) * w.MovesToLife[f];
-      value += static_cast<double>(c[COUNTER_MOVES_TO_ENEMY]) * w.MovesToEnemy[f];
-    }
-#endif
+    value = AddBlockSum(FirstBlockSum(sums.Counters[0], w, prefix), sums.Counters[1], w, 1);
     value += w.Random * r;
   } else {
     for (int f = 0; f < 2; ++f)

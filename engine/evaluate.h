@@ -136,6 +136,12 @@ struct ChildEvalContext {
   NearTerm Near[MAX_NEAR_STACKS];
   uint32_t NearStamp[MAX_CELLS] = {};
   uint8_t NearIndex[MAX_CELLS];
+  // The weighted sum of the first block of counters, that of the enclosed
+  // stacks, which most children leave as it was: the lanes and weights it
+  // was worked out for, PrefixWeights null when none.
+  CounterLanes PrefixLanes;
+  double PrefixValue = 0.0;
+  const WeightSet* PrefixWeights = nullptr;
   // Marks of the stacks recounted for a child with removals, the stacks it
   // removes, and its board in the form of the parent's above.
   uint32_t RecountStamp = 0;
@@ -146,10 +152,12 @@ struct ChildEvalContext {
 };
 
 // The stack moves of the side to move on the parent of ctx, read from its
-// compact board: VisitStackMoves(parent, visit) exactly, in the same order.
+// compact board, in the order of VisitStackMoves(parent, visit): calls
+// visit(source, target, dir) with flat indices until it returns 1, and
+// returns the number of moves visited.
 template <typename Visit>
-inline int VisitChildMoves(const ChildEvalContext& ctx, Visit visit) {
-  const BoardTables& t = CurrentBoardTables();
+inline int VisitChildMoveCells(const ChildEvalContext& ctx, Visit visit) {
+  const BoardTables& t = *ctx.Tables;
   const uint8_t* bits = ctx.LandBits;
   int count = 0;
   // The stacks of the side to move, in the order of Spaces.
@@ -161,11 +169,21 @@ inline int VisitChildMoves(const ChildEvalContext& ctx, Visit visit) {
       for (int d = 0; d < 6; ++d) {
         if ((bits[landing[d]] & 1u) == 0) continue;
         ++count;
-        if (visit(Move{NORMAL_MOVE, t.CellX[i], t.CellY[i], d}) == 1) return count;
+        if (visit(i, static_cast<int>(landing[d]), d) == 1) return count;
       }
     }
   }
   return count;
+}
+
+// The same moves as VisitStackMoves(parent, visit) exactly, in the same
+// order.
+template <typename Visit>
+inline int VisitChildMoves(const ChildEvalContext& ctx, Visit visit) {
+  const BoardTables& t = *ctx.Tables;
+  return VisitChildMoveCells(ctx, [&t, &visit](int source, int, int dir) {
+    return visit(Move{NORMAL_MOVE, t.CellX[source], t.CellY[source], dir});
+  });
 }
 
 // Calls visit(j) for each White or Black stack j of the parent of ctx that
@@ -208,6 +226,24 @@ void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& fro
 // usual kind, is never made: only the stacks the move can change are
 // looked at on the parent's board; a child with removals is recounted on
 // a copy of the context's board. When removedNothing is not null, it
-// receives 1 when the move removes nothing, else 0.
+// receives 1 when the move removes nothing, else 0. w must not change
+// while the context stays bound to its parent.
 int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, EvalSums& childSums,
                   double& value, int* removedNothing = nullptr);
+
+// The children of the parent of ctx at the horizon of the search,
+// evaluated with EvaluateChild in the order of VisitChildMoves until the
+// first whose value, seen from the parent, reaches treshold. NumMoves
+// counts the moves evaluated, Cut is 1 when one reached treshold, Best is
+// the highest value above floor and below treshold (floor when none) and
+// BestMove the first move that has it (all zero when none), AllExact 0
+// when some child's value was not exact. Returns NumMoves.
+struct HorizonResult {
+  int NumMoves;
+  int Cut;
+  int AllExact;
+  double Best;
+  Move BestMove;
+};
+int EvaluateHorizon(ChildEvalContext& ctx, const WeightSet& w, double treshold, double floor,
+                    HorizonResult& result);

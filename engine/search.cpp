@@ -112,27 +112,13 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
   // whole.
   int n;
   if (depth == 0) {
-    double best = LOW_INIT_VALUE;
-    Move bestSoFar{};
-    int cutFlag = 0;
-    n = VisitChildMoves(context, [&](const Move& m) {
-      double value;
-      if (EvaluateChild(context, m, w, childSums[0], value) == 0) exactFlag = 0;
-      const double v = -value;
-      if (v >= Treshold) {
-        cutFlag = 1;
-        return 1;
-      }
-      if (v > best) {
-        best = v;
-        bestSoFar = m;
-      }
-      return 0;
-    });
+    HorizonResult horizon;
+    n = EvaluateHorizon(context, w, Treshold, LOW_INIT_VALUE, horizon);
+    if (horizon.AllExact == 0) exactFlag = 0;
     if (n > 0) {
-      if (cutFlag == 1) return LOW_INIT_VALUE;
-      if (ToplevelFlag == 1) CopyMove(bestSoFar, bestMove);
-      return -best;
+      if (horizon.Cut == 1) return LOW_INIT_VALUE;
+      if (ToplevelFlag == 1) CopyMove(horizon.BestMove, bestMove);
+      return -horizon.Best;
     }
   } else {
     n = 0;
