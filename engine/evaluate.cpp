@@ -200,6 +200,7 @@ void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
   const uint8_t* height = ctx.MoverHeight;
   ctx.Source = source;
   ctx.NumNear = 0;
+  ctx.GroupsGone = 0;
   FindSourceRuns(*ctx.Parent, source, ctx.Runs, ctx.LandBits, ctx.NeighbourStacks);
   RaiseStamp(ctx.SourceStamp, ctx.NearStamp, sizeof ctx.NearStamp);
   EvalSums& sums = ctx.SourceSums;
@@ -244,17 +245,87 @@ inline int FreeInChild(ChildEvalContext& ctx, int j) {
   return FreeOnParent(ctx, j);
 }
 
+// The term of stack j of the parent in a child of the source last worked
+// out, before any removal and before the target changes: its near entry
+// when it has one.
+inline const StackTerm& TermInChild(ChildEvalContext& ctx, const BoardTables& t, int j) {
+  if (ctx.NearStamp[j] == ctx.SourceStamp) return ctx.Near[ctx.NearIndex[j]].After;
+  return ParentTerm(ctx, t, j);
+}
+
+// The landing directions of a term onto stacks.
+inline int LandingCount(const StackTerm& term) {
+  const int count = term.Lanes[COUNTER_MOVES] + term.Lanes[COUNTER_MOVES + 1];
+  return count < 0 ? -count : count;
+}
+
+// The groups that the leaving of a source without a life stone removes,
+// the same whatever its target, taken away from the source's sums once.
+// A group is a whole component of the stacks on the board the source
+// leaves, so every neighbour of its stacks outside it is empty: no stack
+// left behind changes its freedom, only the stacks that landed on the
+// removed ones lose those landings.
+void WorkOutGroupsGone(ChildEvalContext& ctx, const BoardTables& t, int source) {
+  ctx.GroupsGone = 1;
+  // The target and direction matter only for a stack with a life stone.
+  FindRemovals(*ctx.Parent, ctx.Runs, 0, source, ctx.Removed);
+  const uint8_t* removed = ctx.Removed.Cells;
+  const int numRemoved = ctx.Removed.Count;
+  RaiseStamp(ctx.GoneStamp, ctx.RemovedMark, sizeof ctx.RemovedMark);
+  RaiseStamp(ctx.LossStamp, ctx.LossMark, sizeof ctx.LossMark);
+  std::memcpy(ctx.RemovedBits, ctx.LandBits, sizeof ctx.RemovedBits);
+  ctx.RemovedBits[source] = 0;
+  EvalSums& sums = ctx.RemovedSums;
+  sums = ctx.SourceSums;
+  for (int k = 0; k < numRemoved; ++k) {
+    const int r = removed[k];
+    ctx.RemovedMark[r] = ctx.GoneStamp;
+    ctx.RemovedBits[r] = 0;
+    SubtractTerm(TermInChild(ctx, t, r), sums);
+  }
+  int numLoss = 0;
+  for (int k = 0; k < numRemoved; ++k) {
+    const int r = removed[k];
+    const unsigned removedBits = ctx.LandBits[r];
+    VisitLanders(ctx, t, r, source, [&](int j) {
+      if (ctx.RemovedMark[j] == ctx.GoneStamp) return;
+      const CounterLanes lanes = LandingLanes(ctx.LandBits[j], removedBits);
+      if (ctx.LossMark[j] != ctx.LossStamp) {
+        ctx.LossMark[j] = ctx.LossStamp;
+        ctx.LossIndex[j] = static_cast<uint8_t>(numLoss);
+        ctx.Loss[numLoss++] = {lanes, 1, j};
+      } else {
+        ChildEvalContext::LandingLoss& loss = ctx.Loss[ctx.LossIndex[j]];
+        loss.Lanes += lanes;
+        ++loss.Count;
+      }
+    });
+  }
+  // Each stack that lost landings, once; a free one whose every landing
+  // went stops being a mover.
+  for (int k = 0; k < numLoss; ++k) {
+    const ChildEvalContext::LandingLoss& loss = ctx.Loss[k];
+    const StackTerm& term = TermInChild(ctx, t, loss.Cell);
+    sums.Counters[term.F] -= loss.Lanes;
+    if (term.Mover == 1 && LandingCount(term) == loss.Count) --sums.FreeMovers;
+  }
+}
+
 // The sums of a child that removes nothing, from the parent's board alone.
 // The move changes two cells: the source empties and the target takes the
 // merged stack. So only these stacks count differently: the moving stack,
 // the stacks that land on the source, the enclosed neighbours of the
 // source (all worked out once per source), the stack landed on, and the
 // stacks that land on the target, which see a new stack there.
-// Inlined into both loops over the children, as every piece of the usual
-// child's evaluation below.
-[[gnu::always_inline]] inline void ChildSumsWithoutRemovals(ChildEvalContext& ctx,
-                                                            const BoardTables& t, int source,
-                                                            int target, EvalSums& childSums) {
+//
+// With groupsGone, the same for a child whose source's leaving removes
+// groups, worked out by WorkOutGroupsGone, and whose target is not in one
+// of them: it starts from the sums and board with them gone, the stack
+// landed on had lost its landings on them, and the removed stacks that
+// landed on the target are gone.
+template <bool groupsGone>
+[[gnu::always_inline]] inline void ChildSumsOfMove(ChildEvalContext& ctx, const BoardTables& t,
+                                                   int source, int target, EvalSums& childSums) {
   const uint8_t* bits = ctx.LandBits;
   const uint8_t* heights = ctx.MoverHeight;
   const unsigned moverBits = bits[source];
@@ -265,8 +336,9 @@ inline int FreeInChild(ChildEvalContext& ctx, int j) {
 
   // Step 1. The parent's sums with the source's change, kept in
   // registers until the end.
-  CounterLanes counters[2] = {ctx.SourceSums.Counters[0], ctx.SourceSums.Counters[1]};
-  int freeMovers = ctx.SourceSums.FreeMovers;
+  const EvalSums& base = groupsGone ? ctx.RemovedSums : ctx.SourceSums;
+  CounterLanes counters[2] = {base.Counters[0], base.Counters[1]};
+  int freeMovers = base.FreeMovers;
   auto add = [&](const StackTerm& term) {
     counters[term.F] += term.Lanes;
     freeMovers += term.Mover;
@@ -288,16 +360,25 @@ inline int FreeInChild(ChildEvalContext& ctx, int j) {
     const StackTerm& old = ParentTerm(ctx, t, target);
     subtract(old);
     landedFree = old.F;
+    if (groupsGone && ctx.LossMark[target] == ctx.LossStamp) {
+      // The removed groups took that loss away already.
+      const ChildEvalContext::LandingLoss& loss = ctx.Loss[ctx.LossIndex[target]];
+      const StackTerm& before = TermInChild(ctx, t, target);
+      counters[before.F] += loss.Lanes;
+      if (before.Mover == 1 && LandingCount(before) == loss.Count) ++freeMovers;
+    }
   } else {
     landedFree = FreeOnParent(ctx, target);
   }
 
   // Step 3. The merged stack. Its landing spaces lie further from the
   // target than the source does, and the source lies on one line only, so
-  // they read the parent's board unchanged; it is free when the parent's
-  // stack was, or when the source next to it has emptied.
+  // they read the parent's board unchanged but for the removed groups; it
+  // is free when the parent's stack was, or when the source next to it has
+  // emptied (no removed stack stood next to it).
   StackTerm merged;
-  merged.Lanes = LanesOnBits(bits, LandingRow(t, target, height), mergedBits, height);
+  merged.Lanes = LanesOnBits(groupsGone ? ctx.RemovedBits : bits, LandingRow(t, target, height),
+                             mergedBits, height);
   merged.F = moverHeight == 1 ? 1 : landedFree;
   merged.Mover = merged.F & HasLandings(merged.Lanes);
   add(merged);
@@ -314,6 +395,7 @@ inline int FreeInChild(ChildEvalContext& ctx, int j) {
                                     LandingLanes(BIT_STACK | BIT_BLACK, mergedBits) -
                                         LandingLanes(BIT_STACK | BIT_BLACK, landedBits)};
     VisitLanders(ctx, t, target, source, [&](int j) {
+      if (groupsGone && ctx.RemovedMark[j] == ctx.GoneStamp) return;
       counters[FreeInChild(ctx, j)] += change[(bits[j] & BIT_BLACK) != 0 ? 1 : 0];
     });
   }
@@ -514,14 +596,32 @@ namespace {
   // Most sources carry no life stone and keep every group whatever their
   // target.
   SourceRuns& runs = ctx.Runs;
-  const int removals = runs.Life == 0 && (runs.Count <= 1 || runs.KeepsAll == 1)
-                           ? 0
-                           : FindRemovals(parent, runs, dir, target, ctx.Removed);
-  if (removedNothing != nullptr) *removedNothing = removals == 0 ? 1 : 0;
-  if (removals == 0)
-    ChildSumsWithoutRemovals(ctx, t, source, target, childSums);
-  else
-    ChildSumsWithRemovals(ctx, t, source, target, ctx.Removed.Cells, ctx.Removed.Count, childSums);
+  if (runs.Life == 0) {
+    if (runs.Count <= 1 || runs.KeepsAll == 1) {
+      if (removedNothing != nullptr) *removedNothing = 1;
+      ChildSumsOfMove<false>(ctx, t, source, target, childSums);
+    } else {
+      // Without a life stone the same groups go whatever the target; a
+      // target among them goes with them, merged stack and all.
+      if (removedNothing != nullptr) *removedNothing = 0;
+      if (ctx.GroupsGone == 0) WorkOutGroupsGone(ctx, t, source);
+      if (ctx.RemovedMark[target] == ctx.GoneStamp) {
+        childSums = ctx.RemovedSums;
+        childSums.MaxHeight = Max(ctx.SourceSums.MaxHeight,
+                                  ctx.MoverHeight[source] + FlatCells(parent)[target].Height);
+      } else {
+        ChildSumsOfMove<true>(ctx, t, source, target, childSums);
+      }
+    }
+  } else {
+    const int removals = FindRemovals(parent, runs, dir, target, ctx.Removed);
+    if (removedNothing != nullptr) *removedNothing = removals == 0 ? 1 : 0;
+    if (removals == 0)
+      ChildSumsOfMove<false>(ctx, t, source, target, childSums);
+    else
+      ChildSumsWithRemovals(ctx, t, source, target, ctx.Removed.Cells, ctx.Removed.Count,
+                            childSums);
+  }
   return EvaluateSums(1 - parent.ActivePlayer, childSums, w, value, &ctx);
 }
 }  // namespace

@@ -142,6 +142,28 @@ struct ChildEvalContext {
   CounterLanes PrefixLanes;
   double PrefixValue = 0.0;
   const WeightSet* PrefixWeights = nullptr;
+  // A source without a life stone removes the same groups whatever its
+  // target, so they are taken away once for all its children:
+  // GroupsGone 1 when the source's groups are worked out (RemovedSums
+  // valid), 0 when not yet. RemovedSums are the source's sums with those
+  // stacks gone, RemovedBits the board with the source and them emptied,
+  // RemovedMark marks them where it equals GoneStamp. The stacks that
+  // landed on them lose those landings: Loss[LossIndex[j]] for stack j
+  // where LossMark[j] equals LossStamp.
+  struct LandingLoss {
+    CounterLanes Lanes;
+    int Count;
+    int Cell;
+  };
+  int GroupsGone = 0;
+  EvalSums RemovedSums;
+  uint8_t RemovedBits[MAX_CELLS + 1];
+  uint32_t GoneStamp = 0;
+  uint32_t RemovedMark[MAX_CELLS] = {};
+  uint32_t LossStamp = 0;
+  uint32_t LossMark[MAX_CELLS] = {};
+  uint8_t LossIndex[MAX_CELLS];
+  LandingLoss Loss[MAX_CELLS];
   // Marks of the stacks recounted for a child with removals, the stacks it
   // removes, and its board in the form of the parent's above.
   uint32_t RecountStamp = 0;
