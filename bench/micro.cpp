@@ -98,6 +98,60 @@ void BM_EvaluateChild(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateChild);
 
+// Every child of the position at the horizon, where the search evaluates
+// them in one loop: no bound is reached, so every move is evaluated.
+void BM_EvaluateHorizon(benchmark::State& state) {
+  const Position& p = GamePositions().Movement[1];
+  WeightSet w;
+  SetLevel(FULL_STRENGTH_LEVEL, w);
+  EvalSums sums;
+  GatherEvalSums(p, sums);
+  static ChildEvalContext context;
+  BeginChildEvals(context, p, sums);
+  for (auto _ : state) {
+    HorizonResult result;
+    benchmark::DoNotOptimize(EvaluateHorizon(context, w, 1e300, -1e300, result));
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(BM_EvaluateHorizon);
+
+// The children that remove groups, of the first suite position that has
+// any, each in turn.
+void BM_EvaluateChildWithRemovals(benchmark::State& state) {
+  WeightSet w;
+  SetLevel(FULL_STRENGTH_LEVEL, w);
+  static Move moves[MAX_MOVES];
+  static Position child;
+  std::vector<Move> removing;
+  const Position* parent = nullptr;
+  for (const Position& p : GamePositions().Movement) {
+    const int n = GetPossibleMoves(p, moves);
+    for (int i = 0; i < n; ++i)
+      if (DoMoveCountingRemovals(p, moves[i], child) > 0) removing.push_back(moves[i]);
+    if (!removing.empty()) {
+      parent = &p;
+      break;
+    }
+  }
+  if (parent == nullptr) {
+    state.SkipWithError("no suite position has a move that removes a group");
+    return;
+  }
+  EvalSums sums, childSums;
+  GatherEvalSums(*parent, sums);
+  static ChildEvalContext context;
+  BeginChildEvals(context, *parent, sums);
+  size_t i = 0;
+  for (auto _ : state) {
+    double value;
+    benchmark::DoNotOptimize(EvaluateChild(context, removing[i], w, childSums, value));
+    benchmark::DoNotOptimize(value);
+    i = i + 1 == removing.size() ? 0 : i + 1;
+  }
+}
+BENCHMARK(BM_EvaluateChildWithRemovals);
+
 // The value from the sums, which every evaluation ends with.
 void BM_EvaluateWithSums(benchmark::State& state) {
   Position p = GamePositions().Movement[1];
