@@ -191,6 +191,25 @@ void GatherOnBits(const BoardTables& t, const uint8_t* bits, const uint8_t* heig
   }
 }
 
+// The landing directions of a term onto stacks.
+inline int LandingCount(const StackTerm& term) {
+  const int count = term.Lanes[COUNTER_MOVES] + term.Lanes[COUNTER_MOVES + 1];
+  return count < 0 ? -count : count;
+}
+
+// Whether stack j of the parent, which lands on the source, has a landing
+// direction besides: from its term when that is known, else from the
+// spaces it lands on.
+inline int HasOtherLanding(ChildEvalContext& ctx, const BoardTables& t, int j) {
+  if (ctx.TermStamp[j] == ctx.Stamp) return LandingCount(ctx.Terms[j]) >= 2 ? 1 : 0;
+  const uint8_t* bits = ctx.LandBits;
+  const uint8_t* to = LandingRow(t, j, ctx.MoverHeight[j]);
+  const unsigned count = (bits[to[0]] & BIT_STACK) + (bits[to[1]] & BIT_STACK) +
+                         (bits[to[2]] & BIT_STACK) + (bits[to[3]] & BIT_STACK) +
+                         (bits[to[4]] & BIT_STACK) + (bits[to[5]] & BIT_STACK);
+  return count >= 2 ? 1 : 0;
+}
+
 // Works out what the leaving of the stack on source changes: the moving
 // stack leaves, the stacks that land on the source lose that landing, and
 // its neighbours that were enclosed become free. Also finds the groups
@@ -211,15 +230,28 @@ void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
   // A near stack is filed once, with the term it has in every child of
   // this source that leaves it alone: its landing on the source gone and
   // its freedom gained. A child that lands on it counts it anew instead.
+  // Only a stack that becomes free needs its whole term: the others change
+  // within their block.
   auto addNear = [&](int j, int landsOnSource, int neighbour) {
     NearTerm& near = ctx.Near[ctx.NumNear];
-    near.Before = ParentTerm(ctx, t, j);
-    near.After = near.Before;
-    if (landsOnSource == 1) near.After.Lanes -= LandingLanes(bits[j], sourceBits);
-    near.After.F |= neighbour;
-    near.After.Mover = near.After.F & HasLandings(near.After.Lanes);
-    SubtractTerm(near.Before, sums);
-    AddTerm(near.After, sums);
+    near.LostLanding = landsOnSource == 1 ? LandingLanes(bits[j], sourceBits) : CounterLanes{};
+    near.Before.F = FreeOnParent(ctx, j);
+    near.After.F = near.Before.F | neighbour;
+    if (near.After.F == near.Before.F) {
+      // A stack that lands on the source has a landing direction; it keeps
+      // one when it has another.
+      near.Before.Mover = near.Before.F;
+      near.After.Mover = near.Before.F & HasOtherLanding(ctx, t, j);
+      sums.Counters[near.After.F] -= near.LostLanding;
+    } else {
+      const StackTerm& before = ParentTerm(ctx, t, j);
+      const CounterLanes after = before.Lanes - near.LostLanding;
+      near.Before.Mover = before.Mover;
+      near.After.Mover = HasLandings(after);
+      sums.Counters[near.Before.F] -= before.Lanes;
+      sums.Counters[near.After.F] += after;
+    }
+    sums.FreeMovers += near.After.Mover - near.Before.Mover;
     ctx.NearStamp[j] = ctx.SourceStamp;
     ctx.NearIndex[j] = static_cast<uint8_t>(ctx.NumNear);
     ++ctx.NumNear;
@@ -248,15 +280,11 @@ inline int FreeInChild(ChildEvalContext& ctx, int j) {
 // The term of stack j of the parent in a child of the source last worked
 // out, before any removal and before the target changes: its near entry
 // when it has one.
-inline const StackTerm& TermInChild(ChildEvalContext& ctx, const BoardTables& t, int j) {
-  if (ctx.NearStamp[j] == ctx.SourceStamp) return ctx.Near[ctx.NearIndex[j]].After;
-  return ParentTerm(ctx, t, j);
-}
-
-// The landing directions of a term onto stacks.
-inline int LandingCount(const StackTerm& term) {
-  const int count = term.Lanes[COUNTER_MOVES] + term.Lanes[COUNTER_MOVES + 1];
-  return count < 0 ? -count : count;
+inline StackTerm TermInChild(ChildEvalContext& ctx, const BoardTables& t, int j) {
+  const StackTerm& parent = ParentTerm(ctx, t, j);
+  if (ctx.NearStamp[j] != ctx.SourceStamp) return parent;
+  const NearTerm& near = ctx.Near[ctx.NearIndex[j]];
+  return StackTerm{parent.Lanes - near.LostLanding, near.After.F, near.After.Mover};
 }
 
 // The groups that the leaving of a source without a life stone removes,
@@ -305,7 +333,7 @@ void WorkOutGroupsGone(ChildEvalContext& ctx, const BoardTables& t, int source) 
   // went stops being a mover.
   for (int k = 0; k < numLoss; ++k) {
     const ChildEvalContext::LandingLoss& loss = ctx.Loss[k];
-    const StackTerm& term = TermInChild(ctx, t, loss.Cell);
+    const StackTerm term = TermInChild(ctx, t, loss.Cell);
     sums.Counters[term.F] -= loss.Lanes;
     if (term.Mover == 1 && LandingCount(term) == loss.Count) --sums.FreeMovers;
   }
@@ -352,18 +380,19 @@ template <bool groupsGone>
   // source.
   int landedFree;
   if (heights[target] != 0) {
+    const StackTerm& old = ParentTerm(ctx, t, target);
     if (ctx.NearStamp[target] == ctx.SourceStamp) {
       const NearTerm& near = ctx.Near[ctx.NearIndex[target]];
-      add(near.Before);
-      subtract(near.After);
+      counters[near.After.F] -= old.Lanes - near.LostLanding;
+      freeMovers -= near.After.Mover;
+    } else {
+      subtract(old);
     }
-    const StackTerm& old = ParentTerm(ctx, t, target);
-    subtract(old);
     landedFree = old.F;
     if (groupsGone && ctx.LossMark[target] == ctx.LossStamp) {
       // The removed groups took that loss away already.
       const ChildEvalContext::LandingLoss& loss = ctx.Loss[ctx.LossIndex[target]];
-      const StackTerm& before = TermInChild(ctx, t, target);
+      const StackTerm before = TermInChild(ctx, t, target);
       counters[before.F] += loss.Lanes;
       if (before.Mover == 1 && LandingCount(before) == loss.Count) ++freeMovers;
     }
@@ -472,10 +501,7 @@ void ChildSumsWithRemovals(ChildEvalContext& ctx, const BoardTables& t, int sour
   // stands.
   for (int k = 0; k < numRecount; ++k) {
     const int j = recount[k];
-    if (ctx.NearStamp[j] == ctx.SourceStamp)
-      SubtractTerm(ctx.Near[ctx.NearIndex[j]].After, childSums);
-    else if (heights[j] != 0)
-      SubtractTerm(ParentTerm(ctx, t, j), childSums);
+    if (heights[j] != 0) SubtractTerm(TermInChild(ctx, t, j), childSums);
     if (heightsAfter[j] != 0) {
       StackTerm term;
       TermOnBits(t, bitsAfter, heightsAfter, j, term);

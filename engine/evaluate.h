@@ -65,8 +65,12 @@ struct StackTerm {
   int Mover;
 };
 
-// A stack near the source of a move: taken away as it stood, added as it
-// stands after the source has emptied.
+// A stack near the source of a move, as it stands after the source has
+// emptied: its term is that of the parent (which it keeps) less the landing
+// on the source it lost, LostLanding (0 when it had none), counted in block
+// After.F with After.Mover; Before.F and Before.Mover are those of the
+// parent. Only a stack whose freedom changes needs its whole term to move
+// it between the blocks.
 //
 // Where each changed term is filed, for a child of the move from source s
 // onto target t that removes nothing: the stack on s goes, and the stacks
@@ -74,13 +78,16 @@ struct StackTerm {
 // (they become free) change alike whatever t is, so these are filed once
 // per source, as near terms inside the sums of the source's leaving. The
 // stack on t is counted anew for each child; when it is also a near stack,
-// its near entry is taken out first, since its new term replaces both. The
+// its term as filed is taken out, since its new term replaces it. The
 // stacks that land on t keep their terms but for what they land on, so
 // only the change of t's landing code is added, to the block their freedom
 // in this child gives them: the near term's when they are near s.
 struct NearTerm {
-  StackTerm Before;
-  StackTerm After;
+  CounterLanes LostLanding;
+  struct {
+    int F;
+    int Mover;
+  } Before, After;
 };
 
 // The stacks near a source: at most MAX_STEP in each direction that land
