@@ -224,10 +224,12 @@ inline void VisitLanders(const ChildEvalContext& ctx, const BoardTables& t, int 
   const uint64_t(*ring)[2] = t.RingBits[c];
   uint64_t low = 0;
   uint64_t high = 0;
-  // Two rows at a time. Each row meets only its own ring, so a row above
-  // RayHeight adds no false lander (and holds no stack either); the last
-  // row, of the stacks above MAX_STEP, meets an empty ring.
-  for (int h = 1; h <= ctx.RayHeight; h += 2) {
+  // Two rows at a time, up to RayHeight or the cell's farthest ring,
+  // whichever is lower. Each row meets only its own ring, so a row above
+  // either adds no false lander (its ring is empty, or it holds no stack);
+  // the last row, of the stacks above MAX_STEP, meets an empty ring.
+  const int top = ctx.RayHeight < t.RingTop[c] ? ctx.RayHeight : t.RingTop[c];
+  for (int h = 1; h <= top; h += 2) {
     low |= (ctx.HeightBits[h][0] & ring[h][0]) | (ctx.HeightBits[h + 1][0] & ring[h + 1][0]);
     high |= (ctx.HeightBits[h][1] & ring[h][1]) | (ctx.HeightBits[h + 1][1] & ring[h + 1][1]);
   }

@@ -79,9 +79,12 @@ void BuildBoardTables() {
   std::memset(t.SpaceIndex, SPACE_INDEX_NONE, sizeof t.SpaceIndex);
   for (int k = 0; k < t.NumSpaces; ++k) t.SpaceIndex[t.Spaces[k]] = static_cast<uint8_t>(k);
   std::memset(t.RingBits, 0, sizeof t.RingBits);
+  std::memset(t.RingTop, 0, sizeof t.RingTop);
   for (int i = 0; i < MAX_CELLS; ++i)
     for (int e = t.RayBegin[i]; e < t.RayBegin[i + 1]; ++e) {
       const int k = t.SpaceIndex[t.Ray[e][0]];
-      t.RingBits[i][t.Ray[e][1]][k >> 6] |= uint64_t{1} << (k & 63);
+      const int h = t.Ray[e][1];
+      t.RingBits[i][h][k >> 6] |= uint64_t{1} << (k & 63);
+      if (h > t.RingTop[i]) t.RingTop[i] = static_cast<uint8_t>(h);
     }
 }

@@ -100,6 +100,9 @@ struct BoardTables {
   // SpaceIndex is the k of each space, SPACE_INDEX_NONE elsewhere.
   uint8_t SpaceIndex[MAX_CELLS];
   alignas(16) uint64_t RingBits[MAX_CELLS][MAX_STEP + 2][2];
+  // The farthest ring of each cell that holds a space, 0 for none: a stack
+  // higher than that lands there from nowhere.
+  uint8_t RingTop[MAX_CELLS];
 };
 
 static_assert(MAX_SPACES <= 128, "a bit set of the spaces fits in two words");
