@@ -659,6 +659,20 @@ int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, Eval
   return EvaluateChildAt(ctx, source, target, m.Dir, w, childSums, value, removedNothing);
 }
 
+int EvaluateChildren(ChildEvalContext& ctx, const WeightSet& w, Move* moves, EvalSums* sums,
+                     double* values, int* endFlags, int* removesNothing) {
+  const BoardTables& t = *ctx.Tables;
+  int n = 0;
+  VisitChildMoveCells(ctx, [&](int source, int target, int dir) {
+    moves[n] = Move{NORMAL_MOVE, t.CellX[source], t.CellY[source], dir};
+    endFlags[n] =
+        EvaluateChildAt(ctx, source, target, dir, w, sums[n], values[n], &removesNothing[n]);
+    ++n;
+    return 0;
+  });
+  return n;
+}
+
 int EvaluateHorizon(ChildEvalContext& ctx, const WeightSet& w, double treshold, double floor,
                     HorizonResult& result) {
   EvalSums sums;

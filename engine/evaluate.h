@@ -262,6 +262,13 @@ void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& fro
 int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, EvalSums& childSums,
                   double& value, int* removedNothing = nullptr);
 
+// Every child of the parent of ctx, in the order of VisitChildMoves, with
+// EvaluateChild: entry i of each array receives the move, the child's sums,
+// value and EndFlag, and 1 when the move removes nothing. The arrays need
+// room for MAX_MOVES entries. Returns the number of moves.
+int EvaluateChildren(ChildEvalContext& ctx, const WeightSet& w, Move* moves, EvalSums* sums,
+                     double* values, int* endFlags, int* removesNothing);
+
 // The children of the parent of ctx at the horizon of the search,
 // evaluated with EvaluateChild in the order of VisitChildMoves until the
 // first whose value, seen from the parent, reaches treshold. NumMoves

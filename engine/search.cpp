@@ -108,8 +108,8 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
 
   // Step 3. The moves, in scan order. At the horizon each move is
   // evaluated as it is generated and the first cut-off ends the loop, so
-  // the moves after it are never generated. Elsewhere the list is made
-  // whole.
+  // the moves after it are never generated. Elsewhere every move is listed
+  // and its child evaluated.
   int n;
   if (depth == 0) {
     HorizonResult horizon;
@@ -121,11 +121,7 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
       return -horizon.Best;
     }
   } else {
-    n = 0;
-    VisitChildMoves(context, [moves, &n](const Move& m) {
-      moves[n++] = m;
-      return 0;
-    });
+    n = EvaluateChildren(context, w, moves, childSums, values, endFlags, keepsAll);
   }
 
   // Step 4. No move: the side to move passes, which costs one ply.
@@ -142,11 +138,9 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
     return -SearchNode(child, sums, depth - 1, OPEN_BOUND, w, 0, bestMove, exactFlag);
   }
 
-  // Step 5. An interior node: evaluate every child, then search the most
-  // promising first. Children where neither side can move keep their exact
-  // value. A child is made whole only when it is searched.
-  for (int i = 0; i < n; ++i)
-    endFlags[i] = EvaluateChild(context, moves[i], w, childSums[i], values[i], &keepsAll[i]);
+  // Step 5. An interior node: every child was evaluated with its move;
+  // search the most promising first. Children where neither side can move
+  // keep their exact value. A child is made whole only when it is searched.
   int order[MAX_MOVES];
   RemovedStacks removed;
   SortByValue(
