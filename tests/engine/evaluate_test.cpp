@@ -469,4 +469,81 @@ TEST(EvaluateChild, FollowsTheBoardAlongLinesOfPlay) {
   }
 }
 
+// The search's two loops over the children must evaluate exactly what
+// EvaluateChild evaluates move by move, drawing the same numbers in the
+// same order: every child for an interior node, and for the horizon the
+// children up to the first that reaches the bound, with the best value
+// below it and the first move that has it.
+TEST(ChildLoops, AgreeWithEvaluatingEachChild) {
+  const std::vector<WeightSet> sets = ComparisonWeights();
+  std::mt19937 rng(21);
+  static Move moves[MAX_MOVES], listed[MAX_MOVES];
+  static EvalSums sums[MAX_MOVES], loopSums[MAX_MOVES];
+  static double values[MAX_MOVES], loopValues[MAX_MOVES];
+  static int endFlags[MAX_MOVES], loopEndFlags[MAX_MOVES], keeps[MAX_MOVES], loopKeeps[MAX_MOVES];
+  static ChildEvalContext context;
+  for (int round = 0; round < 200; ++round) {
+    const plain::BoardSize& size = plain::SIZES[rng() % plain::NUM_SIZES];
+    plain::UseSize(size);
+    SCOPED_TRACE(testing::Message() << size.XDim << "x" << size.YDim << " round " << round);
+    const Position parent = plain::PlayedPosition(rng, 20 + static_cast<int>(rng() % 40));
+    const int n = GetPossibleMoves(parent, moves);
+    if (n == 0) continue;
+    const WeightSet& w = sets[round % sets.size()];
+    EvalSums parentSums;
+    GatherEvalSums(parent, parentSums);
+    const unsigned seed = static_cast<unsigned>(round + 1);
+
+    BeginChildEvals(context, parent, parentSums);
+    std::srand(seed);
+    for (int i = 0; i < n; ++i)
+      endFlags[i] = EvaluateChild(context, moves[i], w, sums[i], values[i], &keeps[i]);
+
+    BeginChildEvals(context, parent, parentSums);
+    std::srand(seed);
+    ASSERT_EQ(EvaluateChildren(context, w, listed, loopSums, loopValues, loopEndFlags, loopKeeps),
+              n);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(listed[i].X, moves[i].X);
+      ASSERT_EQ(listed[i].Y, moves[i].Y);
+      ASSERT_EQ(listed[i].Dir, moves[i].Dir);
+      ASSERT_EQ(loopValues[i], values[i]);
+      ASSERT_EQ(loopEndFlags[i], endFlags[i]);
+      ASSERT_EQ(loopKeeps[i], keeps[i]);
+    }
+
+    // A bound that some child reaches, and one that none does.
+    const double bounds[2] = {-values[rng() % n], 1e300};
+    for (double bound : bounds) {
+      int expectedCount = 0, expectedCut = 0, expectedExact = 1, bestIndex = -1;
+      double best = -1e300;
+      for (int i = 0; i < n; ++i) {
+        ++expectedCount;
+        if (endFlags[i] == 0) expectedExact = 0;
+        if (-values[i] >= bound) {
+          expectedCut = 1;
+          break;
+        }
+        if (-values[i] > best) {
+          best = -values[i];
+          bestIndex = i;
+        }
+      }
+      BeginChildEvals(context, parent, parentSums);
+      std::srand(seed);
+      HorizonResult result;
+      ASSERT_EQ(EvaluateHorizon(context, w, bound, -1e300, result), expectedCount);
+      EXPECT_EQ(result.NumMoves, expectedCount);
+      EXPECT_EQ(result.Cut, expectedCut);
+      EXPECT_EQ(result.AllExact, expectedExact);
+      EXPECT_EQ(result.Best, best);
+      if (bestIndex >= 0) {
+        EXPECT_EQ(result.BestMove.X, moves[bestIndex].X);
+        EXPECT_EQ(result.BestMove.Y, moves[bestIndex].Y);
+        EXPECT_EQ(result.BestMove.Dir, moves[bestIndex].Dir);
+      }
+    }
+  }
+}
+
 }  // namespace
