@@ -171,8 +171,9 @@ struct ChildEvalContext {
   uint32_t LossMark[MAX_CELLS] = {};
   uint8_t LossIndex[MAX_CELLS];
   LandingLoss Loss[MAX_CELLS];
-  // Marks of the stacks recounted for a child with removals, the stacks it
-  // removes, and its board in the form of the parent's above.
+  // The stacks a move removes; for a child of a stack with a life stone
+  // that removes any, the marks of the stacks recounted and its board in
+  // the form of the parent's above.
   uint32_t RecountStamp = 0;
   uint32_t RecountMark[MAX_CELLS] = {};
   RemovedStacks Removed;
@@ -253,12 +254,13 @@ void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& fro
 // Evaluates the child that DoMove(parent, m, child) makes from the parent
 // of ctx, its sums from the parent's: writes the child's sums and its
 // Value, seen from its side to move, and returns its EndFlag, exactly as
-// EvaluatePosition on the child would. A child that removes nothing, the
-// usual kind, is never made: only the stacks the move can change are
-// looked at on the parent's board; a child with removals is recounted on
-// a copy of the context's board. When removedNothing is not null, it
-// receives 1 when the move removes nothing, else 0. w must not change
-// while the context stays bound to its parent.
+// EvaluatePosition on the child would. No child is made: only the stacks
+// the move can change are looked at on the parent's board. The groups a
+// stack without a life stone removes are taken away once for all its
+// targets; a child of a stack with a life stone that removes any is
+// recounted on a copy of the context's board. When removedNothing is not
+// null, it receives 1 when the move removes nothing, else 0. w must not
+// change while the context stays bound to its parent.
 int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, EvalSums& childSums,
                   double& value, int* removedNothing = nullptr);
 
