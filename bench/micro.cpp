@@ -270,6 +270,35 @@ void BM_TestOfLifeOnBits(benchmark::State& state) {
 }
 BENCHMARK(BM_TestOfLifeOnBits);
 
+// The same walks over marks kept by the caller, as the groups around a
+// source are worked out.
+void BM_TestOfLifeOnStamps(benchmark::State& state) {
+  const Position& p = GamePositions().Movement[1];
+  static Move moves[MAX_MOVES];
+  const int n = GetPossibleMoves(p, moves);
+  const uint8_t* bytes = ByteBoard(p);
+  const BoardTables& t = CurrentBoardTables();
+  static uint32_t marks[MAX_CELLS];
+  uint32_t stamp = 0;
+  int i = 0;
+  for (auto _ : state) {
+    const Move& m = moves[i];
+    const int source = FlatIndex(m.X, m.Y);
+    int start = source;
+    for (int d = 0; d < 6 && start == source; ++d) {
+      const int x = m.X + xF[d], y = m.Y + yF[d];
+      if (IsOccupied(p, x, y) == 1) start = FlatIndex(x, y);
+    }
+    uint8_t group[MAX_CELLS];
+    int size = 0;
+    RaiseStamp(stamp, marks, sizeof marks);
+    benchmark::DoNotOptimize(
+        TestOfLifeOnStamps(t, bytes, start, source, marks, stamp, group, size));
+    i = i + 1 == n ? 0 : i + 1;
+  }
+}
+BENCHMARK(BM_TestOfLifeOnStamps);
+
 // The context of a child made from its parent's, as the search descends.
 void BM_BeginChildEvalsAfterMove(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];

@@ -152,6 +152,17 @@ inline void RaiseStamp(uint32_t& stamp, uint32_t* marks, size_t size) {
   }
 }
 
+// The same for count passes at once, stamps stamp to stamp + count - 1:
+// a mark of an earlier raise differs from all of them.
+inline void RaiseStamps(uint32_t& stamp, uint32_t* marks, size_t size, uint32_t count) {
+  if (stamp > UINT32_MAX - 2 * count) {
+    std::memset(marks, 0, size);
+    stamp = 1;
+  } else {
+    stamp += count;
+  }
+}
+
 // IsFree on a flat index: a stack on the outer rows and columns of the
 // rectangle is free at once; inside, all six neighbours lie in the
 // rectangle and one of them must hold no stack (Height 0, as off-board

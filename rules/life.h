@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "rules/board_tables.h"
 #include "rules/position.h"
 
 // A group is a largest set of stacks connected through neighbouring
@@ -40,3 +41,30 @@ int KillDeathGroupAtCell(Position& p, int start, uint8_t* removed = nullptr);
 // stone, 0 on off-board cells (a context's compact board). A group found
 // dead is listed from group[size] on, and size grows by its stacks.
 int TestOfLifeOnBits(const uint8_t* bits, int start, int vacated, uint8_t* group, int& size);
+// TestOfLifeOnBits over marks the caller keeps, reaching the same cells in
+// another order: every cell reached is marked with stamp, and one marked
+// so already is not entered, so the marks tell afterwards which cells the
+// walk reached. The cells are listed as they are reached and expanded in
+// that order, so the list serves as the queue.
+inline int TestOfLifeOnStamps(const BoardTables& t, const uint8_t* bits, int start, int vacated,
+                              uint32_t* marks, uint32_t stamp, uint8_t* group, int& size) {
+  if ((bits[start] & 2u) != 0) return 1;
+  marks[start] = stamp;
+  marks[vacated] = stamp;
+  uint8_t* out = group + size;
+  int n = 0;
+  out[n++] = static_cast<uint8_t>(start);
+  for (int k = 0; k < n; ++k) {
+    const uint8_t* around = t.NeighbourOrSelf[out[k]];
+    for (int d = 0; d < 6; ++d) {
+      const int j = around[d];
+      const unsigned b = bits[j];
+      if ((b & 1u) == 0 || marks[j] == stamp) continue;
+      if ((b & 2u) != 0) return 1;
+      marks[j] = stamp;
+      out[n++] = static_cast<uint8_t>(j);
+    }
+  }
+  size += n;
+  return 0;
+}

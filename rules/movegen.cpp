@@ -216,37 +216,43 @@ int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
 }
 
 namespace {
-// The groups of the candidates, each walked once: a walk that meets a life
-// stone stops, one that does not has listed its whole group. A candidate in
-// a group listed already is in that dead group.
+// The groups of the candidates, each walked at most once: walk i marks
+// the cells it reaches with Stamp + i, so a candidate reached by an earlier
+// walk shares its result. A walk that meets a life stone stops; one that
+// does not has listed its whole group.
 void WorkOutGroups(const Position& prev, SourceRuns& runs) {
-  RaiseStamp(runs.Stamp, runs.CellStamp, sizeof runs.CellStamp);
-  runs.NumGroups = 0;
-  runs.GroupBegin[0] = 0;
+  const BoardTables& t = CurrentBoardTables();
+  RaiseStamps(runs.Stamp, runs.CellStamp, sizeof runs.CellStamp, 3);
+  const uint32_t first = runs.Stamp;
+  const int n = runs.Count;
   int listed = 0;
-  for (int i = 0; i < runs.Count; ++i) {
+  int dead = 0;
+  for (int i = 0; i < n; ++i) {
     const int c = runs.Cand[i];
-    if (runs.CellStamp[c] == runs.Stamp) {
-      runs.Alive[i] = 0;
-      runs.Group[i] = runs.CellGroup[c];
-      continue;
+    const uint32_t walk = runs.CellStamp[c] - first;
+    if (walk < static_cast<uint32_t>(i)) {
+      runs.Alive[i] = runs.Alive[walk];
+      runs.Group[i] = runs.Group[walk];
+    } else if (runs.Life == 0 && dead == n - 1) {
+      runs.Alive[i] = 1;
+      runs.Group[i] = -1;
+    } else {
+      int size = listed;
+      if (runs.Bits != nullptr) {
+        runs.Alive[i] = TestOfLifeOnStamps(t, runs.Bits, c, runs.Source, runs.CellStamp, first + i,
+                                           runs.GroupCells, size);
+      } else {
+        // The groups listed already are whole components, so a walk from
+        // a candidate outside them never meets them.
+        runs.Alive[i] = TestOfLifeAfterRemovals(prev, c, runs.Source, -1, runs.GroupCells, size);
+        for (int k = listed; k < size; ++k) runs.CellStamp[runs.GroupCells[k]] = first + i;
+      }
+      runs.Group[i] = runs.Alive[i] == 1 ? -1 : i;
+      runs.GroupBegin[i] = listed;
+      runs.GroupEnd[i] = size;
+      listed = size;
     }
-    int size = listed;
-    // The groups listed already are whole components, so a walk from a
-    // candidate outside them never meets them.
-    runs.Alive[i] = runs.Bits != nullptr
-                        ? TestOfLifeOnBits(runs.Bits, c, runs.Source, runs.GroupCells, size)
-                        : TestOfLifeAfterRemovals(prev, c, runs.Source, -1, runs.GroupCells, size);
-    runs.Group[i] = -1;
-    if (runs.Alive[i] == 1) continue;
-    const int g = runs.NumGroups++;
-    runs.Group[i] = g;
-    for (int k = listed; k < size; ++k) {
-      runs.CellStamp[runs.GroupCells[k]] = runs.Stamp;
-      runs.CellGroup[runs.GroupCells[k]] = static_cast<uint8_t>(g);
-    }
-    listed = size;
-    runs.GroupBegin[g + 1] = size;
+    dead += 1 - runs.Alive[i];
   }
   runs.GroupsKnown = 1;
 }
@@ -298,8 +304,8 @@ int FindRemovals(const Position& prev, SourceRuns& runs, int dir, int target,
     return 0;
   }
   if (runs.GroupsKnown == 0) WorkOutGroups(prev, runs);
-  const int saved =
-      runs.Life == 1 && runs.CellStamp[target] == runs.Stamp ? runs.CellGroup[target] : -1;
+  const uint32_t walk = runs.CellStamp[target] - runs.Stamp;
+  const int saved = runs.Life == 1 && walk < 3 ? static_cast<int>(walk) : -1;
   int dead = 0;
   unsigned listed = 0;
   for (int k = 0; k < n; ++k) {
@@ -309,7 +315,7 @@ int FindRemovals(const Position& prev, SourceRuns& runs, int dir, int target,
     const int g = runs.Group[k];
     if ((listed >> g & 1u) != 0) continue;
     listed |= 1u << g;
-    for (int i = runs.GroupBegin[g]; i < runs.GroupBegin[g + 1]; ++i)
+    for (int i = runs.GroupBegin[g]; i < runs.GroupEnd[g]; ++i)
       removed.Cells[removed.Count++] = runs.GroupCells[i];
   }
   return dead;

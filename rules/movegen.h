@@ -60,19 +60,20 @@ struct SourceRuns {
   // any removal, worked out once for all targets (for a stack with a life
   // stone on first need, GroupsKnown 1): whether each candidate's group
   // holds a life stone (Alive), and for one that does not, which dead group
-  // it is (Group). Dead group g is GroupCells[GroupBegin[g]] to
-  // GroupCells[GroupBegin[g + 1] - 1]; CellGroup gives the group of each of
-  // those cells where CellStamp equals Stamp. A move with a life stone
-  // keeps a dead group alive when its target is in it.
+  // it is (Group). The walk from candidate k marks the cells it reaches
+  // with CellStamp Stamp + k; one that finds no life lists dead group k,
+  // GroupCells[GroupBegin[k]] to GroupCells[GroupEnd[k] - 1]. A move with
+  // a life stone keeps a dead group alive when its target is in it. A
+  // move without one never has its last candidate tested once all the
+  // others are dead, so that candidate is not walked and counts as alive.
   int GroupsKnown;
   int Alive[3];
   int Group[3];
-  int NumGroups;
-  int GroupBegin[4];
+  int GroupBegin[3];
+  int GroupEnd[3];
   uint8_t GroupCells[MAX_CELLS];
   uint32_t Stamp = 0;
   uint32_t CellStamp[MAX_CELLS] = {};
-  uint8_t CellGroup[MAX_CELLS];
   // The board of prev in one byte per flat index (bit 0 a stack, bit 1 a
   // life stone, 0 off the board), when the caller keeps one: the walks
   // then read it instead of the cells.

@@ -627,12 +627,28 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
           EXPECT_EQ(TestOfLifeOnBits(bytes.data(), FlatIndex(x, y), source, byteGroup, byteSize),
                     alive)
               << "from " << x << "," << y;
+          // And over marks kept by the caller, which then hold the cells
+          // reached: for a dead group, exactly that group.
+          uint8_t stampGroup[MAX_CELLS];
+          int stampSize = 0;
+          std::vector<uint32_t> marks(MAX_CELLS, 4);
+          EXPECT_EQ(TestOfLifeOnStamps(CurrentBoardTables(), bytes.data(), FlatIndex(x, y), source,
+                                       marks.data(), 5, stampGroup, stampSize),
+                    alive)
+              << "from " << x << "," << y;
           if (alive == 1) continue;
           std::vector<int> walked(group, group + size);
           std::vector<int> byteWalked(byteGroup, byteGroup + byteSize);
+          std::vector<int> stampWalked(stampGroup, stampGroup + stampSize);
+          std::vector<int> stamped;
+          for (int i = 0; i < MAX_CELLS; ++i)
+            if (marks[i] == 5 && i != source) stamped.push_back(i);
           std::sort(walked.begin(), walked.end());
           std::sort(byteWalked.begin(), byteWalked.end());
+          std::sort(stampWalked.begin(), stampWalked.end());
           EXPECT_EQ(byteWalked, walked) << "from " << x << "," << y;
+          EXPECT_EQ(stampWalked, walked) << "from " << x << "," << y;
+          EXPECT_EQ(stamped, walked) << "from " << x << "," << y;
         }
         ASSERT_EQ(removed.Count, static_cast<int>(gone.size()));
         std::vector<int> listed(removed.Cells, removed.Cells + removed.Count);
