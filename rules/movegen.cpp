@@ -58,15 +58,28 @@ inline int FindCandidatesOnBits(const BoardTables& t, const uint8_t* bits, int s
   return runs.Count;
 }
 
-// The same from the mask of the occupied neighbours of s, bit d for
-// direction d.
-inline int FindCandidatesOnMask(unsigned mask, int s, int cand[3]) {
-  const unsigned occupied = mask | (mask & 1u) << 6;
-  const unsigned starts = occupied & ~(occupied << 1);
-  const RunStarts& runs = RUN_STARTS.Of[starts >> 1 & 63u];
-  for (int i = 0; i < 3; ++i) cand[i] = s + FLAT_OFFSET[runs.Entry[i]];
-  return runs.Count;
+// The runs around a cell from the mask of its occupied neighbours, bit d
+// for direction d: how many, and the index offsets of their candidates.
+struct MaskRuns {
+  uint8_t Count;
+  int8_t Offset[3];
+};
+struct MaskRunsTable {
+  MaskRuns Of[64];
+};
+constexpr MaskRunsTable MakeMaskRuns() {
+  MaskRunsTable t{};
+  for (unsigned mask = 0; mask < 64; ++mask) {
+    const unsigned occupied = mask | (mask & 1u) << 6;
+    const unsigned starts = occupied & ~(occupied << 1);
+    const RunStarts& runs = RUN_STARTS.Of[starts >> 1 & 63u];
+    t.Of[mask].Count = runs.Count;
+    for (int i = 0; i < 3; ++i)
+      t.Of[mask].Offset[i] = static_cast<int8_t>(FLAT_OFFSET[runs.Entry[i]]);
+  }
+  return t;
 }
+constexpr MaskRunsTable MASK_RUNS = MakeMaskRuns();
 
 // The test order of a move without a life stone: the candidate farthest
 // from the centre, the likeliest to be cut off, first (the earlier one on
@@ -256,36 +269,71 @@ void WorkOutGroups(const Position& prev, SourceRuns& runs) {
   }
   runs.GroupsKnown = 1;
 }
-}  // namespace
 
-void FindSourceRuns(const Position& prev, int source, SourceRuns& runs, const uint8_t* bits,
-                    const uint8_t* neighbours) {
+// The rest of FindSourceRuns for a stack without a life stone and more
+// than one candidate: the test order of DoMove, and the groups. Out of
+// line, like FindSourceRunsOnCells, so that the common case of
+// FindSourceRuns saves no registers.
+__attribute__((noinline)) void OrderAndWorkOutGroups(const Position& prev, SourceRuns& runs) {
   const BoardTables& t = CurrentBoardTables();
-  const Cell* cells = FlatCells(prev);
-  runs.Bits = bits;
-  runs.Source = source;
-  runs.Height = cells[source].Height;
-  runs.Life = cells[source].LifeFlag;
-  runs.GroupsKnown = 0;
-  int cand[3];
-  const int n = neighbours != nullptr ? FindCandidatesOnMask(neighbours[source], source, cand)
-                : bits != nullptr     ? FindCandidatesOnBits(t, bits, source, cand)
-                                      : FindCandidates(t, cells, source, cand);
-  runs.Count = n;
-  if (runs.Life == 1) {
-    for (int i = 0; i < 3; ++i) runs.Cand[i] = cand[i];
-    runs.KeepsAll = 0;
-    return;
-  }
+  const int cand[3] = {runs.Cand[0], runs.Cand[1], runs.Cand[2]};
+  const int n = runs.Count;
   int order[3];
   OrderByCenterDistance(t, cand, n, order);
   for (int i = 0; i < 3; ++i) runs.Cand[i] = cand[order[i]];
+  WorkOutGroups(prev, runs);
   // Nothing is removed exactly when every candidate is alive: DoMove stops
   // testing early only after a dead one.
   runs.KeepsAll = 1;
-  if (n <= 1) return;
-  WorkOutGroups(prev, runs);
   for (int i = 0; i < n; ++i) runs.KeepsAll &= runs.Alive[i];
+}
+
+// The candidates once found, as FindSourceRuns goes on.
+void FinishSourceRuns(const Position& prev, SourceRuns& runs) {
+  if (runs.Life == 1) {
+    runs.KeepsAll = 0;
+  } else if (runs.Count <= 1) {
+    runs.KeepsAll = 1;
+  } else {
+    OrderAndWorkOutGroups(prev, runs);
+  }
+}
+
+// FindSourceRuns without the neighbour masks.
+__attribute__((noinline)) void FindSourceRunsOnCells(const Position& prev, int source,
+                                                     SourceRuns& runs, const uint8_t* bits) {
+  const BoardTables& t = CurrentBoardTables();
+  const Cell* cells = FlatCells(prev);
+  runs.Count = bits != nullptr ? FindCandidatesOnBits(t, bits, source, runs.Cand)
+                               : FindCandidates(t, cells, source, runs.Cand);
+  FinishSourceRuns(prev, runs);
+}
+}  // namespace
+
+// Most sources have a single run and no life stone; with the neighbour
+// masks they are settled at once.
+void FindSourceRuns(const Position& prev, int source, SourceRuns& runs, const uint8_t* bits,
+                    const uint8_t* neighbours) {
+  const Cell& cell = FlatCells(prev)[source];
+  runs.Bits = bits;
+  runs.Source = source;
+  runs.Height = cell.Height;
+  runs.Life = cell.LifeFlag;
+  runs.GroupsKnown = 0;
+  if (neighbours == nullptr) {
+    FindSourceRunsOnCells(prev, source, runs, bits);
+    return;
+  }
+  const MaskRuns& around = MASK_RUNS.Of[neighbours[source]];
+  runs.Count = around.Count;
+  runs.Cand[0] = source + around.Offset[0];
+  if (runs.Life == 0 && around.Count <= 1) {
+    runs.KeepsAll = 1;
+    return;
+  }
+  runs.Cand[1] = source + around.Offset[1];
+  runs.Cand[2] = source + around.Offset[2];
+  FinishSourceRuns(prev, runs);
 }
 
 // With a life stone the moving stack takes it to the target, so the group
