@@ -1,5 +1,7 @@
 #include "rules/movegen.h"
 
+#include <cstring>
+
 #include "base/support.h"
 #include "rules/board_tables.h"
 #include "rules/life.h"
@@ -243,12 +245,12 @@ void WorkOutGroups(const Position& prev, SourceRuns& runs) {
   for (int i = 0; i < n; ++i) {
     const int c = runs.Cand[i];
     const uint32_t walk = runs.CellStamp[c] - first;
-    if (walk < static_cast<uint32_t>(i)) {
-      runs.Alive[i] = runs.Alive[walk];
-      runs.Group[i] = runs.Group[walk];
-    } else if (runs.Life == 0 && dead == n - 1) {
+    if (runs.Life == 0 && dead == n - 1) {
       runs.Alive[i] = 1;
       runs.Group[i] = -1;
+    } else if (walk < static_cast<uint32_t>(i)) {
+      runs.Alive[i] = runs.Alive[walk];
+      runs.Group[i] = runs.Group[walk];
     } else {
       int size = listed;
       if (runs.Bits != nullptr) {
@@ -267,6 +269,8 @@ void WorkOutGroups(const Position& prev, SourceRuns& runs) {
     }
     dead += 1 - runs.Alive[i];
   }
+  runs.NumDead = dead;
+  runs.NumListed = listed;
   runs.GroupsKnown = 1;
 }
 
@@ -336,28 +340,44 @@ void FindSourceRuns(const Position& prev, int source, SourceRuns& runs, const ui
   FinishSourceRuns(prev, runs);
 }
 
-// With a life stone the moving stack takes it to the target, so the group
-// that holds the target lives; DoMove tests every candidate unless the
-// jumped-over line joins a single run to the target. Without one, DoMove
-// stops once a single candidate is left untested. A candidate in a group
-// removed already tests dead again and counts, adding nothing.
+namespace {
+// Copies count cells, in blocks as long as a block stays inside the
+// MAX_CELLS entries of to; from must have COPY_BLOCK - 1 entries to spare.
+inline void CopyCells(uint8_t* to, const uint8_t* from, int count) {
+  int i = 0;
+  for (; i < count && i + COPY_BLOCK <= MAX_CELLS; i += COPY_BLOCK)
+    std::memcpy(to + i, from + i, COPY_BLOCK);
+  for (; i < count; ++i) to[i] = from[i];
+}
+}  // namespace
+
+// Without a life stone the board left around the source is the same
+// whatever the target, and DoMove stops once a single candidate is left
+// untested: the candidates not walked are just those, so the dead groups
+// listed are the removals. With one the moving stack takes it to the
+// target, so the group that holds the target lives; DoMove tests every
+// candidate unless the jumped-over line joins a single run to the target.
+// A candidate in a group removed already tests dead again and counts,
+// adding nothing.
 int FindRemovals(const Position& prev, SourceRuns& runs, int dir, int target,
                  RemovedStacks& removed) {
   removed.Count = 0;
   const int n = runs.Count;
-  if (runs.Life == 1) {
-    if (n <= 1 && LineIsUnbroken(FlatCells(prev), runs.Source, FLAT_OFFSET[dir], runs.Height) == 1)
-      return 0;
-  } else if (n <= 1 || runs.KeepsAll == 1) {
-    return 0;
+  if (runs.Life == 0) {
+    if (n <= 1 || runs.KeepsAll == 1) return 0;
+    if (runs.GroupsKnown == 0) WorkOutGroups(prev, runs);
+    CopyCells(removed.Cells, runs.GroupCells, runs.NumListed);
+    removed.Count = runs.NumListed;
+    return runs.NumDead;
   }
+  if (n <= 1 && LineIsUnbroken(FlatCells(prev), runs.Source, FLAT_OFFSET[dir], runs.Height) == 1)
+    return 0;
   if (runs.GroupsKnown == 0) WorkOutGroups(prev, runs);
   const uint32_t walk = runs.CellStamp[target] - runs.Stamp;
-  const int saved = runs.Life == 1 && walk < 3 ? static_cast<int>(walk) : -1;
+  const int saved = walk < 3 ? static_cast<int>(walk) : -1;
   int dead = 0;
   unsigned listed = 0;
   for (int k = 0; k < n; ++k) {
-    if (runs.Life == 0 && n - dead <= 1) break;
     if (runs.Alive[k] == 1 || runs.Group[k] == saved) continue;
     ++dead;
     const int g = runs.Group[k];

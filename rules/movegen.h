@@ -43,6 +43,9 @@ struct RemovedStacks {
 // removed when that is not null.
 int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
                            RemovedStacks* removed = nullptr);
+// Dead groups are copied in blocks of this many cells, which may read past
+// the end of a group but stay inside the arrays.
+constexpr int COPY_BLOCK = 16;
 // The groups around a stack that is about to move, as DoMove sees them
 // once the source has emptied: one candidate per run of occupied
 // neighbours, in the order DoMove tests them. Filled by FindSourceRuns
@@ -71,7 +74,11 @@ struct SourceRuns {
   int Group[3];
   int GroupBegin[3];
   int GroupEnd[3];
-  uint8_t GroupCells[MAX_CELLS];
+  // The candidates found dead, and the cells of the dead groups, which are
+  // GroupCells[0] to GroupCells[NumListed - 1].
+  int NumDead;
+  int NumListed;
+  uint8_t GroupCells[MAX_CELLS + COPY_BLOCK - 1];
   uint32_t Stamp = 0;
   uint32_t CellStamp[MAX_CELLS] = {};
   // The board of prev in one byte per flat index (bit 0 a stack, bit 1 a
