@@ -299,6 +299,38 @@ void BM_TestOfLifeOnStamps(benchmark::State& state) {
 }
 BENCHMARK(BM_TestOfLifeOnStamps);
 
+// The same walks led by the neighbour masks.
+void BM_TestOfLifeOnMasks(benchmark::State& state) {
+  const Position& p = GamePositions().Movement[1];
+  static Move moves[MAX_MOVES];
+  const int n = GetPossibleMoves(p, moves);
+  const uint8_t* bytes = ByteBoard(p);
+  static uint8_t masks[MAX_CELLS + 1];
+  for (int x = 0; x < GlobCfg.BoardXDim; ++x)
+    for (int y = 0; y < GlobCfg.BoardYDim; ++y)
+      for (int d = 0; d < 6; ++d)
+        if (IsOccupied(p, x + xF[d], y + yF[d]) == 1) masks[FlatIndex(x, y)] |= 1u << d;
+  static uint32_t marks[MAX_CELLS];
+  uint32_t stamp = 0;
+  int i = 0;
+  for (auto _ : state) {
+    const Move& m = moves[i];
+    const int source = FlatIndex(m.X, m.Y);
+    int start = source;
+    for (int d = 0; d < 6 && start == source; ++d) {
+      const int x = m.X + xF[d], y = m.Y + yF[d];
+      if (IsOccupied(p, x, y) == 1) start = FlatIndex(x, y);
+    }
+    uint8_t group[MAX_CELLS];
+    int size = 0;
+    RaiseStamp(stamp, marks, sizeof marks);
+    benchmark::DoNotOptimize(
+        TestOfLifeOnMasks(bytes, masks, start, source, marks, stamp, group, size));
+    i = i + 1 == n ? 0 : i + 1;
+  }
+}
+BENCHMARK(BM_TestOfLifeOnMasks);
+
 // The context of a child made from its parent's, as the search descends.
 void BM_BeginChildEvalsAfterMove(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];

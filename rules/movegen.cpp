@@ -231,65 +231,88 @@ int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
 }
 
 namespace {
-// The groups of the candidates, each walked at most once: walk i marks
-// the cells it reaches with Stamp + i, so a candidate reached by an earlier
-// walk shares its result. A walk that meets a life stone stops; one that
-// does not has listed its whole group.
+// The walk from candidate c of the runs with stamp, on the board the
+// caller keeps when there is one; a dead group is listed from
+// runs.GroupCells[size] on, and size grows by its stacks.
+inline int WalkFromCandidate(const BoardTables& t, const Position& prev, SourceRuns& runs, int c,
+                             uint32_t stamp, int& size) {
+  if (runs.Neighbours != nullptr && runs.Bits != nullptr)
+    return TestOfLifeOnMasks(runs.Bits, runs.Neighbours, c, runs.Source, runs.CellStamp, stamp,
+                             runs.GroupCells, size);
+  if (runs.Bits != nullptr)
+    return TestOfLifeOnStamps(t, runs.Bits, c, runs.Source, runs.CellStamp, stamp, runs.GroupCells,
+                              size);
+  // The groups listed already are whole components, so a walk from a
+  // candidate outside them never meets them.
+  const int listed = size;
+  const int alive = TestOfLifeAfterRemovals(prev, c, runs.Source, -1, runs.GroupCells, size);
+  for (int k = listed; k < size; ++k) runs.CellStamp[runs.GroupCells[k]] = stamp;
+  return alive;
+}
+
+// The groups of the candidates of a stack with a life stone, each walked
+// at most once: walk i marks the cells it reaches with Stamp + i, so a
+// candidate reached by an earlier walk shares its result. A walk that
+// meets a life stone stops; one that does not has listed its whole group.
 void WorkOutGroups(const Position& prev, SourceRuns& runs) {
   const BoardTables& t = CurrentBoardTables();
   RaiseStamps(runs.Stamp, runs.CellStamp, sizeof runs.CellStamp, 3);
   const uint32_t first = runs.Stamp;
-  const int n = runs.Count;
   int listed = 0;
-  int dead = 0;
-  for (int i = 0; i < n; ++i) {
-    const int c = runs.Cand[i];
-    const uint32_t walk = runs.CellStamp[c] - first;
-    if (runs.Life == 0 && dead == n - 1) {
-      runs.Alive[i] = 1;
-      runs.Group[i] = -1;
-    } else if (walk < static_cast<uint32_t>(i)) {
+  for (int i = 0; i < runs.Count; ++i) {
+    const uint32_t walk = runs.CellStamp[runs.Cand[i]] - first;
+    if (walk < static_cast<uint32_t>(i)) {
       runs.Alive[i] = runs.Alive[walk];
       runs.Group[i] = runs.Group[walk];
-    } else {
-      int size = listed;
-      if (runs.Bits != nullptr) {
-        runs.Alive[i] = TestOfLifeOnStamps(t, runs.Bits, c, runs.Source, runs.CellStamp, first + i,
-                                           runs.GroupCells, size);
-      } else {
-        // The groups listed already are whole components, so a walk from
-        // a candidate outside them never meets them.
-        runs.Alive[i] = TestOfLifeAfterRemovals(prev, c, runs.Source, -1, runs.GroupCells, size);
-        for (int k = listed; k < size; ++k) runs.CellStamp[runs.GroupCells[k]] = first + i;
-      }
-      runs.Group[i] = runs.Alive[i] == 1 ? -1 : i;
-      runs.GroupBegin[i] = listed;
-      runs.GroupEnd[i] = size;
-      listed = size;
+      continue;
     }
-    dead += 1 - runs.Alive[i];
+    int size = listed;
+    runs.Alive[i] = WalkFromCandidate(t, prev, runs, runs.Cand[i], first + i, size);
+    runs.Group[i] = runs.Alive[i] == 1 ? -1 : i;
+    runs.GroupBegin[i] = listed;
+    runs.GroupEnd[i] = size;
+    listed = size;
+  }
+  runs.GroupsKnown = 1;
+}
+
+// The same for a stack without a life stone, as far as FindRemovals needs
+// it: the board left around the source is the same whatever the target,
+// so its removals are too. DoMove stops once a single candidate is left
+// untested, so that one is never walked. Then the dead groups listed are
+// the removals.
+void WorkOutRemovals(const BoardTables& t, const Position& prev, SourceRuns& runs) {
+  RaiseStamps(runs.Stamp, runs.CellStamp, sizeof runs.CellStamp, 3);
+  const uint32_t first = runs.Stamp;
+  const int n = runs.Count;
+  int alive[3];
+  int listed = 0;
+  int dead = 0;
+  for (int i = 0; i < n && dead < n - 1; ++i) {
+    const uint32_t walk = runs.CellStamp[runs.Cand[i]] - first;
+    if (walk < static_cast<uint32_t>(i))
+      alive[i] = alive[walk];
+    else
+      alive[i] = WalkFromCandidate(t, prev, runs, runs.Cand[i], first + i, listed);
+    dead += 1 - alive[i];
   }
   runs.NumDead = dead;
   runs.NumListed = listed;
+  runs.KeepsAll = dead == 0 ? 1 : 0;
   runs.GroupsKnown = 1;
 }
 
 // The rest of FindSourceRuns for a stack without a life stone and more
-// than one candidate: the test order of DoMove, and the groups. Out of
+// than one candidate: the test order of DoMove, and the removals. Out of
 // line, like FindSourceRunsOnCells, so that the common case of
 // FindSourceRuns saves no registers.
-__attribute__((noinline)) void OrderAndWorkOutGroups(const Position& prev, SourceRuns& runs) {
+__attribute__((noinline)) void OrderAndWorkOutRemovals(const Position& prev, SourceRuns& runs) {
   const BoardTables& t = CurrentBoardTables();
   const int cand[3] = {runs.Cand[0], runs.Cand[1], runs.Cand[2]};
-  const int n = runs.Count;
   int order[3];
-  OrderByCenterDistance(t, cand, n, order);
+  OrderByCenterDistance(t, cand, runs.Count, order);
   for (int i = 0; i < 3; ++i) runs.Cand[i] = cand[order[i]];
-  WorkOutGroups(prev, runs);
-  // Nothing is removed exactly when every candidate is alive: DoMove stops
-  // testing early only after a dead one.
-  runs.KeepsAll = 1;
-  for (int i = 0; i < n; ++i) runs.KeepsAll &= runs.Alive[i];
+  WorkOutRemovals(t, prev, runs);
 }
 
 // The candidates once found, as FindSourceRuns goes on.
@@ -299,7 +322,7 @@ void FinishSourceRuns(const Position& prev, SourceRuns& runs) {
   } else if (runs.Count <= 1) {
     runs.KeepsAll = 1;
   } else {
-    OrderAndWorkOutGroups(prev, runs);
+    OrderAndWorkOutRemovals(prev, runs);
   }
 }
 
@@ -320,6 +343,7 @@ void FindSourceRuns(const Position& prev, int source, SourceRuns& runs, const ui
                     const uint8_t* neighbours) {
   const Cell& cell = FlatCells(prev)[source];
   runs.Bits = bits;
+  runs.Neighbours = neighbours;
   runs.Source = source;
   runs.Height = cell.Height;
   runs.Life = cell.LifeFlag;
@@ -351,21 +375,18 @@ inline void CopyCells(uint8_t* to, const uint8_t* from, int count) {
 }
 }  // namespace
 
-// Without a life stone the board left around the source is the same
-// whatever the target, and DoMove stops once a single candidate is left
-// untested: the candidates not walked are just those, so the dead groups
-// listed are the removals. With one the moving stack takes it to the
-// target, so the group that holds the target lives; DoMove tests every
-// candidate unless the jumped-over line joins a single run to the target.
-// A candidate in a group removed already tests dead again and counts,
-// adding nothing.
+// Without a life stone the removals are known once per source. With one
+// the moving stack takes it to the target, so the group that holds the
+// target lives; DoMove tests every candidate unless the jumped-over line
+// joins a single run to the target. A candidate in a group removed
+// already tests dead again and counts, adding nothing.
 int FindRemovals(const Position& prev, SourceRuns& runs, int dir, int target,
                  RemovedStacks& removed) {
   removed.Count = 0;
   const int n = runs.Count;
   if (runs.Life == 0) {
     if (n <= 1 || runs.KeepsAll == 1) return 0;
-    if (runs.GroupsKnown == 0) WorkOutGroups(prev, runs);
+    if (runs.GroupsKnown == 0) WorkOutRemovals(CurrentBoardTables(), prev, runs);
     CopyCells(removed.Cells, runs.GroupCells, runs.NumListed);
     removed.Count = runs.NumListed;
     return runs.NumDead;

@@ -60,22 +60,22 @@ struct SourceRuns {
   // whatever the target: 1 when no move of this stack removes anything.
   int KeepsAll;
   // The groups of the candidates on the board the source leaves, before
-  // any removal, worked out once for all targets (for a stack with a life
-  // stone on first need, GroupsKnown 1): whether each candidate's group
-  // holds a life stone (Alive), and for one that does not, which dead group
-  // it is (Group). The walk from candidate k marks the cells it reaches
-  // with CellStamp Stamp + k; one that finds no life lists dead group k,
-  // GroupCells[GroupBegin[k]] to GroupCells[GroupEnd[k] - 1]. A move with
-  // a life stone keeps a dead group alive when its target is in it. A
-  // move without one never has its last candidate tested once all the
-  // others are dead, so that candidate is not walked and counts as alive.
+  // any removal, worked out once for all targets (GroupsKnown 1; for a
+  // stack with a life stone on first need). The walk from candidate k
+  // marks the cells it reaches with CellStamp Stamp + k; one that finds no
+  // life lists its dead group in GroupCells. For a stack with a life
+  // stone: whether each candidate's group holds a life stone (Alive), and
+  // for one that does not, which dead group it is (Group); dead group k is
+  // GroupCells[GroupBegin[k]] to GroupCells[GroupEnd[k] - 1]. A move with a
+  // life stone keeps a dead group alive when its target is in it. For a
+  // stack without one, whose removals do not depend on the target: the
+  // candidates DoMove finds dead, and its removals, GroupCells[0] to
+  // GroupCells[NumListed - 1].
   int GroupsKnown;
   int Alive[3];
   int Group[3];
   int GroupBegin[3];
   int GroupEnd[3];
-  // The candidates found dead, and the cells of the dead groups, which are
-  // GroupCells[0] to GroupCells[NumListed - 1].
   int NumDead;
   int NumListed;
   uint8_t GroupCells[MAX_CELLS + COPY_BLOCK - 1];
@@ -85,6 +85,9 @@ struct SourceRuns {
   // life stone, 0 off the board), when the caller keeps one: the walks
   // then read it instead of the cells.
   const uint8_t* Bits = nullptr;
+  // The neighbour masks of that board, in the form FindSourceRuns takes,
+  // when the caller keeps them too.
+  const uint8_t* Neighbours = nullptr;
 };
 // bits, when not null, must be the board of prev in the form of
 // SourceRuns::Bits; it is read here and by FindRemovals on these runs.

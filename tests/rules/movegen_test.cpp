@@ -636,6 +636,14 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
                                        marks.data(), 5, stampGroup, stampSize),
                     alive)
               << "from " << x << "," << y;
+          // And led by the neighbour masks.
+          uint8_t maskGroup[MAX_CELLS];
+          int maskSize = 0;
+          std::vector<uint32_t> maskMarks(MAX_CELLS, 4);
+          EXPECT_EQ(TestOfLifeOnMasks(bytes.data(), masks.data(), FlatIndex(x, y), source,
+                                      maskMarks.data(), 5, maskGroup, maskSize),
+                    alive)
+              << "from " << x << "," << y;
           if (alive == 1) continue;
           std::vector<int> walked(group, group + size);
           std::vector<int> byteWalked(byteGroup, byteGroup + byteSize);
@@ -646,6 +654,10 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
           std::sort(walked.begin(), walked.end());
           std::sort(byteWalked.begin(), byteWalked.end());
           std::sort(stampWalked.begin(), stampWalked.end());
+          std::vector<int> maskWalked(maskGroup, maskGroup + maskSize);
+          std::sort(maskWalked.begin(), maskWalked.end());
+          EXPECT_EQ(maskWalked, walked) << "from " << x << "," << y;
+          EXPECT_EQ(maskMarks, marks) << "from " << x << "," << y;
           EXPECT_EQ(byteWalked, walked) << "from " << x << "," << y;
           EXPECT_EQ(stampWalked, walked) << "from " << x << "," << y;
           EXPECT_EQ(stamped, walked) << "from " << x << "," << y;
