@@ -310,6 +310,7 @@ void BM_TestOfLifeOnMasks(benchmark::State& state) {
     for (int y = 0; y < GlobCfg.BoardYDim; ++y)
       for (int d = 0; d < 6; ++d)
         if (IsOccupied(p, x + xF[d], y + yF[d]) == 1) masks[FlatIndex(x, y)] |= 1u << d;
+  const BoardTables& t = CurrentBoardTables();
   static uint32_t marks[MAX_CELLS];
   uint32_t stamp = 0;
   int i = 0;
@@ -325,7 +326,7 @@ void BM_TestOfLifeOnMasks(benchmark::State& state) {
     int size = 0;
     RaiseStamp(stamp, marks, sizeof marks);
     benchmark::DoNotOptimize(
-        TestOfLifeOnMasks(bytes, masks, start, source, marks, stamp, group, size));
+        TestOfLifeOnMasks(t, bytes, masks, start, source, marks, stamp, group, size));
     i = i + 1 == n ? 0 : i + 1;
   }
 }

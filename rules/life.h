@@ -71,8 +71,9 @@ inline int TestOfLifeOnStamps(const BoardTables& t, const uint8_t* bits, int sta
 // The same walk led by the masks of the neighbours that hold a stack, bit
 // d for direction d (none off the board), which also stand for bit 0 of
 // bits: only the stacks around a cell are looked at.
-inline int TestOfLifeOnMasks(const uint8_t* bits, const uint8_t* neighbours, int start, int vacated,
-                             uint32_t* marks, uint32_t stamp, uint8_t* group, int& size) {
+inline int TestOfLifeOnMasks(const BoardTables& t, const uint8_t* bits, const uint8_t* neighbours,
+                             int start, int vacated, uint32_t* marks, uint32_t stamp,
+                             uint8_t* group, int& size) {
   if ((bits[start] & 2u) != 0) return 1;
   marks[start] = stamp;
   marks[vacated] = stamp;
@@ -81,8 +82,9 @@ inline int TestOfLifeOnMasks(const uint8_t* bits, const uint8_t* neighbours, int
   out[n++] = static_cast<uint8_t>(start);
   for (int k = 0; k < n; ++k) {
     const int i = out[k];
+    const uint8_t* step = t.NeighbourOrSelf[i];
     for (unsigned around = neighbours[i]; around != 0; around &= around - 1) {
-      const int j = i + FLAT_OFFSET[__builtin_ctz(around)];
+      const int j = step[__builtin_ctz(around)];
       if (marks[j] == stamp) continue;
       if ((bits[j] & 2u) != 0) return 1;
       marks[j] = stamp;

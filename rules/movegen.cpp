@@ -237,7 +237,7 @@ namespace {
 inline int WalkFromCandidate(const BoardTables& t, const Position& prev, SourceRuns& runs, int c,
                              uint32_t stamp, int& size) {
   if (runs.Neighbours != nullptr && runs.Bits != nullptr)
-    return TestOfLifeOnMasks(runs.Bits, runs.Neighbours, c, runs.Source, runs.CellStamp, stamp,
+    return TestOfLifeOnMasks(t, runs.Bits, runs.Neighbours, c, runs.Source, runs.CellStamp, stamp,
                              runs.GroupCells, size);
   if (runs.Bits != nullptr)
     return TestOfLifeOnStamps(t, runs.Bits, c, runs.Source, runs.CellStamp, stamp, runs.GroupCells,
@@ -373,24 +373,16 @@ inline void CopyCells(uint8_t* to, const uint8_t* from, int count) {
     std::memcpy(to + i, from + i, COPY_BLOCK);
   for (; i < count; ++i) to[i] = from[i];
 }
-}  // namespace
 
-// Without a life stone the removals are known once per source. With one
-// the moving stack takes it to the target, so the group that holds the
-// target lives; DoMove tests every candidate unless the jumped-over line
-// joins a single run to the target. A candidate in a group removed
-// already tests dead again and counts, adding nothing.
-int FindRemovals(const Position& prev, SourceRuns& runs, int dir, int target,
-                 RemovedStacks& removed) {
-  removed.Count = 0;
+// FindRemovals for a stack with a life stone, which takes it to the
+// target, so the group that holds the target lives; DoMove tests every
+// candidate unless the jumped-over line joins a single run to the target.
+// A candidate in a group removed already tests dead again and counts,
+// adding nothing. Out of line, like FindRemovalsOnFirstNeed, so that the
+// common case of FindRemovals saves no registers.
+__attribute__((noinline)) int FindRemovalsWithLife(const Position& prev, SourceRuns& runs, int dir,
+                                                   int target, RemovedStacks& removed) {
   const int n = runs.Count;
-  if (runs.Life == 0) {
-    if (n <= 1 || runs.KeepsAll == 1) return 0;
-    if (runs.GroupsKnown == 0) WorkOutRemovals(CurrentBoardTables(), prev, runs);
-    CopyCells(removed.Cells, runs.GroupCells, runs.NumListed);
-    removed.Count = runs.NumListed;
-    return runs.NumDead;
-  }
   if (n <= 1 && LineIsUnbroken(FlatCells(prev), runs.Source, FLAT_OFFSET[dir], runs.Height) == 1)
     return 0;
   if (runs.GroupsKnown == 0) WorkOutGroups(prev, runs);
@@ -408,6 +400,30 @@ int FindRemovals(const Position& prev, SourceRuns& runs, int dir, int target,
       removed.Cells[removed.Count++] = runs.GroupCells[i];
   }
   return dead;
+}
+
+// The removals of a stack without a life stone, known once per source.
+inline int CopyRemovals(const SourceRuns& runs, RemovedStacks& removed) {
+  CopyCells(removed.Cells, runs.GroupCells, runs.NumListed);
+  removed.Count = runs.NumListed;
+  return runs.NumDead;
+}
+
+// The same for runs whose removals are not worked out yet.
+__attribute__((noinline)) int FindRemovalsOnFirstNeed(const Position& prev, SourceRuns& runs,
+                                                      RemovedStacks& removed) {
+  WorkOutRemovals(CurrentBoardTables(), prev, runs);
+  return CopyRemovals(runs, removed);
+}
+}  // namespace
+
+int FindRemovals(const Position& prev, SourceRuns& runs, int dir, int target,
+                 RemovedStacks& removed) {
+  removed.Count = 0;
+  if (runs.Life == 1) return FindRemovalsWithLife(prev, runs, dir, target, removed);
+  if (runs.Count <= 1 || runs.KeepsAll == 1) return 0;
+  if (runs.GroupsKnown == 0) return FindRemovalsOnFirstNeed(prev, runs, removed);
+  return CopyRemovals(runs, removed);
 }
 
 int GetNumMoves(const Position& p) {

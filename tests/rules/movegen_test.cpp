@@ -640,9 +640,10 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
           uint8_t maskGroup[MAX_CELLS];
           int maskSize = 0;
           std::vector<uint32_t> maskMarks(MAX_CELLS, 4);
-          EXPECT_EQ(TestOfLifeOnMasks(bytes.data(), masks.data(), FlatIndex(x, y), source,
-                                      maskMarks.data(), 5, maskGroup, maskSize),
-                    alive)
+          EXPECT_EQ(
+              TestOfLifeOnMasks(CurrentBoardTables(), bytes.data(), masks.data(), FlatIndex(x, y),
+                                source, maskMarks.data(), 5, maskGroup, maskSize),
+              alive)
               << "from " << x << "," << y;
           if (alive == 1) continue;
           std::vector<int> walked(group, group + size);
