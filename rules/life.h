@@ -78,19 +78,19 @@ inline int TestOfLifeOnMasks(const BoardTables& t, const uint8_t* bits, const ui
   marks[start] = stamp;
   marks[vacated] = stamp;
   uint8_t* out = group + size;
-  int n = 0;
-  out[n++] = static_cast<uint8_t>(start);
-  for (int k = 0; k < n; ++k) {
-    const int i = out[k];
+  uint8_t* end = out;
+  *end++ = static_cast<uint8_t>(start);
+  for (const uint8_t* next = out; next != end; ++next) {
+    const unsigned i = *next;
     const uint8_t* step = t.NeighbourOrSelf[i];
     for (unsigned around = neighbours[i]; around != 0; around &= around - 1) {
-      const int j = step[__builtin_ctz(around)];
+      const unsigned j = step[static_cast<unsigned>(__builtin_ctz(around))];
       if (marks[j] == stamp) continue;
       if ((bits[j] & 2u) != 0) return 1;
       marks[j] = stamp;
-      out[n++] = static_cast<uint8_t>(j);
+      *end++ = static_cast<uint8_t>(j);
     }
   }
-  size += n;
+  size += static_cast<int>(end - out);
   return 0;
 }

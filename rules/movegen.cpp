@@ -309,9 +309,17 @@ void WorkOutRemovals(const BoardTables& t, const Position& prev, SourceRuns& run
 __attribute__((noinline)) void OrderAndWorkOutRemovals(const Position& prev, SourceRuns& runs) {
   const BoardTables& t = CurrentBoardTables();
   const int cand[3] = {runs.Cand[0], runs.Cand[1], runs.Cand[2]};
-  int order[3];
-  OrderByCenterDistance(t, cand, runs.Count, order);
-  for (int i = 0; i < 3; ++i) runs.Cand[i] = cand[order[i]];
+  if (runs.Count == 2) {
+    // Two runs, the usual case: the farther one first, the first on a tie.
+    if (t.CenterDist[cand[1]] > t.CenterDist[cand[0]]) {
+      runs.Cand[0] = cand[1];
+      runs.Cand[1] = cand[0];
+    }
+  } else {
+    int order[3];
+    OrderByCenterDistance(t, cand, runs.Count, order);
+    for (int i = 0; i < 3; ++i) runs.Cand[i] = cand[order[i]];
+  }
   WorkOutRemovals(t, prev, runs);
 }
 
