@@ -60,29 +60,6 @@ inline int FindCandidatesOnBits(const BoardTables& t, const uint8_t* bits, int s
   return runs.Count;
 }
 
-// The runs around a cell from the mask of its occupied neighbours, bit d
-// for direction d: how many, and the index offsets of their candidates.
-struct MaskRuns {
-  uint8_t Count;
-  int8_t Offset[3];
-};
-struct MaskRunsTable {
-  MaskRuns Of[64];
-};
-constexpr MaskRunsTable MakeMaskRuns() {
-  MaskRunsTable t{};
-  for (unsigned mask = 0; mask < 64; ++mask) {
-    const unsigned occupied = mask | (mask & 1u) << 6;
-    const unsigned starts = occupied & ~(occupied << 1);
-    const RunStarts& runs = RUN_STARTS.Of[starts >> 1 & 63u];
-    t.Of[mask].Count = runs.Count;
-    for (int i = 0; i < 3; ++i)
-      t.Of[mask].Offset[i] = static_cast<int8_t>(FLAT_OFFSET[runs.Entry[i]]);
-  }
-  return t;
-}
-constexpr MaskRunsTable MASK_RUNS = MakeMaskRuns();
-
 // The test order of a move without a life stone: the candidate farthest
 // from the centre, the likeliest to be cut off, first (the earlier one on
 // a tie); the rest is not sorted.
@@ -345,10 +322,8 @@ __attribute__((noinline)) void FindSourceRunsOnCells(const Position& prev, int s
 }
 }  // namespace
 
-// Most sources have a single run and no life stone; with the neighbour
-// masks they are settled at once.
-void FindSourceRuns(const Position& prev, int source, SourceRuns& runs, const uint8_t* bits,
-                    const uint8_t* neighbours) {
+void FindSourceRunsInFull(const Position& prev, int source, SourceRuns& runs, const uint8_t* bits,
+                          const uint8_t* neighbours) {
   const Cell& cell = FlatCells(prev)[source];
   runs.Bits = bits;
   runs.Neighbours = neighbours;
@@ -362,13 +337,7 @@ void FindSourceRuns(const Position& prev, int source, SourceRuns& runs, const ui
   }
   const MaskRuns& around = MASK_RUNS.Of[neighbours[source]];
   runs.Count = around.Count;
-  runs.Cand[0] = source + around.Offset[0];
-  if (runs.Life == 0 && around.Count <= 1) {
-    runs.KeepsAll = 1;
-    return;
-  }
-  runs.Cand[1] = source + around.Offset[1];
-  runs.Cand[2] = source + around.Offset[2];
+  for (int i = 0; i < 3; ++i) runs.Cand[i] = source + around.Offset[i];
   FinishSourceRuns(prev, runs);
 }
 

@@ -49,7 +49,9 @@ constexpr int COPY_BLOCK = 16;
 // The groups around a stack that is about to move, as DoMove sees them
 // once the source has emptied: one candidate per run of occupied
 // neighbours, in the order DoMove tests them. Filled by FindSourceRuns
-// for the board before the move.
+// for the board before the move; for a stack without a life stone and
+// with at most one run only Life, Count, Cand and KeepsAll, as nothing
+// else is read then.
 struct SourceRuns {
   int Source;  // flat index
   int Height;
@@ -89,13 +91,60 @@ struct SourceRuns {
   // when the caller keeps them too.
   const uint8_t* Neighbours = nullptr;
 };
+// The runs around a cell from the mask of its neighbours that hold a
+// stack, bit d for direction d: how many, and the index offsets of their
+// candidates, in clockwise order from direction 1. A run starts in
+// direction d when that neighbour holds a stack and the one in direction
+// d - 1 (5 for 0) does not; six neighbours make at most three runs.
+// Unused entries hold the offset of direction 0.
+struct MaskRuns {
+  uint8_t Count;
+  int8_t Offset[3];
+};
+struct MaskRunsTable {
+  MaskRuns Of[64];
+};
+constexpr MaskRunsTable MakeMaskRuns() {
+  MaskRunsTable t{};
+  for (unsigned mask = 0; mask < 64; ++mask) {
+    for (int i = 0; i < 3; ++i) t.Of[mask].Offset[i] = static_cast<int8_t>(FLAT_OFFSET[0]);
+    int n = 0;
+    for (int k = 1; k <= 6; ++k) {
+      const int d = k % 6;
+      if ((mask >> d & 1u) != 0 && (mask >> (k - 1) & 1u) == 0 && n < 3)
+        t.Of[mask].Offset[n++] = static_cast<int8_t>(FLAT_OFFSET[d]);
+    }
+    t.Of[mask].Count = static_cast<uint8_t>(n);
+  }
+  return t;
+}
+inline constexpr MaskRunsTable MASK_RUNS = MakeMaskRuns();
+
+// FindSourceRuns beyond its common case.
+void FindSourceRunsInFull(const Position& prev, int source, SourceRuns& runs, const uint8_t* bits,
+                          const uint8_t* neighbours);
+
 // bits, when not null, must be the board of prev in the form of
 // SourceRuns::Bits; it is read here and by FindRemovals on these runs.
 // neighbours, when not null, gives for each cell the mask of its
 // neighbours that hold a stack (bit d for direction d, none off the
-// board).
-void FindSourceRuns(const Position& prev, int source, SourceRuns& runs,
-                    const uint8_t* bits = nullptr, const uint8_t* neighbours = nullptr);
+// board). Most sources have a single run and no life stone; with the
+// neighbour masks they are settled here at once, and FindRemovals reads
+// nothing else of them.
+inline void FindSourceRuns(const Position& prev, int source, SourceRuns& runs,
+                           const uint8_t* bits = nullptr, const uint8_t* neighbours = nullptr) {
+  if (neighbours != nullptr) {
+    const MaskRuns& around = MASK_RUNS.Of[neighbours[source]];
+    if (around.Count <= 1 && FlatCells(prev)[source].LifeFlag == 0) {
+      runs.Life = 0;
+      runs.Count = around.Count;
+      runs.Cand[0] = source + around.Offset[0];
+      runs.KeepsAll = 1;
+      return;
+    }
+  }
+  FindSourceRunsInFull(prev, source, runs, bits, neighbours);
+}
 
 // The stacks DoMove(prev, m, next) removes, found on prev without making
 // next, into removed (each space once, in no particular order); returns the
