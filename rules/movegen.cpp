@@ -342,21 +342,12 @@ void FindSourceRunsInFull(const Position& prev, int source, SourceRuns& runs, co
 }
 
 namespace {
-// Copies count cells, in blocks as long as a block stays inside the
-// MAX_CELLS entries of to; from must have COPY_BLOCK - 1 entries to spare.
-inline void CopyCells(uint8_t* to, const uint8_t* from, int count) {
-  int i = 0;
-  for (; i < count && i + COPY_BLOCK <= MAX_CELLS; i += COPY_BLOCK)
-    std::memcpy(to + i, from + i, COPY_BLOCK);
-  for (; i < count; ++i) to[i] = from[i];
-}
-
 // FindRemovals for a stack with a life stone, which takes it to the
 // target, so the group that holds the target lives; DoMove tests every
 // candidate unless the jumped-over line joins a single run to the target.
 // A candidate in a group removed already tests dead again and counts,
-// adding nothing. Out of line, like FindRemovalsOnFirstNeed, so that the
-// common case of FindRemovals saves no registers.
+// adding nothing. Out of line, so that FindRemovalsInFull saves no
+// registers for the other cases.
 __attribute__((noinline)) int FindRemovalsWithLife(const Position& prev, SourceRuns& runs, int dir,
                                                    int target, RemovedStacks& removed) {
   const int n = runs.Count;
@@ -379,27 +370,14 @@ __attribute__((noinline)) int FindRemovalsWithLife(const Position& prev, SourceR
   return dead;
 }
 
-// The removals of a stack without a life stone, known once per source.
-inline int CopyRemovals(const SourceRuns& runs, RemovedStacks& removed) {
-  CopyCells(removed.Cells, runs.GroupCells, runs.NumListed);
-  removed.Count = runs.NumListed;
-  return runs.NumDead;
-}
-
-// The same for runs whose removals are not worked out yet.
-__attribute__((noinline)) int FindRemovalsOnFirstNeed(const Position& prev, SourceRuns& runs,
-                                                      RemovedStacks& removed) {
-  WorkOutRemovals(CurrentBoardTables(), prev, runs);
-  return CopyRemovals(runs, removed);
-}
 }  // namespace
 
-int FindRemovals(const Position& prev, SourceRuns& runs, int dir, int target,
-                 RemovedStacks& removed) {
+int FindRemovalsInFull(const Position& prev, SourceRuns& runs, int dir, int target,
+                       RemovedStacks& removed) {
   removed.Count = 0;
   if (runs.Life == 1) return FindRemovalsWithLife(prev, runs, dir, target, removed);
   if (runs.Count <= 1 || runs.KeepsAll == 1) return 0;
-  if (runs.GroupsKnown == 0) return FindRemovalsOnFirstNeed(prev, runs, removed);
+  if (runs.GroupsKnown == 0) WorkOutRemovals(CurrentBoardTables(), prev, runs);
   return CopyRemovals(runs, removed);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include "rules/board_tables.h"
 #include "rules/position.h"
 
@@ -146,11 +148,37 @@ inline void FindSourceRuns(const Position& prev, int source, SourceRuns& runs,
   FindSourceRunsInFull(prev, source, runs, bits, neighbours);
 }
 
+// Copies count cells, in blocks as long as a block stays inside the
+// MAX_CELLS entries of to; from must have COPY_BLOCK - 1 entries to spare.
+inline void CopyCells(uint8_t* to, const uint8_t* from, int count) {
+  int i = 0;
+  for (; i < count && i + COPY_BLOCK <= MAX_CELLS; i += COPY_BLOCK)
+    std::memcpy(to + i, from + i, COPY_BLOCK);
+  for (; i < count; ++i) to[i] = from[i];
+}
+
+// The removals of a stack without a life stone, known once per source.
+inline int CopyRemovals(const SourceRuns& runs, RemovedStacks& removed) {
+  CopyCells(removed.Cells, runs.GroupCells, runs.NumListed);
+  removed.Count = runs.NumListed;
+  return runs.NumDead;
+}
+
+// FindRemovals beyond its common case.
+int FindRemovalsInFull(const Position& prev, SourceRuns& runs, int dir, int target,
+                       RemovedStacks& removed);
+
 // The stacks DoMove(prev, m, next) removes, found on prev without making
 // next, into removed (each space once, in no particular order); returns the
 // number of removals DoMoveCountingRemovals counts, 0 when nothing goes.
-int FindRemovals(const Position& prev, SourceRuns& runs, int dir, int target,
-                 RemovedStacks& removed);
+// A stack without a life stone and with more than one run has them worked
+// out once, when its runs were found.
+inline int FindRemovals(const Position& prev, SourceRuns& runs, int dir, int target,
+                        RemovedStacks& removed) {
+  if (runs.Life == 0 && runs.Count > 1 && runs.KeepsAll == 0 && runs.GroupsKnown == 1)
+    return CopyRemovals(runs, removed);
+  return FindRemovalsInFull(prev, runs, dir, target, removed);
+}
 
 // During setup the empty spaces, afterwards the stack moves of the side to
 // move; 0 after setup means that side must pass.
