@@ -258,7 +258,8 @@ void WorkOutGroups(const Position& prev, SourceRuns& runs) {
 // so its removals are too. DoMove stops once a single candidate is left
 // untested, so that one is never walked. Then the dead groups listed are
 // the removals.
-void WorkOutRemovals(const BoardTables& t, const Position& prev, SourceRuns& runs) {
+__attribute__((always_inline)) inline void WorkOutRemovals(const BoardTables& t,
+                                                           const Position& prev, SourceRuns& runs) {
   RaiseStamps(runs.Stamp, runs.CellStamp, sizeof runs.CellStamp, 3);
   const uint32_t first = runs.Stamp;
   const int n = runs.Count;
