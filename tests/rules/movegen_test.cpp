@@ -672,4 +672,57 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
   }
 }
 
+// The search keeps one set of runs for all the sources it works out, so
+// the marks of earlier sources and boards stay behind, and the stamps
+// wrap around in a long game: the removals found must not change.
+TEST_F(RulesTest, RunsKeptFromSourceToSourceFindTheSameRemovals) {
+  std::mt19937 rng(11);
+  std::srand(11);
+  Move moves[MAX_MOVES];
+  SourceRuns runs;
+  SourceRuns maskRuns;
+  runs.Stamp = UINT32_MAX - 40;
+  maskRuns.Stamp = UINT32_MAX - 20;
+  for (int round = 0; round < 300; ++round) {
+    const plain::BoardSize& size = plain::SIZES[rng() % plain::NUM_SIZES];
+    plain::UseSize(size);
+    SCOPED_TRACE(testing::Message() << size.XDim << "x" << size.YDim << " round " << round);
+    Position p = round % 2 == 0 ? plain::ScatteredPosition(rng, static_cast<int>(rng() % 70))
+                                : plain::PlayedPosition(rng, 80);
+    const std::vector<uint8_t> bytes = ByteBoard(p);
+    const std::vector<uint8_t> masks = NeighbourMasks(p);
+    for (int side : {WHITE, BLACK}) {
+      p.ActivePlayer = side;
+      const int n = GetPossibleMoves(p, moves);
+      for (int k = 0; k < n; ++k) {
+        const Move& m = moves[k];
+        SCOPED_TRACE(testing::Message() << "move " << m.X << "," << m.Y << " dir " << m.Dir);
+        Position next;
+        RemovedStacks expected;
+        const int removals = DoMoveCountingRemovals(p, m, next, &expected);
+        std::vector<int> gone(expected.Cells, expected.Cells + expected.Count);
+        std::sort(gone.begin(), gone.end());
+        const int source = FlatIndex(m.X, m.Y);
+        const int target = source + p.Board[m.X][m.Y].Height * FLAT_OFFSET[m.Dir];
+        // A source is worked out again only when it changes, as the
+        // search does.
+        if (k == 0 || moves[k - 1].X != m.X || moves[k - 1].Y != m.Y) {
+          FindSourceRuns(p, source, runs);
+          FindSourceRuns(p, source, maskRuns, bytes.data(), masks.data());
+        }
+        for (SourceRuns* r : {&runs, &maskRuns}) {
+          RemovedStacks found;
+          EXPECT_EQ(FindRemovals(p, *r, m.Dir, target, found), removals);
+          std::vector<int> foundCells(found.Cells, found.Cells + found.Count);
+          std::sort(foundCells.begin(), foundCells.end());
+          EXPECT_EQ(foundCells, gone);
+        }
+      }
+    }
+  }
+  // Both have wrapped.
+  EXPECT_LT(runs.Stamp, UINT32_MAX / 2);
+  EXPECT_LT(maskRuns.Stamp, UINT32_MAX / 2);
+}
+
 }  // namespace
