@@ -332,6 +332,32 @@ void BM_TestOfLifeOnMasks(benchmark::State& state) {
 }
 BENCHMARK(BM_TestOfLifeOnMasks);
 
+// The life test with the removal of a dead group in one walk, from the
+// first neighbour of the source of each move in turn once that source
+// has emptied, as DoMove makes it.
+void BM_RemoveGroupIfDead(benchmark::State& state) {
+  const Position& p = GamePositions().Movement[1];
+  static Move moves[MAX_MOVES];
+  const int n = GetPossibleMoves(p, moves);
+  static Position scratch;
+  int i = 0;
+  for (auto _ : state) {
+    const Move& m = moves[i];
+    scratch = p;
+    scratch.Board[m.X][m.Y] = Cell{0, 0, EMPTY};
+    int start = FlatIndex(m.X, m.Y);
+    for (int d = 0; d < 6 && start == FlatIndex(m.X, m.Y); ++d) {
+      const int x = m.X + xF[d], y = m.Y + yF[d];
+      if (IsOccupied(p, x, y) == 1) start = FlatIndex(x, y);
+    }
+    uint8_t removed[MAX_CELLS];
+    int numRemoved = 0;
+    benchmark::DoNotOptimize(RemoveGroupIfDead(scratch, start, removed, numRemoved));
+    i = i + 1 == n ? 0 : i + 1;
+  }
+}
+BENCHMARK(BM_RemoveGroupIfDead);
+
 // The context of a child made from its parent's, as the search descends.
 void BM_BeginChildEvalsAfterMove(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];

@@ -20,7 +20,7 @@ int TestOfLife(const Position& p, int x, int y) { return TestOfLifeAtCell(p, Fla
 
 // The walk reaches the same cells in any order: the start cell, and every
 // stack joined to it through stacks. Only whether one of them holds a life
-// stone counts, so a stack of pending cells serves instead of recursion.
+// stone counts, so a list of the cells reached serves instead of recursion.
 int TestOfLifeAtCell(const Position& p, int start) {
   const Cell* cells = FlatCells(p);
   if (cells[start].LifeFlag == 1) return 1;
@@ -28,18 +28,21 @@ int TestOfLifeAtCell(const Position& p, int start) {
   RaiseStamp(VisitStamp, VisitMark, sizeof VisitMark);
   const uint32_t stamp = VisitStamp;
   VisitMark[start] = stamp;
-  int pending = 0;
-  PendingCells[pending++] = static_cast<uint8_t>(start);
-  while (pending > 0) {
-    const int i = PendingCells[--pending];
-    // A neighbour outside the rectangle reads i, which is marked already.
-    const uint8_t* around = t.NeighbourOrSelf[i];
+  // Breadth first: the cells reached are expanded in the order they are
+  // reached, so their list serves as the queue.
+  uint8_t reached[MAX_CELLS];
+  int n = 0;
+  reached[n++] = static_cast<uint8_t>(start);
+  for (int k = 0; k < n; ++k) {
+    // A neighbour outside the rectangle reads the cell itself, which is
+    // marked already.
+    const uint8_t* around = t.NeighbourOrSelf[reached[k]];
     for (int d = 0; d < 6; ++d) {
       const int j = around[d];
       if (VisitMark[j] == stamp || cells[j].Height == 0) continue;
       if (cells[j].LifeFlag == 1) return 1;
       VisitMark[j] = stamp;
-      PendingCells[pending++] = static_cast<uint8_t>(j);
+      reached[n++] = static_cast<uint8_t>(j);
     }
   }
   return 0;
@@ -108,6 +111,40 @@ int TestOfLifeOnBits(const uint8_t* bits, int start, int vacated, uint8_t* group
     }
   }
   size += n;
+  return 0;
+}
+
+// The walk of TestOfLifeAtCell, whose list of the cells reached is the
+// whole group when it finds no life stone.
+int RemoveGroupIfDead(Position& p, int start, uint8_t* removed, int& numRemoved) {
+  Cell* cells = FlatCells(p);
+  if (cells[start].LifeFlag == 1) return 1;
+  const BoardTables& t = CurrentBoardTables();
+  RaiseStamp(VisitStamp, VisitMark, sizeof VisitMark);
+  const uint32_t stamp = VisitStamp;
+  VisitMark[start] = stamp;
+  uint8_t reached[MAX_CELLS];
+  int n = 0;
+  reached[n++] = static_cast<uint8_t>(start);
+  for (int k = 0; k < n; ++k) {
+    const uint8_t* around = t.NeighbourOrSelf[reached[k]];
+    for (int d = 0; d < 6; ++d) {
+      const int j = around[d];
+      if (VisitMark[j] == stamp || cells[j].Height == 0) continue;
+      if (cells[j].LifeFlag == 1) return 1;
+      VisitMark[j] = stamp;
+      reached[n++] = static_cast<uint8_t>(j);
+    }
+  }
+  // Only the start may be empty already.
+  for (int k = 0; k < n; ++k) {
+    Cell& cell = cells[reached[k]];
+    if (cell.Owner == EMPTY) continue;
+    if (removed != nullptr) removed[numRemoved] = reached[k];
+    ++numRemoved;
+    cell.Owner = EMPTY;
+    cell.Height = 0;
+  }
   return 0;
 }
 

@@ -35,6 +35,11 @@ int TestOfLifeAfterRemovals(const Position& p, int start, int vacated, int gains
 // Returns the number of stacks it removes and, when removed is not null,
 // writes their flat indices there.
 int KillDeathGroupAtCell(Position& p, int start, uint8_t* removed = nullptr);
+// TestOfLifeAtCell followed, when it returns 0, by KillDeathGroupAtCell,
+// in one walk: the stacks removed are counted in numRemoved and, when
+// removed is not null, listed from removed[numRemoved] on, in another
+// order. LifeFlag stays, as there.
+int RemoveGroupIfDead(Position& p, int start, uint8_t* removed, int& numRemoved);
 
 // TestOfLifeAfterRemovals with no removals before and no stone gaining
 // life, on a board of one byte per flat index: bit 0 a stack, bit 1 a life

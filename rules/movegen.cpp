@@ -83,13 +83,14 @@ inline int LineIsUnbroken(const Cell* cells, int s, int step, int h) {
   return 1;
 }
 
-// KillDeathGroupAtCell, listing what it removes after the earlier removals
+// RemoveGroupIfDead, listing what it removes after the earlier removals
 // when removed is not null.
-inline void Remove(Position& next, int start, RemovedStacks* removed) {
-  if (removed == nullptr)
-    KillDeathGroupAtCell(next, start);
-  else
-    removed->Count += KillDeathGroupAtCell(next, start, removed->Cells + removed->Count);
+inline int RemoveIfDead(Position& next, int start, RemovedStacks* removed) {
+  int count = removed != nullptr ? removed->Count : 0;
+  const int alive =
+      RemoveGroupIfDead(next, start, removed != nullptr ? removed->Cells : nullptr, count);
+  if (removed != nullptr) removed->Count = count;
+  return alive;
 }
 }  // namespace
 
@@ -180,12 +181,7 @@ int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
   if (life == 1) {
     if (n <= 1 && CheckDirectConnection(next, m, h) == 1) return 0;
     int dead = 0;
-    for (int i = 0; i < n; ++i) {
-      if (TestOfLifeAtCell(next, cand[i]) == 0) {
-        ++dead;
-        Remove(next, cand[i], removed);
-      }
-    }
+    for (int i = 0; i < n; ++i) dead += 1 - RemoveIfDead(next, cand[i], removed);
     return dead;
   }
 
@@ -198,11 +194,7 @@ int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
   int dead = 0;
   for (int k = 0; k < n; ++k) {
     if (n - dead <= 1) break;
-    const int c = cand[order[k]];
-    if (TestOfLifeAtCell(next, c) == 0) {
-      ++dead;
-      Remove(next, c, removed);
-    }
+    dead += 1 - RemoveIfDead(next, cand[order[k]], removed);
   }
   return dead;
 }

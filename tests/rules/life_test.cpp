@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
+#include <vector>
 
+#include "rules/board_tables.h"
 #include "rules/plain_rules.h"
 #include "rules/test_board.h"
 
@@ -133,8 +136,9 @@ TEST_F(RulesTest, CheckDirectConnectionLooksOnlyBetweenTheEnds) {
   EXPECT_EQ(CheckDirectConnection(p, fromD, 2), 1);
 }
 
-// The life test and the removal against their plain form, on every space of
-// random positions; the board shape changes from one position to the next.
+// The life test and the removal, apart and in one walk, against their
+// plain form, on every space of random positions; the board shape changes
+// from one position to the next.
 TEST_F(RulesTest, LifeTestAndRemovalAgreeWithThePlainWalks) {
   std::mt19937 rng(3);
   std::srand(3);
@@ -152,6 +156,25 @@ TEST_F(RulesTest, LifeTestAndRemovalAgreeWithThePlainWalks) {
         KillDeathGroup(fast, x, y);
         plain::KillDeathGroup(slow, x, y);
         ASSERT_TRUE(plain::SamePosition(fast, slow)) << x << "," << y;
+        // The test and the removal in one walk: the same board, the same
+        // stacks listed after those listed before.
+        const int alive = plain::TestOfLife(p, x, y);
+        Position once = p;
+        uint8_t listed[MAX_CELLS + 1] = {};
+        listed[0] = 255;
+        int numListed = 1;
+        ASSERT_EQ(RemoveGroupIfDead(once, FlatIndex(x, y), listed, numListed), alive)
+            << x << "," << y;
+        ASSERT_TRUE(plain::SamePosition(once, alive == 0 ? slow : p)) << x << "," << y;
+        std::vector<int> gone;
+        for (int gx = 0; gx < size.XDim; ++gx)
+          for (int gy = 0; gy < size.YDim; ++gy)
+            if (p.Board[gx][gy].Owner != EMPTY && once.Board[gx][gy].Owner == EMPTY)
+              gone.push_back(FlatIndex(gx, gy));
+        std::vector<int> removed(listed + 1, listed + numListed);
+        std::sort(removed.begin(), removed.end());
+        EXPECT_EQ(listed[0], 255) << x << "," << y;
+        EXPECT_EQ(removed, gone) << x << "," << y;
       }
   }
 }
