@@ -272,6 +272,24 @@ __attribute__((always_inline)) inline void WorkOutRemovals(const BoardTables& t,
   runs.GroupsKnown = 1;
 }
 
+// WorkOutRemovals for two runs on the caller's board, the usual case,
+// written out: the second candidate is walked only when the first is
+// alive and its walk did not reach the second.
+inline void WorkOutTwoRemovalsOnMasks(const BoardTables& t, SourceRuns& runs) {
+  RaiseStamps(runs.Stamp, runs.CellStamp, sizeof runs.CellStamp, 3);
+  const uint32_t first = runs.Stamp;
+  int listed = 0;
+  int alive = TestOfLifeOnMasks(t, runs.Bits, runs.Neighbours, runs.Cand[0], runs.Source,
+                                runs.CellStamp, first, runs.GroupCells, listed);
+  if (alive == 1 && runs.CellStamp[runs.Cand[1]] != first)
+    alive = TestOfLifeOnMasks(t, runs.Bits, runs.Neighbours, runs.Cand[1], runs.Source,
+                              runs.CellStamp, first + 1, runs.GroupCells, listed);
+  runs.NumDead = 1 - alive;
+  runs.NumListed = listed;
+  runs.KeepsAll = alive;
+  runs.GroupsKnown = 1;
+}
+
 // The rest of FindSourceRuns for a stack without a life stone and more
 // than one candidate: the test order of DoMove, and the removals. Out of
 // line, like FindSourceRunsOnCells, so that the common case of
@@ -280,10 +298,13 @@ __attribute__((noinline)) void OrderAndWorkOutRemovals(const Position& prev, Sou
   const BoardTables& t = CurrentBoardTables();
   const int cand[3] = {runs.Cand[0], runs.Cand[1], runs.Cand[2]};
   if (runs.Count == 2) {
-    // Two runs, the usual case: the farther one first, the first on a tie.
-    if (t.CenterDist[cand[1]] > t.CenterDist[cand[0]]) {
-      runs.Cand[0] = cand[1];
-      runs.Cand[1] = cand[0];
+    // The usual case: the farther one first, the first on a tie.
+    const int farther = t.CenterDist[cand[1]] > t.CenterDist[cand[0]] ? 1 : 0;
+    runs.Cand[0] = cand[farther];
+    runs.Cand[1] = cand[1 - farther];
+    if (runs.Neighbours != nullptr && runs.Bits != nullptr) {
+      WorkOutTwoRemovalsOnMasks(t, runs);
+      return;
     }
   } else {
     int order[3];
