@@ -1,7 +1,5 @@
 #include "rules/movegen.h"
 
-#include <cstring>
-
 #include "base/support.h"
 #include "rules/board_tables.h"
 #include "rules/life.h"
@@ -292,8 +290,8 @@ inline void WorkOutTwoRemovalsOnMasks(const BoardTables& t, SourceRuns& runs) {
 
 // The rest of FindSourceRuns for a stack without a life stone and more
 // than one candidate: the test order of DoMove, and the removals. Out of
-// line, like FindSourceRunsOnCells, so that the common case of
-// FindSourceRuns saves no registers.
+// line, like FindSourceRunsOnCells, so that FindSourceRunsInFull saves no
+// registers when it walks nothing.
 __attribute__((noinline)) void OrderAndWorkOutRemovals(const Position& prev, SourceRuns& runs) {
   const BoardTables& t = CurrentBoardTables();
   const int cand[3] = {runs.Cand[0], runs.Cand[1], runs.Cand[2]};
@@ -383,7 +381,6 @@ __attribute__((noinline)) int FindRemovalsWithLife(const Position& prev, SourceR
   }
   return dead;
 }
-
 }  // namespace
 
 int FindRemovalsInFull(const Position& prev, SourceRuns& runs, int dir, int target,
