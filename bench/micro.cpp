@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -198,6 +199,18 @@ const uint8_t* ByteBoard(const Position& p) {
   return bytes;
 }
 
+// For each cell of p, bit d set when its neighbour in direction d holds a
+// stack, as the child evaluation keeps them.
+const uint8_t* NeighbourMasks(const Position& p) {
+  static uint8_t masks[MAX_CELLS + 1];
+  std::fill(masks, masks + MAX_CELLS + 1, 0);
+  for (int x = 0; x < GlobCfg.BoardXDim; ++x)
+    for (int y = 0; y < GlobCfg.BoardYDim; ++y)
+      for (int d = 0; d < 6; ++d)
+        if (IsOccupied(p, x + xF[d], y + yF[d]) == 1) masks[FlatIndex(x, y)] |= 1u << d;
+  return masks;
+}
+
 // BM_FindRemovals with the runs found from the neighbour masks and the
 // groups walked on that board, as the child evaluation does.
 void BM_FindRemovalsOnBits(benchmark::State& state) {
@@ -205,11 +218,7 @@ void BM_FindRemovalsOnBits(benchmark::State& state) {
   static Move moves[MAX_MOVES];
   const int n = GetPossibleMoves(p, moves);
   const uint8_t* bytes = ByteBoard(p);
-  static uint8_t masks[MAX_CELLS + 1];
-  for (int x = 0; x < GlobCfg.BoardXDim; ++x)
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-      for (int d = 0; d < 6; ++d)
-        if (IsOccupied(p, x + xF[d], y + yF[d]) == 1) masks[FlatIndex(x, y)] |= 1u << d;
+  const uint8_t* masks = NeighbourMasks(p);
   SourceRuns runs;
   RemovedStacks removed;
   int i = 0;
@@ -224,111 +233,76 @@ void BM_FindRemovalsOnBits(benchmark::State& state) {
 }
 BENCHMARK(BM_FindRemovalsOnBits);
 
-// The life test on the board a move leaves, from the first neighbour of
-// the source of each move in turn.
-void BM_TestOfLifeAfterRemovals(benchmark::State& state) {
+// Where the life walks around the source of m start: its first occupied
+// neighbour, or the source itself when it has none.
+int WalkStart(const Position& p, const Move& m) {
+  for (int d = 0; d < 6; ++d) {
+    const int x = m.X + xF[d], y = m.Y + yF[d];
+    if (IsOccupied(p, x, y) == 1) return FlatIndex(x, y);
+  }
+  return FlatIndex(m.X, m.Y);
+}
+
+// The life walks from the first neighbour of the source of each move of a
+// movement position in turn: walk(p, start, source, group, size).
+template <typename Walk>
+void RunLifeWalks(benchmark::State& state, Walk walk) {
   const Position& p = GamePositions().Movement[1];
   static Move moves[MAX_MOVES];
   const int n = GetPossibleMoves(p, moves);
   int i = 0;
   for (auto _ : state) {
     const Move& m = moves[i];
-    const int source = FlatIndex(m.X, m.Y);
-    int start = source;
-    for (int d = 0; d < 6 && start == source; ++d) {
-      const int x = m.X + xF[d], y = m.Y + yF[d];
-      if (IsOccupied(p, x, y) == 1) start = FlatIndex(x, y);
-    }
     uint8_t group[MAX_CELLS];
     int size = 0;
-    benchmark::DoNotOptimize(TestOfLifeAfterRemovals(p, start, source, -1, group, size));
+    benchmark::DoNotOptimize(walk(p, WalkStart(p, m), FlatIndex(m.X, m.Y), group, size));
     i = i + 1 == n ? 0 : i + 1;
   }
+}
+
+// The life test on the board a move leaves.
+void BM_TestOfLifeAfterRemovals(benchmark::State& state) {
+  RunLifeWalks(state, [](const Position& p, int start, int source, uint8_t* group, int& size) {
+    return TestOfLifeAfterRemovals(p, start, source, -1, group, size);
+  });
 }
 BENCHMARK(BM_TestOfLifeAfterRemovals);
 
 // The same walks on the board in one byte per cell.
 void BM_TestOfLifeOnBits(benchmark::State& state) {
-  const Position& p = GamePositions().Movement[1];
-  static Move moves[MAX_MOVES];
-  const int n = GetPossibleMoves(p, moves);
-  const uint8_t* bytes = ByteBoard(p);
-  int i = 0;
-  for (auto _ : state) {
-    const Move& m = moves[i];
-    const int source = FlatIndex(m.X, m.Y);
-    int start = source;
-    for (int d = 0; d < 6 && start == source; ++d) {
-      const int x = m.X + xF[d], y = m.Y + yF[d];
-      if (IsOccupied(p, x, y) == 1) start = FlatIndex(x, y);
-    }
-    uint8_t group[MAX_CELLS];
-    int size = 0;
-    benchmark::DoNotOptimize(TestOfLifeOnBits(bytes, start, source, group, size));
-    i = i + 1 == n ? 0 : i + 1;
-  }
+  const uint8_t* bytes = ByteBoard(GamePositions().Movement[1]);
+  RunLifeWalks(state, [bytes](const Position&, int start, int source, uint8_t* group, int& size) {
+    return TestOfLifeOnBits(bytes, start, source, group, size);
+  });
 }
 BENCHMARK(BM_TestOfLifeOnBits);
 
 // The same walks over marks kept by the caller, as the groups around a
 // source are worked out.
 void BM_TestOfLifeOnStamps(benchmark::State& state) {
-  const Position& p = GamePositions().Movement[1];
-  static Move moves[MAX_MOVES];
-  const int n = GetPossibleMoves(p, moves);
-  const uint8_t* bytes = ByteBoard(p);
+  const uint8_t* bytes = ByteBoard(GamePositions().Movement[1]);
   const BoardTables& t = CurrentBoardTables();
   static uint32_t marks[MAX_CELLS];
   uint32_t stamp = 0;
-  int i = 0;
-  for (auto _ : state) {
-    const Move& m = moves[i];
-    const int source = FlatIndex(m.X, m.Y);
-    int start = source;
-    for (int d = 0; d < 6 && start == source; ++d) {
-      const int x = m.X + xF[d], y = m.Y + yF[d];
-      if (IsOccupied(p, x, y) == 1) start = FlatIndex(x, y);
-    }
-    uint8_t group[MAX_CELLS];
-    int size = 0;
+  RunLifeWalks(state, [&](const Position&, int start, int source, uint8_t* group, int& size) {
     RaiseStamp(stamp, marks, sizeof marks);
-    benchmark::DoNotOptimize(
-        TestOfLifeOnStamps(t, bytes, start, source, marks, stamp, group, size));
-    i = i + 1 == n ? 0 : i + 1;
-  }
+    return TestOfLifeOnStamps(t, bytes, start, source, marks, stamp, group, size);
+  });
 }
 BENCHMARK(BM_TestOfLifeOnStamps);
 
 // The same walks led by the neighbour masks.
 void BM_TestOfLifeOnMasks(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];
-  static Move moves[MAX_MOVES];
-  const int n = GetPossibleMoves(p, moves);
   const uint8_t* bytes = ByteBoard(p);
-  static uint8_t masks[MAX_CELLS + 1];
-  for (int x = 0; x < GlobCfg.BoardXDim; ++x)
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-      for (int d = 0; d < 6; ++d)
-        if (IsOccupied(p, x + xF[d], y + yF[d]) == 1) masks[FlatIndex(x, y)] |= 1u << d;
+  const uint8_t* masks = NeighbourMasks(p);
   const BoardTables& t = CurrentBoardTables();
   static uint32_t marks[MAX_CELLS];
   uint32_t stamp = 0;
-  int i = 0;
-  for (auto _ : state) {
-    const Move& m = moves[i];
-    const int source = FlatIndex(m.X, m.Y);
-    int start = source;
-    for (int d = 0; d < 6 && start == source; ++d) {
-      const int x = m.X + xF[d], y = m.Y + yF[d];
-      if (IsOccupied(p, x, y) == 1) start = FlatIndex(x, y);
-    }
-    uint8_t group[MAX_CELLS];
-    int size = 0;
+  RunLifeWalks(state, [&](const Position&, int start, int source, uint8_t* group, int& size) {
     RaiseStamp(stamp, marks, sizeof marks);
-    benchmark::DoNotOptimize(
-        TestOfLifeOnMasks(t, bytes, masks, start, source, marks, stamp, group, size));
-    i = i + 1 == n ? 0 : i + 1;
-  }
+    return TestOfLifeOnMasks(t, bytes, masks, start, source, marks, stamp, group, size);
+  });
 }
 BENCHMARK(BM_TestOfLifeOnMasks);
 
@@ -345,11 +319,7 @@ void BM_RemoveGroupIfDead(benchmark::State& state) {
     const Move& m = moves[i];
     scratch = p;
     scratch.Board[m.X][m.Y] = Cell{0, 0, EMPTY};
-    int start = FlatIndex(m.X, m.Y);
-    for (int d = 0; d < 6 && start == FlatIndex(m.X, m.Y); ++d) {
-      const int x = m.X + xF[d], y = m.Y + yF[d];
-      if (IsOccupied(p, x, y) == 1) start = FlatIndex(x, y);
-    }
+    const int start = WalkStart(p, m);
     uint8_t removed[MAX_CELLS];
     int numRemoved = 0;
     benchmark::DoNotOptimize(RemoveGroupIfDead(scratch, start, removed, numRemoved));

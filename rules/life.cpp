@@ -18,11 +18,14 @@ uint8_t PendingCells[MAX_CELLS];
 
 int TestOfLife(const Position& p, int x, int y) { return TestOfLifeAtCell(p, FlatIndex(x, y)); }
 
+namespace {
 // The walk reaches the same cells in any order: the start cell, and every
 // stack joined to it through stacks. Only whether one of them holds a life
 // stone counts, so a list of the cells reached serves instead of recursion.
-int TestOfLifeAtCell(const Position& p, int start) {
-  const Cell* cells = FlatCells(p);
+// Returns 1 at the first life stone; otherwise 0, with reached listing the
+// whole group, n cells.
+int WalkToLife(const Cell* cells, int start, uint8_t* reached, int& n) {
+  n = 0;
   if (cells[start].LifeFlag == 1) return 1;
   const BoardTables& t = CurrentBoardTables();
   RaiseStamp(VisitStamp, VisitMark, sizeof VisitMark);
@@ -30,8 +33,6 @@ int TestOfLifeAtCell(const Position& p, int start) {
   VisitMark[start] = stamp;
   // Breadth first: the cells reached are expanded in the order they are
   // reached, so their list serves as the queue.
-  uint8_t reached[MAX_CELLS];
-  int n = 0;
   reached[n++] = static_cast<uint8_t>(start);
   for (int k = 0; k < n; ++k) {
     // A neighbour outside the rectangle reads the cell itself, which is
@@ -46,6 +47,13 @@ int TestOfLifeAtCell(const Position& p, int start) {
     }
   }
   return 0;
+}
+}  // namespace
+
+int TestOfLifeAtCell(const Position& p, int start) {
+  uint8_t reached[MAX_CELLS];
+  int n;
+  return WalkToLife(FlatCells(p), start, reached, n);
 }
 
 // The vacated cell is marked before the walk, so it is never entered. The
@@ -118,24 +126,9 @@ int TestOfLifeOnBits(const uint8_t* bits, int start, int vacated, uint8_t* group
 // whole group when it finds no life stone.
 int RemoveGroupIfDead(Position& p, int start, uint8_t* removed, int& numRemoved) {
   Cell* cells = FlatCells(p);
-  if (cells[start].LifeFlag == 1) return 1;
-  const BoardTables& t = CurrentBoardTables();
-  RaiseStamp(VisitStamp, VisitMark, sizeof VisitMark);
-  const uint32_t stamp = VisitStamp;
-  VisitMark[start] = stamp;
   uint8_t reached[MAX_CELLS];
-  int n = 0;
-  reached[n++] = static_cast<uint8_t>(start);
-  for (int k = 0; k < n; ++k) {
-    const uint8_t* around = t.NeighbourOrSelf[reached[k]];
-    for (int d = 0; d < 6; ++d) {
-      const int j = around[d];
-      if (VisitMark[j] == stamp || cells[j].Height == 0) continue;
-      if (cells[j].LifeFlag == 1) return 1;
-      VisitMark[j] = stamp;
-      reached[n++] = static_cast<uint8_t>(j);
-    }
-  }
+  int n;
+  if (WalkToLife(cells, start, reached, n) == 1) return 1;
   // Only the start may be empty already.
   for (int k = 0; k < n; ++k) {
     Cell& cell = cells[reached[k]];
