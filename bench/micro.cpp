@@ -77,6 +77,16 @@ void BM_EvaluatePosition(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluatePosition);
 
+// A context bound to p, as the search binds one to each node, with the sums
+// it reads kept beside it; one at a time.
+ChildEvalContext& ContextBoundTo(const Position& p) {
+  static EvalSums sums;
+  static ChildEvalContext context;
+  GatherEvalSums(p, sums);
+  BeginChildEvals(context, p, sums);
+  return context;
+}
+
 // Every child of the position in turn, its sums from the parent's, as the
 // search evaluates them.
 void BM_EvaluateChild(benchmark::State& state) {
@@ -85,10 +95,8 @@ void BM_EvaluateChild(benchmark::State& state) {
   SetLevel(FULL_STRENGTH_LEVEL, w);
   static Move moves[MAX_MOVES];
   const int n = GetPossibleMoves(p, moves);
-  EvalSums sums, childSums;
-  GatherEvalSums(p, sums);
-  static ChildEvalContext context;
-  BeginChildEvals(context, p, sums);
+  EvalSums childSums;
+  ChildEvalContext& context = ContextBoundTo(p);
   int i = 0;
   for (auto _ : state) {
     double value;
@@ -105,10 +113,7 @@ void BM_EvaluateHorizon(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];
   WeightSet w;
   SetLevel(FULL_STRENGTH_LEVEL, w);
-  EvalSums sums;
-  GatherEvalSums(p, sums);
-  static ChildEvalContext context;
-  BeginChildEvals(context, p, sums);
+  ChildEvalContext& context = ContextBoundTo(p);
   for (auto _ : state) {
     HorizonResult result;
     benchmark::DoNotOptimize(EvaluateHorizon(context, w, 1e300, -1e300, result));
@@ -139,10 +144,8 @@ void BM_EvaluateChildWithRemovals(benchmark::State& state) {
     state.SkipWithError("no suite position has a move that removes a group");
     return;
   }
-  EvalSums sums, childSums;
-  GatherEvalSums(*parent, sums);
-  static ChildEvalContext context;
-  BeginChildEvals(context, *parent, sums);
+  EvalSums childSums;
+  ChildEvalContext& context = ContextBoundTo(*parent);
   size_t i = 0;
   for (auto _ : state) {
     double value;
@@ -333,10 +336,9 @@ void BM_BeginChildEvalsAfterMove(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];
   static Move moves[MAX_MOVES];
   const int n = GetPossibleMoves(p, moves);
-  EvalSums sums, childSums;
-  GatherEvalSums(p, sums);
-  static ChildEvalContext parent, child;
-  BeginChildEvals(parent, p, sums);
+  EvalSums childSums;
+  const ChildEvalContext& parent = ContextBoundTo(p);
+  static ChildEvalContext child;
   static Position children[MAX_MOVES];
   static RemovedStacks removed[MAX_MOVES];
   for (int k = 0; k < n; ++k) DoMoveCountingRemovals(p, moves[k], children[k], &removed[k]);
@@ -353,10 +355,7 @@ BENCHMARK(BM_BeginChildEvalsAfterMove);
 // neighbour masks.
 void BM_VisitChildMoves(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];
-  EvalSums sums;
-  GatherEvalSums(p, sums);
-  static ChildEvalContext ctx;
-  BeginChildEvals(ctx, p, sums);
+  const ChildEvalContext& ctx = ContextBoundTo(p);
   for (auto _ : state) {
     int dirs = 0;
     benchmark::DoNotOptimize(VisitChildMoves(ctx, [&dirs](const Move& m) {
@@ -371,10 +370,7 @@ BENCHMARK(BM_VisitChildMoves);
 // The stacks that land on each space of a movement position in turn.
 void BM_VisitLanders(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];
-  EvalSums sums;
-  GatherEvalSums(p, sums);
-  static ChildEvalContext ctx;
-  BeginChildEvals(ctx, p, sums);
+  const ChildEvalContext& ctx = ContextBoundTo(p);
   const BoardTables& t = CurrentBoardTables();
   int k = 0;
   for (auto _ : state) {

@@ -177,6 +177,29 @@ inline void SetOwnerBit(ChildEvalContext& ctx, const BoardTables& t, int i, int 
   if (owner == WHITE || owner == BLACK) ctx.OwnerBits[owner][k >> 6] |= bit;
 }
 
+// Space i of a context's board loses its White or Black stack.
+inline void EmptyCell(ChildEvalContext& ctx, const BoardTables& t, int i) {
+  MoveHeightBit(ctx, t, i, ctx.MoverHeight[i], 0);
+  SetOwnerBit(ctx, t, i, -1);
+  ctx.LandBits[i] = 0;
+  ctx.MoverHeight[i] = 0;
+  ClearNeighbourStack(ctx, t, i);
+}
+
+// The last step of both ways of making a context: it now stands for
+// parent, with these sums, and nothing worked out for another parent is
+// valid.
+inline void BindToParent(ChildEvalContext& ctx, const BoardTables& t, const Position& parent,
+                         const EvalSums& sums) {
+  ctx.Parent = &parent;
+  ctx.Sums = &sums;
+  ctx.Tables = &t;
+  ctx.RayHeight = Max(0, Min(sums.MaxHeight, MAX_STEP));
+  ctx.Source = -1;
+  ctx.PrefixWeights = nullptr;
+  RaiseStamp(ctx.Stamp, ctx.TermStamp, sizeof ctx.TermStamp);
+}
+
 // GatherEvalSums on a board in the form of a context's.
 void GatherOnBits(const BoardTables& t, const uint8_t* bits, const uint8_t* heights,
                   EvalSums& sums) {
@@ -235,23 +258,24 @@ void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
   auto addNear = [&](int j, int landsOnSource, int neighbour) {
     NearTerm& near = ctx.Near[ctx.NumNear];
     near.LostLanding = landsOnSource == 1 ? LandingLanes(bits[j], sourceBits) : CounterLanes{};
-    near.Before.F = FreeOnParent(ctx, j);
-    near.After.F = near.Before.F | neighbour;
-    if (near.After.F == near.Before.F) {
+    const int freeBefore = FreeOnParent(ctx, j);
+    near.F = freeBefore | neighbour;
+    int moverBefore;
+    if (near.F == freeBefore) {
       // A stack that lands on the source has a landing direction; it keeps
       // one when it has another.
-      near.Before.Mover = near.Before.F;
-      near.After.Mover = near.Before.F & HasOtherLanding(ctx, t, j);
-      sums.Counters[near.After.F] -= near.LostLanding;
+      moverBefore = freeBefore;
+      near.Mover = freeBefore & HasOtherLanding(ctx, t, j);
+      sums.Counters[near.F] -= near.LostLanding;
     } else {
       const StackTerm& before = ParentTerm(ctx, t, j);
       const CounterLanes after = before.Lanes - near.LostLanding;
-      near.Before.Mover = before.Mover;
-      near.After.Mover = HasLandings(after);
-      sums.Counters[near.Before.F] -= before.Lanes;
-      sums.Counters[near.After.F] += after;
+      moverBefore = before.Mover;
+      near.Mover = HasLandings(after);
+      sums.Counters[freeBefore] -= before.Lanes;
+      sums.Counters[near.F] += after;
     }
-    sums.FreeMovers += near.After.Mover - near.Before.Mover;
+    sums.FreeMovers += near.Mover - moverBefore;
     ctx.NearStamp[j] = ctx.SourceStamp;
     ctx.NearIndex[j] = static_cast<uint8_t>(ctx.NumNear);
     ++ctx.NumNear;
@@ -273,7 +297,7 @@ void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
 // The IsFree result of stack j of the parent in a child of the source
 // last worked out, before any removal.
 inline int FreeInChild(ChildEvalContext& ctx, int j) {
-  if (ctx.NearStamp[j] == ctx.SourceStamp) return ctx.Near[ctx.NearIndex[j]].After.F;
+  if (ctx.NearStamp[j] == ctx.SourceStamp) return ctx.Near[ctx.NearIndex[j]].F;
   return FreeOnParent(ctx, j);
 }
 
@@ -284,7 +308,7 @@ inline StackTerm TermInChild(ChildEvalContext& ctx, const BoardTables& t, int j)
   const StackTerm& parent = ParentTerm(ctx, t, j);
   if (ctx.NearStamp[j] != ctx.SourceStamp) return parent;
   const NearTerm& near = ctx.Near[ctx.NearIndex[j]];
-  return StackTerm{parent.Lanes - near.LostLanding, near.After.F, near.After.Mover};
+  return StackTerm{parent.Lanes - near.LostLanding, near.F, near.Mover};
 }
 
 // The groups that the leaving of a source without a life stone removes,
@@ -383,8 +407,8 @@ template <bool groupsGone>
     const StackTerm& old = ParentTerm(ctx, t, target);
     if (ctx.NearStamp[target] == ctx.SourceStamp) {
       const NearTerm& near = ctx.Near[ctx.NearIndex[target]];
-      counters[near.After.F] -= old.Lanes - near.LostLanding;
-      freeMovers -= near.After.Mover;
+      counters[near.F] -= old.Lanes - near.LostLanding;
+      freeMovers -= near.Mover;
     } else {
       subtract(old);
     }
@@ -563,13 +587,7 @@ void BeginChildEvals(ChildEvalContext& ctx, const Position& parent, const EvalSu
       ctx.NeighbourStacks[i] = static_cast<uint8_t>(mask);
     }
   }
-  ctx.Parent = &parent;
-  ctx.Sums = &parentSums;
-  ctx.Tables = &t;
-  ctx.RayHeight = Max(0, Min(parentSums.MaxHeight, MAX_STEP));
-  ctx.Source = -1;
-  ctx.PrefixWeights = nullptr;
-  RaiseStamp(ctx.Stamp, ctx.TermStamp, sizeof ctx.TermStamp);
+  BindToParent(ctx, t, parent, parentSums);
 }
 
 void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& from, const Move& m,
@@ -583,11 +601,7 @@ void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& fro
   const BoardTables& t = *from.Tables;
   const int source = FlatIndex(m.X, m.Y);
   const int target = source + from.MoverHeight[source] * FLAT_OFFSET[m.Dir];
-  MoveHeightBit(ctx, t, source, ctx.MoverHeight[source], 0);
-  SetOwnerBit(ctx, t, source, -1);
-  ctx.LandBits[source] = 0;
-  ctx.MoverHeight[source] = 0;
-  ClearNeighbourStack(ctx, t, source);
+  EmptyCell(ctx, t, source);
   const Cell& merged = FlatCells(child)[target];
   MoveHeightBit(ctx, t, target, ctx.MoverHeight[target], merged.Height);
   SetOwnerBit(ctx, t, target, merged.Owner);
@@ -595,20 +609,9 @@ void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& fro
   ctx.MoverHeight[target] = static_cast<uint8_t>(merged.Height);
   // The merged stack may be among the removed ones.
   for (int k = 0; k < removed.Count; ++k) {
-    const int i = removed.Cells[k];
-    MoveHeightBit(ctx, t, i, ctx.MoverHeight[i], 0);
-    SetOwnerBit(ctx, t, i, -1);
-    ctx.LandBits[i] = 0;
-    ctx.MoverHeight[i] = 0;
-    ClearNeighbourStack(ctx, t, i);
+    EmptyCell(ctx, t, removed.Cells[k]);
   }
-  ctx.Parent = &child;
-  ctx.Sums = &childSums;
-  ctx.Tables = &t;
-  ctx.RayHeight = Max(0, Min(childSums.MaxHeight, MAX_STEP));
-  ctx.Source = -1;
-  ctx.PrefixWeights = nullptr;
-  RaiseStamp(ctx.Stamp, ctx.TermStamp, sizeof ctx.TermStamp);
+  BindToParent(ctx, t, child, childSums);
 }
 
 namespace {

@@ -68,9 +68,8 @@ struct StackTerm {
 // A stack near the source of a move, as it stands after the source has
 // emptied: its term is that of the parent (which it keeps) less the landing
 // on the source it lost, LostLanding (0 when it had none), counted in block
-// After.F with After.Mover; Before.F and Before.Mover are those of the
-// parent. Only a stack whose freedom changes needs its whole term to move
-// it between the blocks.
+// F with Mover. Only a stack whose freedom changes needs its whole term to
+// move it between the blocks.
 //
 // Where each changed term is filed, for a child of the move from source s
 // onto target t that removes nothing: the stack on s goes, and the stacks
@@ -84,10 +83,8 @@ struct StackTerm {
 // in this child gives them: the near term's when they are near s.
 struct NearTerm {
   CounterLanes LostLanding;
-  struct {
-    int F;
-    int Mover;
-  } Before, After;
+  int F;
+  int Mover;
 };
 
 // The stacks near a source: at most MAX_STEP in each direction that land
