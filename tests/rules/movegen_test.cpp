@@ -562,33 +562,33 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
         const int source = FlatIndex(sx, sy);
         const int h = p.Board[sx][sy].Height;
         const int target = FlatIndex(sx + h * xF[m.Dir], sy + h * yF[m.Dir]);
+        // The cells FindRemovals lists on runs, sorted, and its count.
+        auto removalsOn = [&](SourceRuns& on, int& count) {
+          RemovedStacks found;
+          count = FindRemovals(p, on, m.Dir, target, found);
+          std::vector<int> cells(found.Cells, found.Cells + found.Count);
+          std::sort(cells.begin(), cells.end());
+          return cells;
+        };
+        int count;
         SourceRuns runs;
         FindSourceRuns(p, source, runs);
-        RemovedStacks found;
-        EXPECT_EQ(FindRemovals(p, runs, m.Dir, target, found), removals);
-        std::vector<int> foundCells(found.Cells, found.Cells + found.Count);
-        std::sort(foundCells.begin(), foundCells.end());
-        EXPECT_EQ(foundCells, gone);
+        EXPECT_EQ(removalsOn(runs, count), gone);
+        EXPECT_EQ(count, removals);
         // The same from the board in one byte per cell.
         const std::vector<uint8_t> bytes = ByteBoard(p);
         SourceRuns byteRuns;
         FindSourceRuns(p, source, byteRuns, bytes.data());
-        RemovedStacks foundOnBytes;
-        EXPECT_EQ(FindRemovals(p, byteRuns, m.Dir, target, foundOnBytes), removals);
-        std::vector<int> bytesCells(foundOnBytes.Cells, foundOnBytes.Cells + foundOnBytes.Count);
-        std::sort(bytesCells.begin(), bytesCells.end());
-        EXPECT_EQ(bytesCells, gone);
+        EXPECT_EQ(removalsOn(byteRuns, count), gone);
+        EXPECT_EQ(count, removals);
         // And with the runs found from the neighbour masks.
         const std::vector<uint8_t> masks = NeighbourMasks(p);
         SourceRuns maskRuns;
         FindSourceRuns(p, source, maskRuns, bytes.data(), masks.data());
         ASSERT_EQ(maskRuns.Count, runs.Count);
         for (int i = 0; i < runs.Count; ++i) EXPECT_EQ(maskRuns.Cand[i], runs.Cand[i]);
-        RemovedStacks foundOnMasks;
-        EXPECT_EQ(FindRemovals(p, maskRuns, m.Dir, target, foundOnMasks), removals);
-        std::vector<int> masksCells(foundOnMasks.Cells, foundOnMasks.Cells + foundOnMasks.Count);
-        std::sort(masksCells.begin(), masksCells.end());
-        EXPECT_EQ(masksCells, gone);
+        EXPECT_EQ(removalsOn(maskRuns, count), gone);
+        EXPECT_EQ(count, removals);
         if (gone.empty()) {
           // Made on the position itself and taken back.
           Position q = p;
