@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "engine/time_limit.h"
+
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -57,6 +59,7 @@ void EndThinking() {
 }
 
 void ProgressTick() {
+  if (SearchDeadlineArmed != 0) CheckSearchDeadline();
   if (Thinking == 0) return;
   Progress.Positions += PROGRESS_TICK_POSITIONS;
   MaybeDraw();
