@@ -111,6 +111,21 @@ int MakeRunToken(char (&out)[RUN_TOKEN_CHARS + 1]) {
   return 0;
 }
 
+int FindQueryValue(const std::string& query, const char* name, std::string& value) {
+  const std::string key = std::string(name) + "=";
+  size_t start = 0;
+  while (start <= query.size()) {
+    size_t end = query.find('&', start);
+    if (end == std::string::npos) end = query.size();
+    if (query.compare(start, key.size(), key) == 0 && start + key.size() <= end) {
+      value = query.substr(start + key.size(), end - start - key.size());
+      return 1;
+    }
+    start = end + 1;
+  }
+  return 0;
+}
+
 int TokenMatches(const char* runToken, const std::string& given) {
   if (std::strlen(runToken) != RUN_TOKEN_CHARS || given.size() != RUN_TOKEN_CHARS) return 0;
   unsigned difference = 0;

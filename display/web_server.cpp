@@ -38,9 +38,12 @@ constexpr int LISTEN_BACKLOG = 128;
 // is read in pieces of this size and dropped.
 constexpr size_t DISCARD_CHUNK = 512;
 
+// No other site may show the page in a frame of its own (where a click
+// could be steered onto the board), and no address of the page, which in
+// play mode carries its token, goes out as a referrer.
 const char* const SECURITY_POLICY =
     "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
-    "img-src 'self'";
+    "img-src 'self'; frame-ancestors 'none'";
 const char* const KEEPALIVE_COMMENT = ": still here\n\n";
 
 struct HttpConnection;
@@ -233,6 +236,8 @@ void SweepStreams(WebServer& server) {
 void AddSecurityHeaders(http::fields& fields) {
   fields.set("Content-Security-Policy", SECURITY_POLICY);
   fields.set("X-Content-Type-Options", "nosniff");
+  fields.set("X-Frame-Options", "DENY");
+  fields.set("Referrer-Policy", "no-referrer");
   fields.set(http::field::cache_control, "no-store");
 }
 

@@ -543,14 +543,17 @@ function take(state) {
 }
 
 function listen() {
-  const events = new EventSource('/events');
+  // In play mode the state wants the page's token too; a stream carries it
+  // in its address, as it can send no header.
+  const events = new EventSource(TOKEN ? '/events?token=' + encodeURIComponent(TOKEN) : '/events');
   events.onmessage = (event) => take(JSON.parse(event.data));
   // EventSource reconnects by itself; say so meanwhile.
   events.onerror = () => showConnection('lost', 'Display program not reachable');
   setInterval(async () => {
     if (Date.now() - lastNews < QUIET_MS) return;
     try {
-      const state = await (await fetch('/state')).json();
+      const headers = TOKEN ? {'X-Tessaly-Token': TOKEN} : {};
+      const state = await (await fetch('/state', {headers})).json();
       if (lastState && state.version > lastState.version) {
         document.getElementById('board').dataset.polled =
             String(Number(document.getElementById('board').dataset.polled || 0) + 1);
