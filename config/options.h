@@ -15,7 +15,9 @@ struct CommandLineOption {
 };
 
 // The table of options, in the order names are tried and values applied.
-constexpr int NUM_OPTIONS = 8;
+// The last three are long options, "--engine=..." and so on: their names
+// begin with the second dash.
+constexpr int NUM_OPTIONS = 11;
 enum OptionIndex {
   OPTION_HELP,
   OPTION_CONFIG,
@@ -24,7 +26,10 @@ enum OptionIndex {
   OPTION_PLAYERS,
   OPTION_LEVEL,
   OPTION_SPECIAL,
-  OPTION_GUI
+  OPTION_GUI,
+  OPTION_ENGINE,
+  OPTION_MOVE_TIME,
+  OPTION_HASH
 };
 
 // The long options of GNU programs, which answer at once, before the
@@ -40,9 +45,9 @@ void InitOptions(CommandLineOption* options);
 // Records every option of the command line without applying it; returns
 // argc. A faulty argument ends the program with exit status 1.
 int GetOptions(CommandLineOption* options, int argc, char** argv);
-// Writes the recorded colour, setup, players, level, special and gui options
-// into GlobCfg, in table order; the first bad value ends the program with
-// exit status 1. The help and config options are left to start-up.
+// Writes the recorded colour, setup, players, level, special, gui, engine,
+// move time and hash options into GlobCfg, in table order; the first bad value ends the program
+// with exit status 1. The help and config options are left to start-up.
 void ProcessOptions(const CommandLineOption* options);
 // The usage text on standard output; it always names the program "tessaly".
 void PrintCommandLineHelp(const char* programPath);

@@ -15,6 +15,7 @@
 #include "console/settings_commands.h"
 #include "display_link/link.h"
 #include "engine/analysis.h"
+#include "engine/computer_turn.h"
 #include "engine/search.h"
 #include "records/log_import.h"
 #include "records/saved_game.h"
@@ -236,7 +237,8 @@ void EvaluateCommand(std::string& arguments, CommandState& state) {
     }
   }
   const Position& current = state.History.PositionList[state.MoveNr];
-  const EvaluationReport report = GetEvaluationInfo(current, depthFlag, depthOrLevel);
+  const EvaluationReport report =
+      GetEvaluationInfo(current, depthFlag, depthOrLevel, ChosenStrongSearcher());
   PrintEvaluationReport(report);
   if (report.Status == EVALUATION_GAME_OVER) PrintScore(current);
 }

@@ -363,6 +363,17 @@ std::unique_ptr<StrongSearcher> MakeStrongSearcher(int hashMb) {
   return s;
 }
 
+StrongSearcher& GameStrongSearcher(int hashMb) {
+  static std::unique_ptr<StrongSearcher> searcher;
+  static int madeMb = 0;
+  if (searcher == nullptr || madeMb != hashMb) {
+    searcher.reset();
+    searcher = MakeStrongSearcher(hashMb);
+    madeMb = hashMb;
+  }
+  return *searcher;
+}
+
 StrongResult StrongSearch(StrongSearcher& searcher, const Position& position, const WeightSet& w,
                           const SearchLimits& limits) {
   return Deepen(searcher, position, w, limits,

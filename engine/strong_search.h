@@ -89,6 +89,11 @@ struct StrongSearcher {
 
 std::unique_ptr<StrongSearcher> MakeStrongSearcher(int hashMb = DEFAULT_HASH_MB);
 
+// The searcher of the game and its analysis, made on first use (only a
+// game with the strong engine pays for its memory) and made anew when the
+// size of its table changes.
+StrongSearcher& GameStrongSearcher(int hashMb);
+
 // Searches position, which must be in the movement phase with a move for
 // the side to move, by iterative deepening from depth 0. Deterministic for
 // a given position, weights, budget and table size when no time is set.

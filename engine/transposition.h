@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/settings.h"
+
 // The transposition table of the strong search: what a search found about
 // a position, by its key (engine/zobrist.h), so that a position reached
 // again, by another order of moves or in the next iteration, is not
@@ -40,14 +42,8 @@ struct TranspositionTable {
   uint32_t Generation = 1;
 };
 
-// The size of a table when nothing else is set.
-constexpr int DEFAULT_HASH_MB = 16;
-// Sizes a table may be given, in megabytes.
-constexpr int MIN_HASH_MB = 1;
-constexpr int MAX_HASH_MB = 4096;
-
 // Makes room for the largest power of two entries that fits in mb
-// megabytes (clamped to the limits above), all empty. Allocates; not for
+// megabytes (clamped to MIN_HASH_MB and MAX_HASH_MB), all empty. Allocates; not for
 // the hot path.
 void ResizeTable(TranspositionTable& table, int mb);
 // Starts a new generation: every entry stored so far counts as empty.
