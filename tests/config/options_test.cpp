@@ -90,6 +90,9 @@ const RecordCase RECORD_CASES[] = {
       {OPTION_PLAYERS, "0"},
       {OPTION_SPECIAL, "2"},
       {OPTION_GUI, ""}}},
+    // The long options, with their second dash.
+    {{"--engine=strong", "--movetime=100", "--hash=64"},
+     {{OPTION_ENGINE, "strong"}, {OPTION_MOVE_TIME, "100"}, {OPTION_HASH, "64"}}},
     {{"-config=" + std::string(OPTION_ARGUMENT_MAX_CHARS, 'c')},
      {{OPTION_CONFIG, std::string(OPTION_ARGUMENT_MAX_CHARS, 'c')}}},
 };
@@ -134,6 +137,10 @@ const SyntaxFaultCase SYNTAX_FAULTS[] = {
      "type \"./tessaly -help\" to get usage info\n"},
     {{"--help"},
      "Error in command line: Option \"--help\" is unknown!\n"
+     "type \"./tessaly -help\" to get usage info\n"},
+    // The long options take two dashes.
+    {{"-engine=strong"},
+     "Error in command line: Option \"-engine=strong\" is unknown!\n"
      "type \"./tessaly -help\" to get usage info\n"},
     {{"-helpme"},
      "Error in command line: Option \"-helpme\" is unknown!\n"
@@ -219,8 +226,12 @@ TEST_F(OptionsTest, RecordedOptionsOverrideTheFile) {
 }
 
 TEST_F(OptionsTest, AllValueOptionsApplyTogether) {
-  Record({"-gui=3", "-special=2", "-level=77", "-players=0", "-setup=r", "-color=b"});
+  Record({"-gui=3", "-special=2", "-level=77", "-players=0", "-setup=r", "-color=b",
+          "--engine=strong", "--movetime=250", "--hash=64"});
   GlobalConfig expected = GlobCfg;
+  expected.Engine = ENGINE_STRONG;
+  expected.MoveTimeMs = 250;
+  expected.HashMb = 64;
   expected.ComputerColor = 0;
   expected.SetupMode = 1;
   expected.NumHumanPlayers = 0;
@@ -258,6 +269,13 @@ const ValueFaultCase VALUE_FAULTS[] = {
     {{"-special"}, "Error: Option \"special\" requires an argument!\n"},
     {{"-special=x"}, "Error: Argument for option \"special\" is invalid!\n"},
     {{"-gui=x"}, "Error: Argument for option \"gui\" is invalid!\n"},
+    {{"--engine=fast"}, "Error: Argument for option \"-engine\" is invalid!\n"},
+    {{"--engine"}, "Error: Option \"-engine\" requires an argument!\n"},
+    {{"--movetime=-1"},
+     "Error: Argument for option \"-movetime\" is out of range (must be >=0)!\n"},
+    {{"--movetime=soon"}, "Error: Argument for option \"-movetime\" is invalid!\n"},
+    {{"--hash=0"}, "Error: Argument for option \"-hash\" is out of range (1-4096)!\n"},
+    {{"--hash=5000"}, "Error: Argument for option \"-hash\" is out of range (1-4096)!\n"},
     // Values are checked in table order, not in the order given.
     {{"-gui=x", "-players=9", "-color=W"}, "Error: Argument for option \"color\" is invalid!\n"},
 };
