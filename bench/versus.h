@@ -9,7 +9,7 @@
 // budget, 101000 unless told), ":movetime=MS", ":hash=MB", and for the
 // strong one the techniques to leave out: ":no-lmr", ":no-table",
 // ":no-killers", ":no-history", ":no-pvs", ":no-aspiration",
-// ":no-deeper-entries". Each game prints one line; the last line sums
+// ":no-deeper-entries", ":no-extension". Each game prints one line; the last line sums
 // them for the first engine.
 
 int RunVersus(int argc, char** argv);

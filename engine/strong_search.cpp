@@ -1,5 +1,6 @@
 #include "engine/strong_search.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -56,11 +57,22 @@ struct Run {
   ThinkingClock::time_point Hard;
   int NextPoll;
   int Stopped;
-  Move RootBest;  // searched first at the root; Type PASS_MOVE before any
+  Move RootBest;           // searched first at the root; Type PASS_MOVE before any
+  int PathExtensions = 0;  // on the path from the root to the node
 };
 
 int SameMove(const Move& a, const Move& b) {
   return a.X == b.X && a.Y == b.Y && a.Dir == b.Dir ? 1 : 0;
+}
+
+// 1 when move c of a node at depth 1 removes stacks and is searched one
+// ply deeper, so that the horizon does not stand right after a removal;
+// at most MAX_PATH_EXTENSIONS times on a path.
+int Extends(const Run& r, const StrongPly& here, int c, int depth) {
+  return r.Opt.RemovalExtensionFlag != 0 && depth == 1 && here.KeepsAll[c] == 0 &&
+                 r.PathExtensions < MAX_PATH_EXTENSIONS
+             ? 1
+             : 0;
 }
 
 void Poll(Run& r) {
@@ -215,31 +227,45 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
   int bestIndex = -1;
   int nodeExact = 1;
   for (int k = 0; k < n; ++k) {
-    // Selection, so that a cut-off leaves the rest unsorted.
-    int pick = k;
-    for (int j = k + 1; j < n; ++j)
-      if (rank[order[j]] > rank[order[pick]]) pick = j;
-    const int c = order[pick];
-    order[pick] = order[k];
-    order[k] = c;
+    // The first move by selection, as it cuts off most often; the rest
+    // sorted once when it did not. Equal ranks go by scan order, so the
+    // order is the same on every run.
+    if (k == 0) {
+      int pick = 0;
+      for (int j = 1; j < n; ++j)
+        if (rank[order[j]] > rank[order[pick]]) pick = j;
+      std::swap(order[0], order[pick]);
+    } else if (k == 1) {
+      std::sort(order + 1, order + n, [&rank](int a, int b) {
+        return rank[a] > rank[b] || (rank[a] == rank[b] && a < b);
+      });
+    }
+    const int c = order[k];
 
     double v;
     int childExact = 1;
     if (here.EndFlags[c] != 0) {
       v = -here.Values[c];
     } else if (k == 0 || opt.PvsFlag == 0) {
-      v = SearchChild(r, pos, key, ply, c, depth - 1, alpha, beta, childExact);
+      const int extend = Extends(r, here, c, depth);
+      r.PathExtensions += extend;
+      v = SearchChild(r, pos, key, ply, c, depth - 1 + extend, alpha, beta, childExact);
+      r.PathExtensions -= extend;
     } else {
+      const int extend = Extends(r, here, c, depth);
+      r.PathExtensions += extend;
       int reduction = 0;
       if (opt.ReductionsFlag != 0 && k >= REDUCTION_MIN_MOVES && depth >= REDUCTION_MIN_DEPTH &&
           here.KeepsAll[c] == 1 && rank[c] < RANK_KILLER)
         reduction = k >= DEEP_REDUCTION_MOVES && depth >= DEEP_REDUCTION_MIN_DEPTH ? 2 : 1;
       const double nullBeta = std::nextafter(alpha, OPEN_BOUND);
-      v = SearchChild(r, pos, key, ply, c, depth - 1 - reduction, alpha, nullBeta, childExact);
+      const int full = depth - 1 + extend;
+      v = SearchChild(r, pos, key, ply, c, full - reduction, alpha, nullBeta, childExact);
       if (v > alpha && reduction > 0 && r.Stopped == 0)
-        v = SearchChild(r, pos, key, ply, c, depth - 1, alpha, nullBeta, childExact);
+        v = SearchChild(r, pos, key, ply, c, full, alpha, nullBeta, childExact);
       if (v > alpha && v < beta && r.Stopped == 0)
-        v = SearchChild(r, pos, key, ply, c, depth - 1, alpha, beta, childExact);
+        v = SearchChild(r, pos, key, ply, c, full, alpha, beta, childExact);
+      r.PathExtensions -= extend;
     }
     if (r.Stopped != 0) {
       exact = 0;
@@ -358,7 +384,7 @@ StrongResult Deepen(StrongSearcher& s, const Position& position, const WeightSet
 
 std::unique_ptr<StrongSearcher> MakeStrongSearcher(int hashMb) {
   std::unique_ptr<StrongSearcher> s(new StrongSearcher);
-  s->Plies.resize(MAX_STRONG_DEPTH + 2);
+  s->Plies.resize(MAX_STRONG_DEPTH + 2 + MAX_PATH_EXTENSIONS);
   ResizeTable(s->Table, hashMb);
   return s;
 }

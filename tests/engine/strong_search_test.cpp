@@ -114,6 +114,7 @@ StrongOptions SoundOptions() {
   StrongOptions o;
   o.ReductionsFlag = 0;
   o.DeeperEntriesFlag = 0;
+  o.RemovalExtensionFlag = 0;
   return o;
 }
 
