@@ -34,6 +34,14 @@ struct Engine {
   long long Positions = 0;
   double Seconds = 0.0;
   double WorstMs = 0.0;
+  // A game clock of ClockMs plus IncrementMs a move, when ClockMs >= 0: the
+  // time left in the running game, and the moves that overran it or the
+  // time per move, with the worst overrun.
+  int ClockMs = -1;
+  int IncrementMs = 0;
+  double LeftMs = 0.0;
+  long long Overruns = 0;
+  double WorstOverrunMs = 0.0;
 };
 
 int ParseEngine(const char* text, Engine& e) {
@@ -58,6 +66,13 @@ int ParseEngine(const char* text, Engine& e) {
       e.Level = std::atoi(part.c_str() + 6);
     } else if (part.rfind("movetime=", 0) == 0) {
       e.Time.MoveTimeMs = std::atoi(part.c_str() + 9);
+    } else if (part.rfind("tc=", 0) == 0) {
+      // SECONDS+INCREMENT, both in seconds.
+      const double base = std::atof(part.c_str() + 3);
+      const size_t plus = part.find('+');
+      const double inc = plus == std::string::npos ? 0.0 : std::atof(part.c_str() + plus + 1);
+      e.ClockMs = static_cast<int>(1000 * base);
+      e.IncrementMs = static_cast<int>(1000 * inc);
     } else if (part.rfind("hash=", 0) == 0) {
       e.HashMb = std::atoi(part.c_str() + 5);
     } else if (part == "no-lmr") {
@@ -90,6 +105,7 @@ int ParseEngine(const char* text, Engine& e) {
 
 // One move of the movement phase by engine e from cur into next.
 void EngineMove(Engine& e, const WeightSet& w, Position& cur, Position& next) {
+  if (e.ClockMs >= 0) e.Time.ClockLeftMs = static_cast<int>(e.LeftMs);
   const auto begin = std::chrono::steady_clock::now();
   int depth = 0;
   long long positions = 0;
@@ -124,11 +140,21 @@ void EngineMove(Engine& e, const WeightSet& w, Position& cur, Position& next) {
   e.Positions += positions;
   e.Seconds += seconds;
   if (1000 * seconds > e.WorstMs) e.WorstMs = 1000 * seconds;
+  double over = e.Time.MoveTimeMs > 0 ? 1000 * seconds - e.Time.MoveTimeMs : 0.0;
+  if (e.ClockMs >= 0) {
+    e.LeftMs -= 1000 * seconds;
+    if (-e.LeftMs > over) over = -e.LeftMs;
+    e.LeftMs += e.IncrementMs;
+  }
+  if (over > 0.0) ++e.Overruns;
+  if (over > e.WorstOverrunMs) e.WorstOverrunMs = over;
 }
 
 // The stone difference White minus Black of one game from the seed.
 int PlayGame(Engine& white, Engine& black, unsigned seed, int randomStart) {
   std::srand(seed);
+  white.LeftMs = white.ClockMs;
+  black.LeftMs = black.ClockMs;
   WeightSet w;
   SetLevel(FULL_STRENGTH_LEVEL, w);
   Position cur, next;
@@ -154,10 +180,11 @@ int PlayGame(Engine& white, Engine& black, unsigned seed, int randomStart) {
 void PrintEngine(const Engine& e) {
   if (e.Moves == 0) return;
   std::printf(
-      "# %s: mean depth %.2f, %.0f positions per move, %.0f positions per second, "
-      "worst move %.1f ms\n",
-      e.Name.c_str(), static_cast<double>(e.DepthSum) / e.Moves,
-      static_cast<double>(e.Positions) / e.Moves, e.Positions / e.Seconds, e.WorstMs);
+      "# %s: %lld moves, mean depth %.2f, %.0f positions per move, %.0f positions per "
+      "second, worst move %.1f ms, %lld over their time, worst by %.2f ms\n",
+      e.Name.c_str(), e.Moves, static_cast<double>(e.DepthSum) / e.Moves,
+      static_cast<double>(e.Positions) / e.Moves, e.Positions / e.Seconds, e.WorstMs, e.Overruns,
+      e.WorstOverrunMs);
 }
 }  // namespace
 

@@ -6,7 +6,8 @@
 //   tessaly-bench --versus <engine> <engine> [--pairs <from> <to>]
 //                 [--board <x> <y>] [--random-start]
 // An engine is "classic" or "strong", then ":level=N" (the level's
-// budget, 101000 unless told), ":movetime=MS", ":hash=MB", and for the
+// budget, 101000 unless told), ":movetime=MS", ":tc=SECONDS+INCREMENT" (a
+// game clock), ":hash=MB", and for the
 // strong one the techniques to leave out: ":no-lmr", ":no-table",
 // ":no-killers", ":no-history", ":no-pvs", ":no-aspiration",
 // ":no-deeper-entries", ":no-extension". Each game prints one line; the last line sums
