@@ -13,6 +13,7 @@
 #include "engine/evaluate.h"
 #include "engine/self_play.h"
 #include "engine/weights.h"
+#include "protocol/protocol_main.h"
 
 namespace {
 // The status after an answer to -help, --help or --version: as GNU programs
@@ -36,10 +37,13 @@ int main(int argc, char** argv) {
   switch (FindGnuOption(argc, argv)) {
     case GNU_OPTION_HELP:
       PrintCommandLineHelp("tessaly");
+      PrintLongOptionsHelp();
       ExitProgram(AnswerStatus());
     case GNU_OPTION_VERSION:
       PrintVersion();
       ExitProgram(AnswerStatus());
+    case GNU_OPTION_PROTOCOL:
+      ExitProgram(RunProtocol(argc, argv));
     case GNU_OPTION_NONE:
       break;
   }
