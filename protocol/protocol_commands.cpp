@@ -414,14 +414,22 @@ Reply AnalyzeCommand(ProtocolContext& c, const Arguments& a) {
 // Step 5. Files. The records say what went wrong on standard output; the
 // reply carries it.
 
+// A file name is the rest of the line, so that it may hold blanks (single
+// ones: the framing reads any run of blanks as one).
+std::string FileName(const Arguments& a) {
+  std::string name;
+  for (const std::string& word : a) name += (name.empty() ? "" : " ") + word;
+  return name;
+}
+
 Reply FileFailure(const std::string& said, const std::string& fallback) {
   const std::string message = OneLine(said);
   return Failure("file_error", message.empty() ? fallback : message);
 }
 
 Reply SaveCommand(ProtocolContext& c, const Arguments& a) {
-  if (a.size() != 1) return WrongCount(1, a, "save FILE");
-  std::string name = a[0];
+  if (a.empty()) return WrongCount(1, a, "save FILE");
+  std::string name = FileName(a);
   AddExtensionToString(name, GAME_FILE_EXTENSION);
   int failed = 0;
   const std::string said = CaptureStandardOutput([&] { failed = SaveGame(c.Game.History, name); });
@@ -437,8 +445,8 @@ Reply TakeRecordedGame(ProtocolContext& c) {
 }
 
 Reply LoadCommand(ProtocolContext& c, const Arguments& a) {
-  if (a.size() != 1) return WrongCount(1, a, "load FILE");
-  std::string name = a[0];
+  if (a.empty()) return WrongCount(1, a, "load FILE");
+  std::string name = FileName(a);
   AddExtensionToString(name, GAME_FILE_EXTENSION);
   int failed = 0;
   const std::string said = CaptureStandardOutput([&] { failed = LoadGame(name, c.Game.History); });
@@ -447,10 +455,10 @@ Reply LoadCommand(ProtocolContext& c, const Arguments& a) {
 }
 
 Reply ImportCommand(ProtocolContext& c, const Arguments& a) {
-  if (a.size() != 1) return WrongCount(1, a, "import FILE");
+  if (a.empty()) return WrongCount(1, a, "import FILE");
   int failed = 0;
   const std::string said =
-      CaptureStandardOutput([&] { failed = ImportGame(a[0], c.Game.History); });
+      CaptureStandardOutput([&] { failed = ImportGame(FileName(a), c.Game.History); });
   if (failed != 0) return FileFailure(said, "Importing game failed!");
   return TakeRecordedGame(c);
 }
