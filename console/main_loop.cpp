@@ -1,5 +1,7 @@
 #include "console/main_loop.h"
 
+#include <cstdio>
+
 #include "base/settings.h"
 #include "base/support.h"
 #include "base/text.h"
@@ -95,30 +97,6 @@ void ComputerTurn(CommandState& state) {
   EndCheck(next);
 }
 }  // namespace
-
-int ReadInputLine(std::FILE* input, std::string& line) {
-  line.clear();
-  std::fflush(stdout);
-  int c = std::getc(input);
-  if (c == EOF) return 1;
-  bool textEnded = false;
-  int count = 0;
-  while (c != EOF && c != '\n') {
-    if (c == '\0') textEnded = true;
-    if (!textEnded) line.push_back(static_cast<char>(c));
-    if (++count == INPUT_LINE_CHARS) {
-      // The longest line ends here; anything more makes it too long, and
-      // the whole of it goes, up to its line feed.
-      c = std::getc(input);
-      if (c == '\n' || c == EOF) break;
-      while (c != '\n' && c != EOF) c = std::getc(input);
-      line.clear();
-      return INPUT_LINE_TOO_LONG;
-    }
-    c = std::getc(input);
-  }
-  return 0;
-}
 
 int HistoryHasRoom(int moveNr) {
   // The history is sized for the longest legal game, so this only fails on
