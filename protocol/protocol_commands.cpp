@@ -7,6 +7,7 @@
 #include "base/settings.h"
 #include "base/support.h"
 #include "base/text.h"
+#include "config/level_setting.h"
 #include "engine/analysis.h"
 #include "engine/computer_turn.h"
 #include "engine/evaluate.h"
@@ -205,7 +206,7 @@ Reply SeedCommand(ProtocolContext&, const Arguments& a) {
 Reply LevelCommand(ProtocolContext& c, const Arguments& a) {
   if (a.size() != 1) return WrongCount(1, a, "level N");
   int level = 0;
-  const std::string code = ReadInteger(a[0], 0, INT_MAX, level);
+  const std::string code = ReadInteger(a[0], MIN_COMPUTER_LEVEL, INT_MAX, level);
   if (!code.empty()) return Failure(code, "level >= 0");
   SetLevel(level, c.Game.LevelWeights);
   GlobCfg.ComputerLevel = level;
@@ -364,8 +365,8 @@ Reply StateCommand(ProtocolContext& c, const Arguments& a) {
 // Step 4. Analysis.
 
 // The level argument of evaluate and analyze.
-bool ReadLevel(const std::string& text, int& level, Reply& refusal) {
-  const std::string code = ReadInteger(text, 0, INT_MAX, level);
+bool ReadLevelArgument(const std::string& text, int& level, Reply& refusal) {
+  const std::string code = ReadInteger(text, MIN_COMPUTER_LEVEL, INT_MAX, level);
   if (code.empty()) return true;
   refusal = Failure(code, "level >= 0");
   return false;
@@ -375,7 +376,7 @@ Reply EvaluateCommand(ProtocolContext& c, const Arguments& a) {
   if (a.size() > 1) return WrongCount(1, a, "evaluate [LEVEL]");
   int level = GlobCfg.ComputerLevel;
   Reply refusal;
-  if (a.size() == 1 && !ReadLevel(a[0], level, refusal)) return refusal;
+  if (a.size() == 1 && !ReadLevelArgument(a[0], level, refusal)) return refusal;
   EvaluationReport report;
   Think(c, [&] { report = GetEvaluationInfo(Current(c), 0, level); });
   switch (report.Status) {
@@ -396,7 +397,7 @@ Reply AnalyzeCommand(ProtocolContext& c, const Arguments& a) {
   if (a.size() != 1) return WrongCount(1, a, "analyze LEVEL");
   int level = 0;
   Reply refusal;
-  if (!ReadLevel(a[0], level, refusal)) return refusal;
+  if (!ReadLevelArgument(a[0], level, refusal)) return refusal;
   std::string lines;
   const GameHistory& h = c.Game.History;
   Think(c, [&] {
