@@ -10,14 +10,14 @@ int DoPlayerMove(std::string& text, const Position& current, Position& result, M
   Move entered{SETUP_MOVE, 0, 0, 0};
   int distance = 0;
   if (current.SetupCount != 0) {
-    if (GetPlayerMove(text, 1, entered, distance) != 0) return 1;
+    if (GetPlayerMove(current, text, 1, entered, distance) != 0) return 1;
     if (MoveIsOk(current, entered, 0) == 0) return 1;
     DoSetupMove(current, entered, result);
     move = entered;
     return 0;
   }
   if (GetNumMoves(current) > 0) {
-    if (GetPlayerMove(text, 0, entered, distance) != 0) return 1;
+    if (GetPlayerMove(current, text, 0, entered, distance) != 0) return 1;
     if (MoveIsOk(current, entered, distance) == 0) return 1;
     DoMove(current, entered, result);
     move = entered;

@@ -7,13 +7,13 @@
 namespace {
 // Visited marks of the life test: a cell is visited in the current walk
 // when its mark equals VisitStamp, so raising the stamp clears every mark
-// at once.
-uint32_t VisitMark[MAX_CELLS];
-uint32_t VisitStamp = 0;
+// at once. One set per thread, so that threads test boards side by side.
+thread_local uint32_t VisitMark[MAX_CELLS];
+thread_local uint32_t VisitStamp = 0;
 
 // Cells reached but not yet expanded. A cell is marked when it enters, so
 // it enters at most once per walk.
-uint8_t PendingCells[MAX_CELLS];
+thread_local uint8_t PendingCells[MAX_CELLS];
 }  // namespace
 
 int TestOfLife(const Position& p, int x, int y) { return TestOfLifeAtCell(p, FlatIndex(x, y)); }
@@ -24,10 +24,9 @@ namespace {
 // stone counts, so a list of the cells reached serves instead of recursion.
 // Returns 1 at the first life stone; otherwise 0, with reached listing the
 // whole group, n cells.
-int WalkToLife(const Cell* cells, int start, uint8_t* reached, int& n) {
+int WalkToLife(const BoardTables& t, const Cell* cells, int start, uint8_t* reached, int& n) {
   n = 0;
   if (cells[start].LifeFlag == 1) return 1;
-  const BoardTables& t = CurrentBoardTables();
   RaiseStamp(VisitStamp, VisitMark, sizeof VisitMark);
   const uint32_t stamp = VisitStamp;
   VisitMark[start] = stamp;
@@ -53,7 +52,7 @@ int WalkToLife(const Cell* cells, int start, uint8_t* reached, int& n) {
 int TestOfLifeAtCell(const Position& p, int start) {
   uint8_t reached[MAX_CELLS];
   int n;
-  return WalkToLife(FlatCells(p), start, reached, n);
+  return WalkToLife(TablesOf(p), FlatCells(p), start, reached, n);
 }
 
 // The vacated cell is marked before the walk, so it is never entered. The
@@ -62,7 +61,7 @@ int TestOfLifeAtCell(const Position& p, int start) {
 int TestOfLifeAfterRemovals(const Position& p, int start, int vacated, int gainsLife,
                             uint8_t* removed, int& numRemoved) {
   const Cell* cells = FlatCells(p);
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = TablesOf(p);
   RaiseStamp(VisitStamp, VisitMark, sizeof VisitMark);
   const uint32_t stamp = VisitStamp;
   for (int k = 0; k < numRemoved; ++k) VisitMark[removed[k]] = stamp;
@@ -93,9 +92,9 @@ int TestOfLifeAfterRemovals(const Position& p, int start, int vacated, int gains
 
 // The same walk reading one byte per cell: the stack and the life stone
 // come from one load.
-int TestOfLifeOnBits(const uint8_t* bits, int start, int vacated, uint8_t* group, int& size) {
+int TestOfLifeOnBits(const BoardTables& t, const uint8_t* bits, int start, int vacated,
+                     uint8_t* group, int& size) {
   if ((bits[start] & 2u) != 0) return 1;
-  const BoardTables& t = CurrentBoardTables();
   RaiseStamp(VisitStamp, VisitMark, sizeof VisitMark);
   const uint32_t stamp = VisitStamp;
   VisitMark[start] = stamp;
@@ -124,11 +123,12 @@ int TestOfLifeOnBits(const uint8_t* bits, int start, int vacated, uint8_t* group
 
 // The walk of TestOfLifeAtCell, whose list of the cells reached is the
 // whole group when it finds no life stone.
-int RemoveGroupIfDead(Position& p, int start, uint8_t* removed, int& numRemoved) {
+int RemoveGroupIfDead(const BoardTables& t, Position& p, int start, uint8_t* removed,
+                      int& numRemoved) {
   Cell* cells = FlatCells(p);
   uint8_t reached[MAX_CELLS];
   int n;
-  if (WalkToLife(cells, start, reached, n) == 1) return 1;
+  if (WalkToLife(t, cells, start, reached, n) == 1) return 1;
   // Only the start may be empty already.
   for (int k = 0; k < n; ++k) {
     Cell& cell = cells[reached[k]];
@@ -147,7 +147,7 @@ void KillDeathGroup(Position& p, int x, int y) { KillDeathGroupAtCell(p, FlatInd
 // LifeFlag stays: a group that failed the life test holds none.
 int KillDeathGroupAtCell(Position& p, int start, uint8_t* removed) {
   Cell* cells = FlatCells(p);
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = TablesOf(p);
   int count = 0;
   if (cells[start].Owner != EMPTY) {
     if (removed != nullptr) removed[count] = static_cast<uint8_t>(start);

@@ -38,14 +38,16 @@ int KillDeathGroupAtCell(Position& p, int start, uint8_t* removed = nullptr);
 // TestOfLifeAtCell followed, when it returns 0, by KillDeathGroupAtCell,
 // in one walk: the stacks removed are counted in numRemoved and, when
 // removed is not null, listed from removed[numRemoved] on, in another
-// order. LifeFlag stays, as there.
-int RemoveGroupIfDead(Position& p, int start, uint8_t* removed, int& numRemoved);
+// order. LifeFlag stays, as there. t must be the tables of p's board.
+int RemoveGroupIfDead(const BoardTables& t, Position& p, int start, uint8_t* removed,
+                      int& numRemoved);
 
 // TestOfLifeAfterRemovals with no removals before and no stone gaining
 // life, on a board of one byte per flat index: bit 0 a stack, bit 1 a life
 // stone, 0 on off-board cells (a context's compact board). A group found
 // dead is listed from group[size] on, and size grows by its stacks.
-int TestOfLifeOnBits(const uint8_t* bits, int start, int vacated, uint8_t* group, int& size);
+int TestOfLifeOnBits(const BoardTables& t, const uint8_t* bits, int start, int vacated,
+                     uint8_t* group, int& size);
 // TestOfLifeOnBits over marks the caller keeps, reaching the same cells in
 // another order: every cell reached is marked with stamp, and one marked
 // so already is not entered, so the marks tell afterwards which cells the

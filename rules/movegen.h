@@ -123,8 +123,8 @@ constexpr MaskRunsTable MakeMaskRuns() {
 inline constexpr MaskRunsTable MASK_RUNS = MakeMaskRuns();
 
 // FindSourceRuns beyond its common case.
-void FindSourceRunsInFull(const Position& prev, int source, SourceRuns& runs, const uint8_t* bits,
-                          const uint8_t* neighbours);
+void FindSourceRunsInFull(const BoardTables& t, const Position& prev, int source, SourceRuns& runs,
+                          const uint8_t* bits, const uint8_t* neighbours);
 
 // bits, when not null, must be the board of prev in the form of
 // SourceRuns::Bits; it is read here and by FindRemovals on these runs.
@@ -132,8 +132,8 @@ void FindSourceRunsInFull(const Position& prev, int source, SourceRuns& runs, co
 // neighbours that hold a stack (bit d for direction d, none off the
 // board). Most sources have a single run and no life stone; with the
 // neighbour masks they are settled here at once, and FindRemovals reads
-// nothing else of them.
-inline void FindSourceRuns(const Position& prev, int source, SourceRuns& runs,
+// nothing else of them. t must be the tables of prev's board.
+inline void FindSourceRuns(const BoardTables& t, const Position& prev, int source, SourceRuns& runs,
                            const uint8_t* bits = nullptr, const uint8_t* neighbours = nullptr) {
   if (neighbours != nullptr) {
     const MaskRuns& around = MASK_RUNS.Of[neighbours[source]];
@@ -145,7 +145,12 @@ inline void FindSourceRuns(const Position& prev, int source, SourceRuns& runs,
       return;
     }
   }
-  FindSourceRunsInFull(prev, source, runs, bits, neighbours);
+  FindSourceRunsInFull(t, prev, source, runs, bits, neighbours);
+}
+// The same on the tables of prev's board.
+inline void FindSourceRuns(const Position& prev, int source, SourceRuns& runs,
+                           const uint8_t* bits = nullptr, const uint8_t* neighbours = nullptr) {
+  FindSourceRuns(TablesOf(prev), prev, source, runs, bits, neighbours);
 }
 
 // Copies count cells, in blocks as long as a block stays inside the
@@ -165,19 +170,24 @@ inline int CopyRemovals(const SourceRuns& runs, RemovedStacks& removed) {
 }
 
 // FindRemovals beyond its common case.
-int FindRemovalsInFull(const Position& prev, SourceRuns& runs, int dir, int target,
-                       RemovedStacks& removed);
+int FindRemovalsInFull(const BoardTables& t, const Position& prev, SourceRuns& runs, int dir,
+                       int target, RemovedStacks& removed);
 
 // The stacks DoMove(prev, m, next) removes, found on prev without making
 // next, into removed (each space once, in no particular order); returns the
 // number of removals DoMoveCountingRemovals counts, 0 when nothing goes.
 // A stack without a life stone and with more than one run has them worked
-// out once, when its runs were found.
-inline int FindRemovals(const Position& prev, SourceRuns& runs, int dir, int target,
-                        RemovedStacks& removed) {
+// out once, when its runs were found. t must be the tables of prev's board.
+inline int FindRemovals(const BoardTables& t, const Position& prev, SourceRuns& runs, int dir,
+                        int target, RemovedStacks& removed) {
   if (runs.Life == 0 && runs.Count > 1 && runs.KeepsAll == 0 && runs.GroupsKnown == 1)
     return CopyRemovals(runs, removed);
-  return FindRemovalsInFull(prev, runs, dir, target, removed);
+  return FindRemovalsInFull(t, prev, runs, dir, target, removed);
+}
+// The same on the tables of prev's board.
+inline int FindRemovals(const Position& prev, SourceRuns& runs, int dir, int target,
+                        RemovedStacks& removed) {
+  return FindRemovals(TablesOf(prev), prev, runs, dir, target, removed);
 }
 
 // During setup the empty spaces, afterwards the stack moves of the side to
@@ -194,7 +204,7 @@ int GetPossibleMoves(const Position& p, Move* moves);
 // Height steps away holds a stack.
 template <typename Visit>
 inline int VisitStackMoves(const Position& p, Visit visit) {
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = TablesOf(p);
   const Cell* cells = FlatCells(p);
   const int active = p.ActivePlayer;
   const int numSpaces = t.NumSpaces;

@@ -12,13 +12,13 @@ bool AtEnd(const std::string& text, size_t i) {
 
 // Reads a column letter at text[i], upper-casing it in place. Returns 1
 // and prints the message for `what` when it is missing or out of range.
-int ReadColumn(std::string& text, size_t i, const char* what, int& x) {
+int ReadColumn(const Position& p, std::string& text, size_t i, const char* what, int& x) {
   if (AtEnd(text, i)) {
     std::printf("Error: Incomplete Input!\n");
     return 1;
   }
   if (text[i] > 96) text[i] = static_cast<char>(text[i] - 32);
-  const char last = static_cast<char>('A' + GlobCfg.BoardXDim - 1);
+  const char last = static_cast<char>('A' + p.XDim - 1);
   if (text[i] < 'A' || text[i] > last) {
     std::printf("Error: Column letter ('%c') of %s is not valid! (Range: A-%c)\n", text[i], what,
                 last);
@@ -28,31 +28,31 @@ int ReadColumn(std::string& text, size_t i, const char* what, int& x) {
   return 0;
 }
 
-int ReadRow(const std::string& text, size_t i, const char* what, int& y) {
+int ReadRow(const Position& p, const std::string& text, size_t i, const char* what, int& y) {
   if (AtEnd(text, i)) {
     std::printf("Error: Incomplete Input!\n");
     return 1;
   }
-  const char top = static_cast<char>('0' + GlobCfg.BoardYDim);
+  const char top = static_cast<char>('0' + p.YDim);
   if (text[i] < '1' || text[i] > top) {
     std::printf("Error: Row number ('%c') of %s is not valid! (Range: 1-%c)\n", text[i], what, top);
     return 1;
   }
-  y = GlobCfg.BoardYDim - (text[i] - '0');
+  y = p.YDim - (text[i] - '0');
   return 0;
 }
 }  // namespace
 
-std::string SquareText(int x, int y) {
+std::string SquareText(int x, int y, int yDim) {
   // Room for a letter, a row number of any int and the terminating zero.
   char text[16];
-  std::snprintf(text, sizeof text, "%c%i", ColumnLetter(x), RowNumber(y));
+  std::snprintf(text, sizeof text, "%c%i", ColumnLetter(x), RowNumber(y, yDim));
   return text;
 }
 
 std::string MoveText(const Position& p, const Move& m) {
-  if (p.SetupCount != 0) return SquareText(m.X, m.Y);
-  return SquareText(m.X, m.Y) + "-" + SquareText(TargetX(p, m), TargetY(p, m));
+  if (p.SetupCount != 0) return SquareText(m.X, m.Y, p.YDim);
+  return SquareText(m.X, m.Y, p.YDim) + "-" + SquareText(TargetX(p, m), TargetY(p, m), p.YDim);
 }
 
 int DirectionBetween(int fromX, int fromY, int toX, int toY, int& distance) {
@@ -72,11 +72,11 @@ int DirectionBetween(int fromX, int fromY, int toX, int toY, int& distance) {
   return -1;
 }
 
-int GetPlayerMove(std::string& text, int setupFlag, Move& move, int& distance) {
+int GetPlayerMove(const Position& p, std::string& text, int setupFlag, Move& move, int& distance) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
-  int error = ReadColumn(text, i, "source tower", move.X);
-  if (error == 0) error = ReadRow(text, i + 1, "source tower", move.Y);
+  int error = ReadColumn(p, text, i, "source tower", move.X);
+  if (error == 0) error = ReadRow(p, text, i + 1, "source tower", move.Y);
   move.Type = SETUP_MOVE;
   if (setupFlag != 0) return error;
   move.Type = NORMAL_MOVE;
@@ -85,13 +85,13 @@ int GetPlayerMove(std::string& text, int setupFlag, Move& move, int& distance) {
   i += 2;
   while (i < text.size() && (text[i] == ' ' || text[i] == '-')) ++i;
   int tx = 0, ty = 0;
-  if (ReadColumn(text, i, "target space", tx) != 0) return 1;
-  if (ReadRow(text, i + 1, "target space", ty) != 0) return 1;
+  if (ReadColumn(p, text, i, "target space", tx) != 0) return 1;
+  if (ReadRow(p, text, i + 1, "target space", ty) != 0) return 1;
 
   const int dir = DirectionBetween(move.X, move.Y, tx, ty, distance);
   if (dir < 0) {
     std::printf("Error: Target space '%s' can not be reached by source tower '%s'!\n",
-                SquareText(tx, ty).c_str(), SquareText(move.X, move.Y).c_str());
+                SquareText(tx, ty, p.YDim).c_str(), SquareText(move.X, move.Y, p.YDim).c_str());
     return 1;
   }
   move.Dir = dir;

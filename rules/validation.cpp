@@ -7,7 +7,7 @@
 int MoveIsOk(const Position& p, const Move& m, int distance) {
   if (p.ActivePlayer != WHITE && p.ActivePlayer != BLACK)
     ErrorExit("CheckMove: Active Player must be WHITE or BLACK !\n");
-  if (!IsOnBoard(m.X, m.Y)) {
+  if (!IsOnBoard(p, m.X, m.Y)) {
     std::printf("Error: Move source is out of bounds !\n");
     return 0;
   }
@@ -41,7 +41,7 @@ int MoveIsOk(const Position& p, const Move& m, int distance) {
   }
   const int tx = m.X + source.Height * xF[m.Dir];
   const int ty = m.Y + source.Height * yF[m.Dir];
-  if (!IsOnBoard(tx, ty)) {
+  if (!IsOnBoard(p, tx, ty)) {
     std::printf("Error: Move target is out of bounds !\n");
     return 0;
   }

@@ -72,7 +72,7 @@ TEST(GetEvaluationInfo, RefusesAnEndedGameAndTheSetup) {
   EXPECT_EQ(Analyse(ended, 0, 5000, EVALUATION_GAME_OVER),
             "The game has already ended in this position!\n");
   Position setup;
-  GenerateEmptyStartPosition(setup);
+  GenerateEmptyStartPosition(setup, CurrentBoardShape());
   EXPECT_EQ(Analyse(setup, 1, 2), "Evaluation during setup is not availible!\n");
 }
 
@@ -84,7 +84,7 @@ Position MiddleGame() {
   WeightSet w;
   SetLevel(1000, w);
   Position cur, next;
-  GenerateEmptyStartPosition(cur);
+  GenerateEmptyStartPosition(cur, CurrentBoardShape());
   std::string report;
   Move m{};
   for (int i = 0; i < 49 + 6; ++i) {

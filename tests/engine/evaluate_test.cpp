@@ -219,9 +219,9 @@ TEST(EvaluatePosition, WeightsTheCountersOfAFullStrengthSet) {
 int PlainEvaluate(Position& p, const WeightSet& w) {
   int T[2][2] = {}, M[2][2] = {}, S[2][2] = {}, ML[2] = {}, ME[2] = {};
   int endFlag = 1;
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-      if (IsOnBoard(x, y) == 0) continue;
+  for (int y = 0; y < p.YDim; ++y)
+    for (int x = 0; x < p.XDim; ++x) {
+      if (IsOnBoard(p, x, y) == 0) continue;
       const Cell& c = p.Board[x][y];
       if (c.Owner != WHITE && c.Owner != BLACK) continue;
       const int s = c.Owner == WHITE ? 1 : -1;
@@ -232,7 +232,7 @@ int PlainEvaluate(Position& p, const WeightSet& w) {
       for (int d = 0; d < 6; ++d) {
         const int lx = x + c.Height * xF[d];
         const int ly = y + c.Height * yF[d];
-        if (!plain::InRect(lx, ly) || p.Board[lx][ly].Height == 0) continue;
+        if (!plain::InRect(p, lx, ly) || p.Board[lx][ly].Height == 0) continue;
         if (endFlag == 1 && f == 1) endFlag = 0;
         if (p.Board[lx][ly].LifeFlag == 1) ML[f] += s;
         if (p.Board[lx][ly].Owner == 1 - c.Owner) ME[f] += s;
@@ -312,7 +312,7 @@ TEST(EvaluatePosition, AgreesWithThePlainEvaluation) {
 // Black stack of height 1 to MAX_STEP in its row, nothing else; and its
 // White and Black stacks are those of the board.
 void ExpectHeightBitsOf(const ChildEvalContext& ctx, const Position& p) {
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = TablesOf(p);
   for (int owner : {WHITE, BLACK})
     for (int k = 0; k < 128; ++k) {
       const int expected = k < t.NumSpaces && FlatCells(p)[t.Spaces[k]].Owner == owner ? 1 : 0;
@@ -335,9 +335,9 @@ void ExpectHeightBitsOf(const ChildEvalContext& ctx, const Position& p) {
 // the neighbour in direction d is on the board and holds a stack of any
 // kind; and a stack is free exactly when its mask is not full.
 void ExpectNeighbourStacksOf(const ChildEvalContext& ctx, const Position& p) {
-  for (int x = 0; x < GlobCfg.BoardXDim; ++x)
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
-      if (IsOnBoard(x, y) == 0) continue;
+  for (int x = 0; x < p.XDim; ++x)
+    for (int y = 0; y < p.YDim; ++y) {
+      if (IsOnBoard(p, x, y) == 0) continue;
       unsigned expected = 0;
       for (int d = 0; d < 6; ++d)
         if (IsOccupied(p, x + DIR_X[d], y + DIR_Y[d]) == 1) expected |= 1u << d;
@@ -352,12 +352,12 @@ void ExpectNeighbourStacksOf(const ChildEvalContext& ctx, const Position& p) {
 // VisitLanders gives each White or Black stack of the board whose height
 // in some direction reaches space c, once, and never the one skipped.
 void ExpectLandersOf(const ChildEvalContext& ctx, const Position& p) {
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = TablesOf(p);
   for (int k = 0; k < t.NumSpaces; ++k) {
     const int c = t.Spaces[k];
     std::vector<int> expected;
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x)
-      for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+    for (int x = 0; x < p.XDim; ++x)
+      for (int y = 0; y < p.YDim; ++y) {
         const Cell& cell = p.Board[x][y];
         if (cell.Owner != WHITE && cell.Owner != BLACK) continue;
         for (int d = 0; d < 6; ++d)

@@ -35,11 +35,14 @@ class BoardTablesTest : public ::testing::TestWithParam<BoardSize> {
   static bool InRect(int x, int y) {
     return x >= 0 && x < GlobCfg.BoardXDim && y >= 0 && y < GlobCfg.BoardYDim;
   }
-  static bool IsSpace(int x, int y) { return InRect(x, y) && IsOnBoard(x, y) == 1; }
+  static bool IsSpace(int x, int y) {
+    return InRect(x, y) && IsOnBoard(x, y, GlobCfg.BoardXDim, GlobCfg.BoardYDim) == 1;
+  }
+  static const BoardTables& Tables() { return BoardTablesFor(GetParam().XDim, GetParam().YDim); }
 };
 
-TEST_P(BoardTablesTest, DescribeTheConfiguredDimensions) {
-  const BoardTables& t = CurrentBoardTables();
+TEST_P(BoardTablesTest, DescribeTheirDimensions) {
+  const BoardTables& t = Tables();
   EXPECT_EQ(t.XDim, GlobCfg.BoardXDim);
   EXPECT_EQ(t.YDim, GlobCfg.BoardYDim);
 }
@@ -49,14 +52,15 @@ TEST_P(BoardTablesTest, ListTheSpacesRowByRowFromTheTop) {
   for (int y = 0; y < GlobCfg.BoardYDim; ++y)
     for (int x = 0; x < GlobCfg.BoardXDim; ++x)
       if (IsSpace(x, y)) expected.push_back(x * MAX_Y_DIM + y);
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = Tables();
   ASSERT_EQ(t.NumSpaces, static_cast<int>(expected.size()));
   for (int k = 0; k < t.NumSpaces; ++k) EXPECT_EQ(t.Spaces[k], expected[k]) << "entry " << k;
-  EXPECT_EQ(t.NumSpaces, NumSpaces());
+  EXPECT_EQ(t.NumSpaces, NumSpaces(GlobCfg.BoardXDim, GlobCfg.BoardYDim));
+  EXPECT_EQ(&TablesOf(EmptyPosition()), &t);
 }
 
 TEST_P(BoardTablesTest, ColumnRangesHoldExactlyTheSpacesOfEachColumn) {
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = Tables();
   ASSERT_EQ(t.NumColumns, GlobCfg.BoardXDim);
   for (int x = 0; x < t.NumColumns; ++x)
     for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
@@ -66,7 +70,7 @@ TEST_P(BoardTablesTest, ColumnRangesHoldExactlyTheSpacesOfEachColumn) {
 }
 
 TEST_P(BoardTablesTest, CellCoordinatesBorderFlagsCentreDistancesAndNeighbourMasks) {
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = Tables();
   for (int x = 0; x < GlobCfg.BoardXDim; ++x)
     for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
       const int i = x * MAX_Y_DIM + y;
@@ -76,7 +80,8 @@ TEST_P(BoardTablesTest, CellCoordinatesBorderFlagsCentreDistancesAndNeighbourMas
       const bool border =
           y == 0 || y == GlobCfg.BoardYDim - 1 || x == 0 || x == GlobCfg.BoardXDim - 1;
       EXPECT_EQ(t.BorderFlag[i], border ? 1 : 0) << x << "," << y;
-      EXPECT_EQ(t.CenterDist[i], CenterDistance(x, y)) << x << "," << y;
+      EXPECT_EQ(t.CenterDist[i], CenterDistance(x, y, GlobCfg.BoardXDim, GlobCfg.BoardYDim))
+          << x << "," << y;
       for (int k = 0; k < 7; ++k) {
         const bool inside = InRect(x + xF[k], y + yF[k]);
         EXPECT_EQ((t.NeighbourMask[i] >> k & 1) == 1, inside) << x << "," << y << " entry " << k;
@@ -88,7 +93,7 @@ TEST_P(BoardTablesTest, CellCoordinatesBorderFlagsCentreDistancesAndNeighbourMas
 }
 
 TEST_P(BoardTablesTest, LandingSquaresForEveryHeightAndDirection) {
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = Tables();
   for (int x = 0; x < GlobCfg.BoardXDim; ++x)
     for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
       if (!IsSpace(x, y)) continue;
@@ -111,7 +116,7 @@ TEST_P(BoardTablesTest, LandingSquaresForEveryHeightAndDirection) {
 // Every stack that can land on a space: the space h steps from it in some
 // direction, for a stack of height h.
 TEST_P(BoardTablesTest, RaysListEveryStartThatLandsOnASpaceByGrowingHeight) {
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = Tables();
   for (int x = 0; x < MAX_X_DIM; ++x)
     for (int y = 0; y < MAX_Y_DIM; ++y) {
       const int c = x * MAX_Y_DIM + y;
@@ -167,7 +172,7 @@ TEST_P(BoardTablesTest, RaysListEveryStartThatLandsOnASpaceByGrowingHeight) {
 }
 
 TEST_P(BoardTablesTest, StackIsFreeAgreesWithIsFree) {
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = Tables();
   std::srand(7);
   for (int round = 0; round < 50; ++round) {
     // Boards from nearly full to sparse, so that enclosed stacks occur.
@@ -189,20 +194,32 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BoardTablesTest, ::testing::ValuesIn(SIZES),
                                   std::to_string(info.param.YDim);
                          });
 
-// The tables follow the settings: a change of either dimension rebuilds
-// them before the next use.
-TEST(BoardTablesRebuild, FollowsAChangeOfTheDimensions) {
-  SetDefaultConfiguration();
-  InitData();
-  EXPECT_EQ(CurrentBoardTables().NumSpaces, 49);
-  GlobCfg.BoardYDim = 6;
-  EXPECT_EQ(CurrentBoardTables().NumSpaces, 60);
-  GlobCfg.BoardXDim = 15;
-  GlobCfg.BoardYDim = 9;
-  EXPECT_EQ(CurrentBoardTables().NumSpaces, 115);
-  GlobCfg.BoardXDim = 11;
-  GlobCfg.BoardYDim = 5;
-  EXPECT_EQ(CurrentBoardTables().NumSpaces, 49);
+// One set of tables per shape, built on first use and kept: asking again
+// gives the same tables, and another shape gives its own.
+TEST(BoardTablesForShapes, BuildsEachShapeOnceAndKeepsItApartFromTheOthers) {
+  const BoardTables& standard = BoardTablesFor(11, 5);
+  const BoardTables& evenRows = BoardTablesFor(11, 6);
+  const BoardTables& largest = BoardTablesFor(15, 9);
+  EXPECT_EQ(standard.NumSpaces, 49);
+  EXPECT_EQ(evenRows.NumSpaces, 60);
+  EXPECT_EQ(largest.NumSpaces, 115);
+  EXPECT_EQ(&BoardTablesFor(11, 5), &standard);
+  EXPECT_EQ(&BoardTablesFor(15, 9), &largest);
+  EXPECT_EQ(standard.NumSpaces, 49);
+}
+
+// Dimensions outside the array, as a corrupt position could hold, get the
+// tables of the nearest shape inside it rather than a read out of bounds.
+TEST(BoardTablesForShapes, ClipsDimensionsOutsideTheArray) {
+  const struct {
+    int xDim, yDim, clippedX, clippedY;
+  } cases[] = {
+      {-1, 5, 0, 5}, {11, -3, 11, 0}, {99, 5, MAX_X_DIM, 5}, {11, 99, 11, MAX_Y_DIM}, {0, 0, 0, 0}};
+  for (const auto& c : cases) {
+    const BoardTables& t = BoardTablesFor(c.xDim, c.yDim);
+    EXPECT_EQ(&t, &BoardTablesFor(c.clippedX, c.clippedY)) << c.xDim << "x" << c.yDim;
+    EXPECT_EQ(t.NumSpaces, NumSpaces(c.clippedX, c.clippedY)) << c.xDim << "x" << c.yDim;
+  }
 }
 
 }  // namespace

@@ -18,13 +18,13 @@ namespace {
 
 TEST_F(RulesTest, PlacementsGoLifeStonesFirstThenAlternatingColours) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   p.Value = 0.25;
   ASSERT_EQ(p.SetupCount, 4);
   int k = 0;
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 11; ++x) {
-      if (!IsOnBoard(x, y)) continue;
+      if (!IsOnBoard(p, x, y)) continue;
       ++k;
       const int placer = k % 2 == 1 ? WHITE : BLACK;
       ASSERT_EQ(p.ActivePlayer, placer) << "placement " << k;
@@ -58,11 +58,11 @@ TEST_F(RulesTest, PlacementsGoLifeStonesFirstThenAlternatingColours) {
 TEST_F(RulesTest, MovementAlwaysBeginsWithWhite) {
   GlobCfg.BoardYDim = 6;
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   int k = 0;
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 11; ++x) {
-      if (!IsOnBoard(x, y)) continue;
+      if (!IsOnBoard(p, x, y)) continue;
       ++k;
       Position next;
       DoSetupMove(p, Move{SETUP_MOVE, x, y, 0}, next);
@@ -77,7 +77,7 @@ TEST_F(RulesTest, MoreLifeStonesThanSpacesFillsTheBoardWithLife) {
   GlobCfg.BoardXDim = 1;
   GlobCfg.BoardYDim = 1;
   Position p, next;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   DoSetupMove(p, Move{SETUP_MOVE, 0, 0, 0}, next);
   EXPECT_EQ(next.Board[0][0].Owner, LIFE);
   EXPECT_EQ(next.SetupCount, 0);
@@ -87,7 +87,7 @@ TEST_F(RulesTest, MoreLifeStonesThanSpacesFillsTheBoardWithLife) {
 TEST_F(RulesTest, WithoutLifeStonesTheFirstPlacementIsWhite) {
   GlobCfg.NumLifeStones = 0;
   Position p, next;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   DoSetupMove(p, Move{SETUP_MOVE, 5, 2, 0}, next);
   EXPECT_TRUE(SameCell(next.Board[5][2], Cell{1, 0, WHITE}));
   EXPECT_EQ(next.SetupCount, 1);
@@ -96,7 +96,7 @@ TEST_F(RulesTest, WithoutLifeStonesTheFirstPlacementIsWhite) {
 
 TEST_F(RulesTest, PlacementLeavesThePreviousPositionUnchanged) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   const Position before = p;
   Position next;
   DoSetupMove(p, Move{SETUP_MOVE, 5, 2, 0}, next);
@@ -117,7 +117,7 @@ TEST_F(RulesTest, PlacementAfterSetupIsFatal) {
 
 TEST_F(RulesTest, PlacementOnAStoneIsFatal) {
   Position p, next;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   DoSetupMove(p, Move{SETUP_MOVE, 5, 2, 0}, next);
   EXPECT_EXIT(DoSetupMove(next, Move{SETUP_MOVE, 5, 2, 0}, p), ::testing::ExitedWithCode(1),
               "^DoSetupMove: Error: Setup move target is not empty!\n$");
@@ -411,11 +411,11 @@ TEST_F(RulesTest, OnlyAMoverWithLifeTestsEveryRun) {
 
 TEST_F(RulesTest, SetupCountsTheEmptySpaces) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   EXPECT_EQ(GetNumMoves(p), 49);
   GlobCfg.BoardXDim = 15;
   GlobCfg.BoardYDim = 9;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   EXPECT_EQ(GetNumMoves(p), 115);
 }
 
@@ -467,7 +467,7 @@ TEST_F(RulesTest, LargestBoardListsHundredsOfMovesInScanOrder) {
   GlobCfg.BoardXDim = 15;
   GlobCfg.BoardYDim = 9;
   Position p = EmptyPosition();
-  auto stack = [](int x, int y) { return IsOnBoard(x, y) && (x - y + 30) % 3 != 0; };
+  auto stack = [&p](int x, int y) { return IsOnBoard(p, x, y) && (x - y + 30) % 3 != 0; };
   for (int x = 0; x < 15; ++x)
     for (int y = 0; y < 9; ++y)
       if (stack(x, y)) p.Board[x][y] = Cell{1, 0, WHITE};
@@ -505,8 +505,8 @@ std::vector<uint8_t> ByteBoard(const Position& p) {
 // direction d, none off the board.
 std::vector<uint8_t> NeighbourMasks(const Position& p) {
   std::vector<uint8_t> masks(MAX_CELLS + 1, 0);
-  for (int x = 0; x < GlobCfg.BoardXDim; ++x)
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y)
+  for (int x = 0; x < p.XDim; ++x)
+    for (int y = 0; y < p.YDim; ++y)
       for (int d = 0; d < 6; ++d)
         if (IsOccupied(p, x + xF[d], y + yF[d]) == 1) masks[FlatIndex(x, y)] |= 1u << d;
   return masks;
@@ -612,7 +612,7 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
         for (int k = 0; k < 6; ++k) {
           const int x = sx + xF[k];
           const int y = sy + yF[k];
-          if (!plain::InRect(x, y)) continue;
+          if (!plain::InRect(p, x, y)) continue;
           uint8_t group[MAX_CELLS];
           int size = 0;
           const int alive = plain::TestOfLife(left, x, y);
@@ -624,7 +624,8 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
           // and lists the same dead group.
           uint8_t byteGroup[MAX_CELLS];
           int byteSize = 0;
-          EXPECT_EQ(TestOfLifeOnBits(bytes.data(), FlatIndex(x, y), source, byteGroup, byteSize),
+          EXPECT_EQ(TestOfLifeOnBits(TablesOf(p), bytes.data(), FlatIndex(x, y), source, byteGroup,
+                                     byteSize),
                     alive)
               << "from " << x << "," << y;
           // And over marks kept by the caller, which then hold the cells
@@ -632,7 +633,7 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
           uint8_t stampGroup[MAX_CELLS];
           int stampSize = 0;
           std::vector<uint32_t> marks(MAX_CELLS, 4);
-          EXPECT_EQ(TestOfLifeOnStamps(CurrentBoardTables(), bytes.data(), FlatIndex(x, y), source,
+          EXPECT_EQ(TestOfLifeOnStamps(TablesOf(p), bytes.data(), FlatIndex(x, y), source,
                                        marks.data(), 5, stampGroup, stampSize),
                     alive)
               << "from " << x << "," << y;
@@ -640,10 +641,9 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
           uint8_t maskGroup[MAX_CELLS];
           int maskSize = 0;
           std::vector<uint32_t> maskMarks(MAX_CELLS, 4);
-          EXPECT_EQ(
-              TestOfLifeOnMasks(CurrentBoardTables(), bytes.data(), masks.data(), FlatIndex(x, y),
-                                source, maskMarks.data(), 5, maskGroup, maskSize),
-              alive)
+          EXPECT_EQ(TestOfLifeOnMasks(TablesOf(p), bytes.data(), masks.data(), FlatIndex(x, y),
+                                      source, maskMarks.data(), 5, maskGroup, maskSize),
+                    alive)
               << "from " << x << "," << y;
           if (alive == 1) continue;
           std::vector<int> walked(group, group + size);
