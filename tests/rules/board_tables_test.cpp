@@ -5,11 +5,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "base/settings.h"
+#include "rules/end_of_game.h"
+#include "rules/game_history.h"
+#include "rules/life.h"
+#include "rules/movegen.h"
 #include "rules/position.h"
+#include "rules/start_position.h"
 #include "rules/test_board.h"
 
 namespace {
@@ -220,6 +226,88 @@ TEST(BoardTablesForShapes, ClipsDimensionsOutsideTheArray) {
     EXPECT_EQ(&t, &BoardTablesFor(c.clippedX, c.clippedY)) << c.xDim << "x" << c.yDim;
     EXPECT_EQ(t.NumSpaces, NumSpaces(c.clippedX, c.clippedY)) << c.xDim << "x" << c.yDim;
   }
+}
+
+// Everything the rules tell about the games of one start played by fixed
+// choices: placement k on empty space (5k + g) of those left, stack move n
+// the (7n + g)-th of the list, a pass when there is none; for every
+// half-move the number of moves, the removals DoMove counts and finds
+// beforehand, and the life test of every space after it; at the end the
+// score.
+std::vector<int> TraceOfFixedGames(const Position& start, int games) {
+  std::vector<int> trace;
+  for (int g = 0; g < games; ++g) {
+    Position p = start;
+    for (int n = 0; n < MAX_HALF_MOVES && IsEndPosition(p) == 0; ++n) {
+      Position next;
+      const int count = GetNumMoves(p);
+      trace.push_back(count);
+      if (p.SetupCount != 0) {
+        int left = (5 * n + g) % count;
+        const BoardTables& t = TablesOf(p);
+        for (int k = 0; k < t.NumSpaces; ++k) {
+          const int i = t.Spaces[k];
+          if (FlatCells(p)[i].Owner != EMPTY || left-- != 0) continue;
+          DoSetupMove(p, Move{SETUP_MOVE, t.CellX[i], t.CellY[i], 0}, next);
+          break;
+        }
+      } else if (count == 0) {
+        DoPassMove(p, next);
+      } else {
+        Move moves[MAX_MOVES];
+        EXPECT_EQ(GetPossibleMoves(p, moves), count);
+        const Move& m = moves[(7 * n + g) % count];
+        const int source = FlatIndex(m.X, m.Y);
+        SourceRuns runs;
+        RemovedStacks found;
+        FindSourceRuns(p, source, runs);
+        const int target = source + p.Board[m.X][m.Y].Height * FLAT_OFFSET[m.Dir];
+        trace.push_back(FindRemovals(p, runs, m.Dir, target, found));
+        RemovedStacks removed;
+        trace.push_back(DoMoveCountingRemovals(p, m, next, &removed));
+        trace.push_back(removed.Count);
+      }
+      for (int y = 0; y < next.YDim; ++y)
+        for (int x = 0; x < next.XDim; ++x)
+          if (IsOnBoard(next, x, y) == 1) trace.push_back(TestOfLife(next, x, y));
+      p = next;
+    }
+    int white = 0, black = 0;
+    GetScore(p, white, black);
+    trace.push_back(white);
+    trace.push_back(black);
+  }
+  return trace;
+}
+
+// Two threads play on boards of different shapes at once, each from its
+// start, the empty board and a random start: the rules tell each the same
+// as they tell one thread alone. The shapes are used nowhere else here, so
+// their tables are built while both threads run.
+TEST(BoardTablesForShapes, ServeTwoThreadsOnDifferentShapesAtOnce) {
+  SetDefaultConfiguration();
+  InitData();
+  const BoardShape shapes[2] = {{13, 8, 3}, {14, 7, 2}};
+  Position starts[2][2];
+  for (int k = 0; k < 2; ++k) {
+    GenerateEmptyStartPosition(starts[k][0], shapes[k]);
+    std::srand(11 + k);
+    GenerateRandomStartPosition(starts[k][1], shapes[k]);
+  }
+  constexpr int GAMES = 6;
+  std::vector<int> together[2][2];
+  std::thread threads[2];
+  for (int k = 0; k < 2; ++k)
+    threads[k] = std::thread([&, k] {
+      for (int s = 0; s < 2; ++s) together[k][s] = TraceOfFixedGames(starts[k][s], GAMES);
+    });
+  for (std::thread& t : threads) t.join();
+  for (int k = 0; k < 2; ++k)
+    for (int s = 0; s < 2; ++s) {
+      const std::vector<int> alone = TraceOfFixedGames(starts[k][s], GAMES);
+      ASSERT_GT(alone.size(), 1000u);
+      EXPECT_EQ(together[k][s], alone) << "shape " << k << " start " << s;
+    }
 }
 
 }  // namespace
