@@ -263,25 +263,20 @@ void RunLifeWalks(benchmark::State& state, Walk walk) {
   }
 }
 
-// The life test on the board a move leaves.
-void BM_TestOfLifeAfterRemovals(benchmark::State& state) {
-  RunLifeWalks(state, [](const Position& p, int start, int source, uint8_t* group, int& size) {
-    return TestOfLifeAfterRemovals(p, start, source, -1, group, size);
+// The life test on the board a move leaves, read from the cells of the
+// board before it.
+void BM_TestOfLifeOnCells(benchmark::State& state) {
+  static uint32_t marks[MAX_CELLS];
+  uint32_t stamp = 0;
+  RunLifeWalks(state, [&](const Position& p, int start, int source, uint8_t* group, int& size) {
+    RaiseStamp(stamp, marks, sizeof marks);
+    return TestOfLifeOnCells(TablesOf(p), p, start, source, marks, stamp, group, size);
   });
 }
-BENCHMARK(BM_TestOfLifeAfterRemovals);
+BENCHMARK(BM_TestOfLifeOnCells);
 
-// The same walks on the board in one byte per cell.
-void BM_TestOfLifeOnBits(benchmark::State& state) {
-  const uint8_t* bytes = ByteBoard(GamePositions().Movement[1]);
-  RunLifeWalks(state, [bytes](const Position& p, int start, int source, uint8_t* group, int& size) {
-    return TestOfLifeOnBits(TablesOf(p), bytes, start, source, group, size);
-  });
-}
-BENCHMARK(BM_TestOfLifeOnBits);
-
-// The same walks over marks kept by the caller, as the groups around a
-// source are worked out.
+// The same walks on the board in one byte per cell, as the groups around
+// a source are worked out.
 void BM_TestOfLifeOnStamps(benchmark::State& state) {
   const uint8_t* bytes = ByteBoard(GamePositions().Movement[1]);
   const BoardTables& t = TablesOf(GamePositions().Movement[1]);

@@ -209,12 +209,7 @@ inline int WalkFromCandidate(const BoardTables& t, const Position& prev, SourceR
   if (runs.Bits != nullptr)
     return TestOfLifeOnStamps(t, runs.Bits, c, runs.Source, runs.CellStamp, stamp, runs.GroupCells,
                               size);
-  // The groups listed already are whole components, so a walk from a
-  // candidate outside them never meets them.
-  const int listed = size;
-  const int alive = TestOfLifeAfterRemovals(prev, c, runs.Source, -1, runs.GroupCells, size);
-  for (int k = listed; k < size; ++k) runs.CellStamp[runs.GroupCells[k]] = stamp;
-  return alive;
+  return TestOfLifeOnCells(t, prev, c, runs.Source, runs.CellStamp, stamp, runs.GroupCells, size);
 }
 
 // The groups of the candidates of a stack with a life stone, each walked

@@ -601,40 +601,36 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
           ASSERT_TRUE(plain::SamePosition(q, p));
         }
         // The life test on the board the move leaves before any removal,
-        // from each neighbour of the source.
+        // from each neighbour of the source, read from the board before
+        // it with the source marked: the same board unless a life stone
+        // moves onto the target.
         Position left = p;
         Cell& merged = left.Board[sx + h * xF[m.Dir]][sy + h * yF[m.Dir]];
         merged.Height += h;
         merged.LifeFlag |= p.Board[sx][sy].LifeFlag;
         merged.Owner = p.Board[sx][sy].Owner;
         left.Board[sx][sy] = Cell{0, 0, EMPTY};
-        const int gainsLife = p.Board[sx][sy].LifeFlag == 1 ? target : -1;
-        for (int k = 0; k < 6; ++k) {
+        for (int k = 0; k < 6 && p.Board[sx][sy].LifeFlag == 0; ++k) {
           const int x = sx + xF[k];
           const int y = sy + yF[k];
           if (!plain::InRect(p, x, y)) continue;
+          const int alive = plain::TestOfLife(left, x, y);
+          // From the cells, over marks kept by the caller, which then hold
+          // the cells reached: for a dead group, exactly that group.
           uint8_t group[MAX_CELLS];
           int size = 0;
-          const int alive = plain::TestOfLife(left, x, y);
-          EXPECT_EQ(TestOfLifeAfterRemovals(p, FlatIndex(x, y), source, gainsLife, group, size),
+          std::vector<uint32_t> marks(MAX_CELLS, 4);
+          EXPECT_EQ(TestOfLifeOnCells(TablesOf(p), p, FlatIndex(x, y), source, marks.data(), 5,
+                                      group, size),
                     alive)
               << "from " << x << "," << y;
-          if (gainsLife != -1 || p.Board[x][y].Owner == EMPTY) continue;
-          // Without a life stone moving, the byte walk sees the same board
-          // and lists the same dead group.
-          uint8_t byteGroup[MAX_CELLS];
-          int byteSize = 0;
-          EXPECT_EQ(TestOfLifeOnBits(TablesOf(p), bytes.data(), FlatIndex(x, y), source, byteGroup,
-                                     byteSize),
-                    alive)
-              << "from " << x << "," << y;
-          // And over marks kept by the caller, which then hold the cells
-          // reached: for a dead group, exactly that group.
+          if (p.Board[x][y].Owner == EMPTY) continue;
+          // From the board in one byte per cell.
           uint8_t stampGroup[MAX_CELLS];
           int stampSize = 0;
-          std::vector<uint32_t> marks(MAX_CELLS, 4);
+          std::vector<uint32_t> stampMarks(MAX_CELLS, 4);
           EXPECT_EQ(TestOfLifeOnStamps(TablesOf(p), bytes.data(), FlatIndex(x, y), source,
-                                       marks.data(), 5, stampGroup, stampSize),
+                                       stampMarks.data(), 5, stampGroup, stampSize),
                     alive)
               << "from " << x << "," << y;
           // And led by the neighbour masks.
@@ -647,21 +643,26 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
               << "from " << x << "," << y;
           if (alive == 1) continue;
           std::vector<int> walked(group, group + size);
-          std::vector<int> byteWalked(byteGroup, byteGroup + byteSize);
           std::vector<int> stampWalked(stampGroup, stampGroup + stampSize);
+          std::vector<int> maskWalked(maskGroup, maskGroup + maskSize);
           std::vector<int> stamped;
           for (int i = 0; i < MAX_CELLS; ++i)
             if (marks[i] == 5 && i != source) stamped.push_back(i);
           std::sort(walked.begin(), walked.end());
-          std::sort(byteWalked.begin(), byteWalked.end());
           std::sort(stampWalked.begin(), stampWalked.end());
-          std::vector<int> maskWalked(maskGroup, maskGroup + maskSize);
           std::sort(maskWalked.begin(), maskWalked.end());
-          EXPECT_EQ(maskWalked, walked) << "from " << x << "," << y;
-          EXPECT_EQ(maskMarks, marks) << "from " << x << "," << y;
-          EXPECT_EQ(byteWalked, walked) << "from " << x << "," << y;
+          std::vector<int> plainGroup;
+          Position killed = left;
+          plain::KillDeathGroup(killed, x, y);
+          for (int i = 0; i < MAX_CELLS; ++i)
+            if (FlatCells(left)[i].Owner != EMPTY && FlatCells(killed)[i].Owner == EMPTY)
+              plainGroup.push_back(i);
+          EXPECT_EQ(walked, plainGroup) << "from " << x << "," << y;
           EXPECT_EQ(stampWalked, walked) << "from " << x << "," << y;
+          EXPECT_EQ(maskWalked, walked) << "from " << x << "," << y;
           EXPECT_EQ(stamped, walked) << "from " << x << "," << y;
+          EXPECT_EQ(stampMarks, marks) << "from " << x << "," << y;
+          EXPECT_EQ(maskMarks, marks) << "from " << x << "," << y;
         }
         ASSERT_EQ(removed.Count, static_cast<int>(gone.size()));
         std::vector<int> listed(removed.Cells, removed.Cells + removed.Count);
