@@ -618,7 +618,7 @@ namespace {
 // EvaluateChild for the move from source onto target in direction dir.
 [[gnu::always_inline]] inline int EvaluateChildAt(ChildEvalContext& ctx, int source, int target,
                                                   int dir, const WeightSet& w, EvalSums& childSums,
-                                                  double& value, int* removedNothing) {
+                                                  double& value, int* removesNothing) {
   const BoardTables& t = *ctx.Tables;
   const Position& parent = *ctx.Parent;
   if (source != ctx.Source) WorkOutSource(ctx, t, source);
@@ -626,13 +626,13 @@ namespace {
   // target.
   SourceRuns& runs = ctx.Runs;
   if (runs.Life == 0) {
-    if (runs.Count <= 1 || runs.KeepsAll == 1) {
-      if (removedNothing != nullptr) *removedNothing = 1;
+    if (runs.Count <= 1 || runs.RemovesNothing == 1) {
+      if (removesNothing != nullptr) *removesNothing = 1;
       ChildSumsOfMove<false>(ctx, t, source, target, childSums);
     } else {
       // Without a life stone the same groups go whatever the target; a
       // target among them goes with them, merged stack and all.
-      if (removedNothing != nullptr) *removedNothing = 0;
+      if (removesNothing != nullptr) *removesNothing = 0;
       if (ctx.GroupsGone == 0) WorkOutGroupsGone(ctx, t, source);
       if (ctx.RemovedMark[target] == ctx.GoneStamp) {
         childSums = ctx.RemovedSums;
@@ -644,7 +644,7 @@ namespace {
     }
   } else {
     const int removals = FindRemovals(t, parent, runs, dir, target, ctx.Removed);
-    if (removedNothing != nullptr) *removedNothing = removals == 0 ? 1 : 0;
+    if (removesNothing != nullptr) *removesNothing = removals == 0 ? 1 : 0;
     if (removals == 0)
       ChildSumsOfMove<false>(ctx, t, source, target, childSums);
     else
@@ -656,10 +656,10 @@ namespace {
 }  // namespace
 
 int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, EvalSums& childSums,
-                  double& value, int* removedNothing) {
+                  double& value, int* removesNothing) {
   const int source = FlatIndex(m.X, m.Y);
   const int target = source + ctx.MoverHeight[source] * FLAT_OFFSET[m.Dir];
-  return EvaluateChildAt(ctx, source, target, m.Dir, w, childSums, value, removedNothing);
+  return EvaluateChildAt(ctx, source, target, m.Dir, w, childSums, value, removesNothing);
 }
 
 int EvaluateChildren(ChildEvalContext& ctx, const WeightSet& w, Move* moves, EvalSums* sums,

@@ -119,7 +119,7 @@ void DoMove(const Position& prev, const Move& m, Position& next) {
   DoMoveCountingRemovals(prev, m, next);
 }
 
-void MakeMoveWithoutRemovals(Position& p, const Move& m, MoveUndo& undo) {
+void MakeMoveThatRemovesNothing(Position& p, const Move& m, MoveUndo& undo) {
   Cell* cells = FlatCells(p);
   const int s = FlatIndex(m.X, m.Y);
   const int t = s + cells[s].Height * FLAT_OFFSET[m.Dir];
@@ -260,7 +260,7 @@ __attribute__((always_inline)) inline void WorkOutRemovals(const BoardTables& t,
   }
   runs.NumDead = dead;
   runs.NumListed = listed;
-  runs.KeepsAll = dead == 0 ? 1 : 0;
+  runs.RemovesNothing = dead == 0 ? 1 : 0;
   runs.GroupsKnown = 1;
 }
 
@@ -278,7 +278,7 @@ inline void WorkOutTwoRemovalsOnMasks(const BoardTables& t, SourceRuns& runs) {
                               runs.CellStamp, first + 1, runs.GroupCells, listed);
   runs.NumDead = 1 - alive;
   runs.NumListed = listed;
-  runs.KeepsAll = alive;
+  runs.RemovesNothing = alive;
   runs.GroupsKnown = 1;
 }
 
@@ -309,9 +309,9 @@ __attribute__((noinline)) void OrderAndWorkOutRemovals(const BoardTables& t, con
 // The candidates once found, as FindSourceRuns goes on.
 void FinishSourceRuns(const BoardTables& t, const Position& prev, SourceRuns& runs) {
   if (runs.Life == 1) {
-    runs.KeepsAll = 0;
+    runs.RemovesNothing = 0;
   } else if (runs.Count <= 1) {
-    runs.KeepsAll = 1;
+    runs.RemovesNothing = 1;
   } else {
     OrderAndWorkOutRemovals(t, prev, runs);
   }
@@ -382,7 +382,7 @@ int FindRemovalsInFull(const BoardTables& t, const Position& prev, SourceRuns& r
                        int target, RemovedStacks& removed) {
   removed.Count = 0;
   if (runs.Life == 1) return FindRemovalsWithLife(t, prev, runs, dir, target, removed);
-  if (runs.Count <= 1 || runs.KeepsAll == 1) return 0;
+  if (runs.Count <= 1 || runs.RemovesNothing == 1) return 0;
   if (runs.GroupsKnown == 0) WorkOutRemovals(t, prev, runs);
   return CopyRemovals(runs, removed);
 }

@@ -31,7 +31,7 @@ struct MoveUndo {
 // DoMove on p itself, for a move that FindRemovals has found to remove
 // nothing: only the source and the target change, and no group is
 // tested. TakeBackMove undoes it exactly.
-void MakeMoveWithoutRemovals(Position& p, const Move& m, MoveUndo& undo);
+void MakeMoveThatRemovesNothing(Position& p, const Move& m, MoveUndo& undo);
 void TakeBackMove(Position& p, const Move& m, const MoveUndo& undo);
 // The stacks a move removed, by flat index (see rules/board_tables.h); each
 // space at most once.
@@ -52,7 +52,7 @@ constexpr int COPY_BLOCK = 16;
 // once the source has emptied: one candidate per run of occupied
 // neighbours, in the order DoMove tests them. Filled by FindSourceRuns
 // for the board before the move; for a stack without a life stone and
-// with at most one run only Life, Count, Cand and KeepsAll, as nothing
+// with at most one run only Life, Count, Cand and RemovesNothing, as nothing
 // else is read then.
 struct SourceRuns {
   int Source;  // flat index
@@ -62,7 +62,7 @@ struct SourceRuns {
   int Cand[3];
   // Without a life stone the board left around the source is the same
   // whatever the target: 1 when no move of this stack removes anything.
-  int KeepsAll;
+  int RemovesNothing;
   // The groups of the candidates on the board the source leaves, before
   // any removal, worked out once for all targets (GroupsKnown 1; for a
   // stack with a life stone on first need). The walk from candidate k
@@ -141,7 +141,7 @@ inline void FindSourceRuns(const BoardTables& t, const Position& prev, int sourc
       runs.Life = 0;
       runs.Count = around.Count;
       runs.Cand[0] = source + around.Offset[0];
-      runs.KeepsAll = 1;
+      runs.RemovesNothing = 1;
       return;
     }
   }
@@ -180,7 +180,7 @@ int FindRemovalsInFull(const BoardTables& t, const Position& prev, SourceRuns& r
 // out once, when its runs were found. t must be the tables of prev's board.
 inline int FindRemovals(const BoardTables& t, const Position& prev, SourceRuns& runs, int dir,
                         int target, RemovedStacks& removed) {
-  if (runs.Life == 0 && runs.Count > 1 && runs.KeepsAll == 0 && runs.GroupsKnown == 1)
+  if (runs.Life == 0 && runs.Count > 1 && runs.RemovesNothing == 0 && runs.GroupsKnown == 1)
     return CopyRemovals(runs, removed);
   return FindRemovalsInFull(t, prev, runs, dir, target, removed);
 }

@@ -593,7 +593,7 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
           // Made on the position itself and taken back.
           Position q = p;
           MoveUndo undo;
-          MakeMoveWithoutRemovals(q, m, undo);
+          MakeMoveThatRemovesNothing(q, m, undo);
           ASSERT_TRUE(plain::SamePosition(q, slow));
           q.EndFlag = 1 - q.EndFlag;
           q.Value = 7.5;
