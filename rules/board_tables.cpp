@@ -30,10 +30,10 @@ const BoardTables& BuildBoardTablesOnce(int xDim, int yDim) {
 }
 
 void BuildBoardTables(BoardTables& t, int xDimWanted, int yDimWanted) {
-  t.XDim = xDimWanted;
-  t.YDim = yDimWanted;
-  const int xDim = Max(0, Min(t.XDim, MAX_X_DIM));
-  const int yDim = Max(0, Min(t.YDim, MAX_Y_DIM));
+  const int xDim = Max(0, Min(xDimWanted, MAX_X_DIM));
+  const int yDim = Max(0, Min(yDimWanted, MAX_Y_DIM));
+  t.XDim = xDim;
+  t.YDim = yDim;
   auto inRect = [xDim, yDim](int x, int y) { return x >= 0 && x < xDim && y >= 0 && y < yDim; };
   auto isSpace = [&inRect, xDim, yDim](int x, int y) {
     return inRect(x, y) && IsOnBoard(x, y, xDim, yDim) == 1;

@@ -41,7 +41,7 @@ static_assert(MAX_CELLS < 255, "landing indices are stored in bytes");
 constexpr int MAX_RAY_ENTRIES = MAX_CELLS * 6 * MAX_STEP;
 
 struct BoardTables {
-  // The dimensions the tables describe; 0 before the first build.
+  // The dimensions the tables describe, clipped to the array.
   int XDim;
   int YDim;
 
