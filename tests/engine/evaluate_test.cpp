@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/support.h"
 #include "engine_board.h"
+#include "rules/end_of_game.h"
+#include "rules/game_history.h"
 #include "rules/movegen.h"
 #include "rules/plain_rules.h"
+#include "rules/start_position.h"
 
 namespace {
 using namespace engine_test;
@@ -603,5 +608,72 @@ INSTANTIATE_TEST_SUITE_P(Boards, TallLanders, ::testing::ValuesIn(TALL_LANDER_CA
                          [](const ::testing::TestParamInfo<TallLanderCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// The sums of every position of a game from a random start played by
+// fixed choices (stack move n the (3n + 1)-th of the list, a pass when
+// there is none), and for each the moves its children's context lists and
+// the sums of each child's context made from it.
+std::vector<int> TraceOfEvalContexts(const Position& start) {
+  std::vector<int> trace;
+  auto add = [&trace](const EvalSums& sums) {
+    for (int f = 0; f < 2; ++f)
+      for (int k = 0; k < 8; ++k) trace.push_back(sums.Counters[f][k]);
+    trace.push_back(sums.FreeMovers);
+    trace.push_back(sums.MaxHeight);
+  };
+  auto parent = std::make_unique<ChildEvalContext>();
+  auto child = std::make_unique<ChildEvalContext>();
+  Position p = start;
+  for (int n = 0; n < MAX_HALF_MOVES && IsEndPosition(p) == 0; ++n) {
+    EvalSums sums;
+    GatherEvalSums(p, sums);
+    add(sums);
+    BeginChildEvals(*parent, p, sums);
+    std::vector<Move> moves;
+    VisitChildMoves(*parent, [&moves](const Move& m) {
+      moves.push_back(m);
+      return 0;
+    });
+    for (const Move& m : moves) {
+      trace.push_back(m.X * 100 + m.Y * 10 + m.Dir);
+      Position next;
+      RemovedStacks removed;
+      DoMoveCountingRemovals(p, m, next, &removed);
+      EvalSums childSums;
+      GatherEvalSums(next, childSums);
+      BeginChildEvalsAfterMove(*child, *parent, m, removed, next, childSums);
+      add(*child->Sums);
+    }
+    Position next;
+    if (moves.empty())
+      DoPassMove(p, next);
+    else
+      DoMove(p, moves[(3 * n + 1) % moves.size()], next);
+    p = next;
+  }
+  return trace;
+}
+
+// Two threads gather the evaluation's sums and contexts on boards of
+// different shapes at once, and get what one thread alone gets.
+TEST(EvalContextsOnShapes, TwoThreadsOnDifferentShapesGetWhatOneThreadGets) {
+  UseBoard(11, 5);
+  const BoardShape shapes[2] = {{15, 9, 3}, {12, 6, 2}};
+  Position starts[2];
+  for (int k = 0; k < 2; ++k) {
+    std::srand(21 + k);
+    GenerateRandomStartPosition(starts[k], shapes[k]);
+  }
+  std::vector<int> together[2];
+  std::thread threads[2];
+  for (int k = 0; k < 2; ++k)
+    threads[k] = std::thread([&, k] { together[k] = TraceOfEvalContexts(starts[k]); });
+  for (std::thread& t : threads) t.join();
+  for (int k = 0; k < 2; ++k) {
+    const std::vector<int> alone = TraceOfEvalContexts(starts[k]);
+    ASSERT_GT(alone.size(), 1000u);
+    EXPECT_EQ(together[k], alone) << "shape " << k;
+  }
+}
 
 }  // namespace
