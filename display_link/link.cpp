@@ -222,10 +222,13 @@ void GUIPrintPosition(const GameHistory& history, int MoveNr) {
   }
 
   // Step 3. One stack move further: the display moves the stack itself, so
-  // the merged target is not reported again as a changed height.
+  // the merged target is not reported again as a changed height. It can
+  // only move a stack it shows: a game from a random start first seen after
+  // its first half-move has its stacks sent as changed cells instead.
   const bool stepwise = (MoveNr == LastMoveNr + 1);
   if (stepwise && positions[MoveNr - 1].SetupCount == 0 &&
-      GetNumMoves(positions[MoveNr - 1]) != 0) {
+      GetNumMoves(positions[MoveNr - 1]) != 0 &&
+      LastPosition->Board[moves[MoveNr - 1].X][moves[MoveNr - 1].Y].Height != 0) {
     const Move& m = moves[MoveNr - 1];
     const int h = LastPosition->Board[m.X][m.Y].Height;
     const int tx = m.X + h * xF[m.Dir];

@@ -651,6 +651,9 @@ namespace {
       ChildSumsWithRemovals(ctx, t, source, target, ctx.Removed.Cells, ctx.Removed.Count,
                             childSums);
   }
+#if TESSALY_CHECKED
+  CheckChildSums(parent, Move{NORMAL_MOVE, t.CellX[source], t.CellY[source], dir}, childSums);
+#endif
   return EvaluateSums(1 - parent.ActivePlayer, childSums, w, value, &ctx);
 }
 }  // namespace

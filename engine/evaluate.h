@@ -284,3 +284,11 @@ struct HorizonResult {
 };
 int EvaluateHorizon(ChildEvalContext& ctx, const WeightSet& w, double treshold, double floor,
                     HorizonResult& result);
+
+// The checked build (TESSALY_CHECKED) runs this after every child that
+// EvaluateChild evaluates, far too slowly for play: makes the child of
+// parent by m with DoMove, gathers its sums from scratch and ends the
+// program through ErrorExit unless childSums hold the same counters and
+// free movers and a MaxHeight no lower than the child's tallest stack.
+// Defined in engine/eval_check.cpp.
+void CheckChildSums(const Position& parent, const Move& m, const EvalSums& childSums);

@@ -220,6 +220,39 @@ TEST_P(RecordOfWholeGames, OffersExactlyTheAcceptedMovesAndFindsEveryHalfMove) {
               GlobCfg.BoardYDim, n, passes, removals);
 }
 
+// The display may first see a game at any half-move (it was started late,
+// or the game was loaded), with nothing recorded before. The phase of what
+// it sees must still be the game's: a game from a random start is past
+// setup from its first position on, however few stacks are left.
+TEST_P(RecordOfWholeGames, KnowsThePhaseOfAGameFirstSeenAtAnyHalfMove) {
+  if (GetParam().RandomStartFlag) {
+    GenerateRandomStartPosition(history->PositionList[0]);
+  } else {
+    GenerateEmptyStartPosition(history->PositionList[0]);
+  }
+  int n = 0;
+  for (; n + 1 < MAX_HISTORY && IsEndPosition(history->PositionList[n]) == 0; ++n) {
+    const std::set<std::string> accepted = TypedMovesAccepted(history->PositionList[n]);
+    std::string choice = *std::next(accepted.begin(), static_cast<int>(random() % accepted.size()));
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(DoPlayerMove(choice, history->PositionList[n], history->PositionList[n + 1],
+                           history->MoveList[n]),
+              0)
+        << choice;
+    testing::internal::GetCapturedStdout();
+  }
+  history->MaxMoveNr = n;
+  for (int seen = 0; seen <= n; ++seen) {
+    SCOPED_TRACE(testing::Message() << "first seen at " << seen << " of " << n);
+    ForgetDisplayStateForTesting();
+    InitGameRecord(*record, GlobCfg.BoardXDim, GlobCfg.BoardYDim);
+    InitBoardModel(*model, GlobCfg.BoardXDim, GlobCfg.BoardYDim);
+    ResetLineReader(reader);
+    Show(seen);
+    ExpectRecorded(seen);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Boards, RecordOfWholeGames, ::testing::ValuesIn(GAMES));
 
 TEST(RecordRemovals, CountsTheStonesOfEachSideCutOff) {
