@@ -32,8 +32,12 @@ boost::beast::error_code Feed(RequestParser& parser, std::string& pending, const
       if (!ec && used > 0) continue;
     }
     if (data == end) {
+      // As the server's read does at the end of the stream.
+      if (!parser.got_some()) return http::error::end_of_stream;
       parser.put_eof(ec);
-      return ec ? ec : http::error::end_of_stream;
+      if (ec) return ec;
+      assert(parser.is_done());
+      return {};
     }
     const size_t take = std::min(piece, static_cast<size_t>(end - data));
     pending.append(reinterpret_cast<const char*>(data), take);
@@ -59,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   boost::beast::error_code ec =
       Feed(parser, pending, at, end, piece, [&] { return parser.is_header_done(); });
   if (ec) {
+    // A Content-Length beyond the limit is refused with the head.
     const int status = ReadFailureStatus(ec);
-    assert(status == 0 || status == 400 || status == 431);
+    assert(status == 0 || status == 400 || status == 413 || status == 431);
     return 0;
   }
 
