@@ -31,8 +31,9 @@ struct WebServerLimits {
   // Counted within the connections; each open page holds one. Further
   // streams are refused with 503.
   int MaxEventStreams = 600;
-  // A stream whose client falls this far behind is closed; its page
-  // reconnects and starts again from the current state.
+  // A stream whose client falls this far behind in events (not states, of
+  // which it holds two at most) is closed; its page reconnects and starts
+  // again from the current state.
   size_t MaxStreamBacklog = 1 << 20;
   // A comment line now and then keeps idle streams open through proxies and
   // finds pages that went away.
@@ -97,6 +98,12 @@ void AddEventStream(WebServer* server, const std::string& path, StreamOpener ope
 void PushEvent(WebServer* server, const std::string& path, const std::string& data,
                const std::string& eventName = "");
 
+// Sends one unnamed event that holds a whole state, such as the board, to
+// every stream open on path: a stream that has not yet begun to send the
+// previous state sends only this one, so that a page that reads slowly
+// costs two states at most. Safe from any thread, in order with PushEvent.
+void PushState(WebServer* server, const std::string& path, const std::string& data);
+
 // Binds 127.0.0.1:port (0 picks a free port). Returns the port bound, or -1
 // after printing the reason on standard error.
 int BindWebServer(WebServer* server, int port);
@@ -112,3 +119,6 @@ void DestroyWebServer(WebServer* server);
 // Open connections and event streams, for the tests; any thread.
 int CountConnections(WebServer* server);
 int CountEventStreams(WebServer* server);
+// The bytes the streams hold unsent, for the tests; any thread but the
+// server's, while it runs.
+size_t CountQueuedStreamBytes(WebServer* server);

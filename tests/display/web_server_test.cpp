@@ -520,4 +520,43 @@ TEST(WebServer, ClosesAStreamWhoseClientStopsReading) {
   close(reading);
   close(stalled);
 }
+// States pushed to a stream whose client stops reading replace each other
+// while they wait: the stream holds two at most, stays open, and once its
+// client reads again, ends with the newest state.
+TEST(WebServer, AStreamOfStatesHoldsOnlyTheNewestForAStalledClient) {
+  WebServerLimits limits;
+  limits.MaxStreamBacklog = 64 * 1024;
+  TestServer test(limits, AddTestRoutes);
+  const int reading = Connect(test.Port);
+  const int stalled = Connect(test.Port, 4096);
+  SendAll(reading, OpenStreamRequest());
+  SendAll(stalled, OpenStreamRequest());
+  ASSERT_TRUE(WaitFor([&] { return CountEventStreams(test.Server) == 2; }));
+  const std::string big(16 * 1024, 'x');
+  constexpr int PUSHES = 400;
+  std::string text;
+  for (int k = 0; k < PUSHES; ++k) {
+    const std::string end = std::to_string(k) + "\n\n";
+    PushState(test.Server, "/events", big + std::to_string(k));
+    ReadUntil(reading, text, [&](const std::string& t) {
+      return t.size() >= end.size() && t.compare(t.size() - end.size(), end.size(), end) == 0;
+    });
+    ASSERT_EQ(text.compare(text.size() - end.size(), end.size(), end), 0) << k;
+    text.clear();
+    ASSERT_EQ(CountEventStreams(test.Server), 2) << "a stream was closed at push " << k;
+  }
+  // The one under way and the one waiting, each a little over big; what
+  // the kernel's socket buffers took before is the kernel's.
+  EXPECT_LE(CountQueuedStreamBytes(test.Server), 2 * (big.size() + 64));
+  std::string late;
+  const std::string newest = std::to_string(PUSHES - 1) + "\n\n";
+  ReadUntil(stalled, late, [&](const std::string& t) {
+    return t.size() >= newest.size() &&
+           t.compare(t.size() - newest.size(), newest.size(), newest) == 0;
+  });
+  EXPECT_EQ(late.compare(late.size() - newest.size(), newest.size(), newest), 0);
+  close(reading);
+  close(stalled);
+  EXPECT_TRUE(WaitFor([&] { return CountEventStreams(test.Server) == 0; }));
+}
 }  // namespace
