@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <strings.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -36,6 +38,14 @@ constexpr int MAX_SWEEP_MS = 1000;
 // before it accepts again, instead of spinning.
 constexpr int ACCEPT_RETRY_MS = 100;
 constexpr int LISTEN_BACKLOG = 128;
+// Descriptors the display holds besides its page connections: the standard
+// three, both listening sockets, the game's link and pipes, the event
+// loop's own, the log, with room to spare.
+constexpr long RESERVED_DESCRIPTORS = 64;
+// Of the connections, the event streams leave a quarter, and at least this
+// many, to the pages' requests.
+constexpr int PAGE_ROOM_SHARE = 4;
+constexpr int MIN_PAGE_ROOM = 16;
 // A stream's client sends nothing after its request; what it sends anyway
 // is read in pieces of this size and dropped.
 constexpr size_t DISCARD_CHUNK = 512;
@@ -521,9 +531,24 @@ const std::string* FindHeader(const HttpRequest& request, const char* name) {
   return nullptr;
 }
 
+WebServerLimits FitToDescriptorLimit(WebServerLimits limits, long descriptorLimit) {
+  const long connections = descriptorLimit - RESERVED_DESCRIPTORS;
+  if (connections >= limits.MaxConnections) return limits;
+  limits.MaxConnections = static_cast<int>(std::max(1L, connections));
+  const int pageRoom = std::max(MIN_PAGE_ROOM, limits.MaxConnections / PAGE_ROOM_SHARE);
+  limits.MaxEventStreams =
+      std::max(0, std::min(limits.MaxEventStreams, limits.MaxConnections - pageRoom));
+  return limits;
+}
+
 WebServer* CreateWebServer(const WebServerLimits& limits) {
   WebServer* server = new WebServer;
+  rlimit descriptors{};
   server->Limits = limits;
+  if (getrlimit(RLIMIT_NOFILE, &descriptors) == 0 && descriptors.rlim_cur != RLIM_INFINITY &&
+      descriptors.rlim_cur < static_cast<rlim_t>(INT_MAX)) {
+    server->Limits = FitToDescriptorLimit(limits, static_cast<long>(descriptors.rlim_cur));
+  }
   server->SweepMs =
       std::max(1, std::min({MAX_SWEEP_MS, limits.WriteDeadlineMs / 2, limits.StreamKeepaliveMs}));
   return server;

@@ -40,6 +40,15 @@ struct WebServerLimits {
   int StreamKeepaliveMs = 15000;
 };
 
+// The limits fitted to the process's descriptor limit: every connection
+// holds a descriptor, and beyond the limit no new one is accepted at all,
+// not even the page's own request. Room is kept for the program's other
+// descriptors, and the event streams leave a quarter of the connections
+// to the requests of the pages (with few descriptors, all of them: the
+// page then asks for the state now and then). Limits that fit stay as
+// they are.
+WebServerLimits FitToDescriptorLimit(WebServerLimits limits, long descriptorLimit);
+
 struct HttpHeader {
   std::string Name;  // as the client wrote it; compare without case
   std::string Value;
@@ -78,6 +87,8 @@ using StreamOpener = std::function<std::string()>;
 
 struct WebServer;
 
+// The limits are fitted to the process's descriptor limit (RLIMIT_NOFILE)
+// as it stands now.
 WebServer* CreateWebServer(const WebServerLimits& limits = WebServerLimits());
 
 // Routes are matched on the exact path and the method. A path that has

@@ -559,4 +559,34 @@ TEST(WebServer, AStreamOfStatesHoldsOnlyTheNewestForAStalledClient) {
   close(stalled);
   EXPECT_TRUE(WaitFor([&] { return CountEventStreams(test.Server) == 0; }));
 }
+// Every connection holds a descriptor: below the process's limit there
+// must be room for the program's own, and the streams must leave room for
+// the pages' requests.
+TEST(WebServer, FitsItsLimitsToTheDescriptorLimit) {
+  WebServerLimits defaults;
+  struct Case {
+    long Descriptors;
+    int Connections;
+    int Streams;
+  };
+  const Case cases[] = {
+      {1 << 20, defaults.MaxConnections, defaults.MaxEventStreams},
+      {1024, defaults.MaxConnections, defaults.MaxEventStreams},
+      {700, 636, 477},
+      {200, 136, 102},
+      {80, 16, 0},
+      {10, 1, 0},
+  };
+  for (const Case& c : cases) {
+    const WebServerLimits fitted = FitToDescriptorLimit(defaults, c.Descriptors);
+    EXPECT_EQ(fitted.MaxConnections, c.Connections) << c.Descriptors;
+    EXPECT_EQ(fitted.MaxEventStreams, c.Streams) << c.Descriptors;
+    EXPECT_EQ(fitted.MaxRequestHead, defaults.MaxRequestHead);
+  }
+  // Small limits of its own fit already and stay.
+  WebServerLimits small;
+  small.MaxConnections = 4;
+  small.MaxEventStreams = 2;
+  EXPECT_EQ(FitToDescriptorLimit(small, 1024).MaxEventStreams, 2);
+}
 }  // namespace
