@@ -445,7 +445,7 @@ void ReadRequest(const ConnectionPtr& connection) {
       connection->Server.Reading.insert(connection->Server.Reading.end(), connection.get());
   connection->Parser.emplace();
   const WebServerLimits& limits = connection->Server.Limits;
-  LimitRequestParser(*connection->Parser, limits);
+  LimitRequestParser(*connection->Parser, limits.MaxRequestHead, limits.MaxRequestBody);
   // One deadline for the whole request: a client that sends its head a
   // byte at a time gets no longer than one that sends nothing. It holds for
   // the head and the body alike.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "display/request_reading.h"
+#include "display/web_server.h"
 
 namespace net = boost::asio;
 namespace http = boost::beast::http;
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* const end = data + size;
   const WebServerLimits limits;
   RequestParser parser;
-  LimitRequestParser(parser, limits);
+  LimitRequestParser(parser, limits.MaxRequestHead, limits.MaxRequestBody);
   std::string pending;
 
   // Step 1. The head.
