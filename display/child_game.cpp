@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 extern char** environ;
@@ -54,6 +52,30 @@ int StartsWith(const std::string& text, const char* prefix) {
 void CloseFd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
+}
+
+// The text of path when it is a regular file, checked on the open file
+// itself, which is opened without waiting, so that a pipe or a device is
+// never read. Empty when it is not, or cannot be read.
+std::string ReadRegularFile(const std::string& path) {
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return text;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        text.clear();
+        break;
+      }
+      text.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  close(fd);
+  return text;
 }
 
 // The configuration folders are named for the display that made them,
@@ -186,16 +208,10 @@ int PrepareChildConfig(const std::vector<std::string>& options, int gamePort, Ch
   if (source.empty()) source = DefaultConfigFile();
 
   // Step 2. Its text, as it stands; a file that cannot be read gives an
-  // empty copy, as the game would have played with its defaults.
-  std::string text;
-  {
-    std::ifstream in(source, std::ios::binary);
-    if (in) {
-      std::ostringstream content;
-      content << in.rdbuf();
-      text = content.str();
-    }
-  }
+  // empty copy, as the game would have played with its defaults. So does
+  // one that is not a regular file, which the game refuses too: a pipe
+  // would hold the display at its open.
+  std::string text = ReadRegularFile(source);
   if (!text.empty() && text.back() != '\n') text += '\n';
   text += "GUI_PORT " + std::to_string(gamePort) + "\n";
 
