@@ -159,9 +159,9 @@ int PlayGame(Engine& white, Engine& black, unsigned seed, int randomStart) {
   SetLevel(FULL_STRENGTH_LEVEL, w);
   Position cur, next;
   if (randomStart == 1)
-    GenerateRandomStartPosition(cur);
+    GenerateRandomStartPosition(cur, CurrentBoardShape());
   else
-    GenerateEmptyStartPosition(cur);
+    GenerateEmptyStartPosition(cur, CurrentBoardShape());
   std::string report;
   Move m{};
   while (IsEndPosition(cur) == 0) {

@@ -23,7 +23,7 @@ struct ComputerSettings {
   // strong one always does.
   int StartDepth = 0;
   int Engine = ENGINE_CLASSIC;
-  ThinkingTime Time;  // nothing set: the level's count of positions rules
+  ThinkingTime Time{};  // nothing set: the level's count of positions rules
   // The strong engine's buffers and table; needed with ENGINE_STRONG.
   StrongSearcher* Strong = nullptr;
 };

@@ -106,7 +106,7 @@ double SearchChild(Run& r, Position& pos, uint64_t key, int ply, int c, int dept
   if (here.KeepsAll[c] == 1) {
     removed.Count = 0;
     childKey = KeyAfterMove(key, pos, m, removed);
-    MakeMoveWithoutRemovals(pos, m, undo);
+    MakeMoveThatRemovesNothing(pos, m, undo);
     made = &pos;
   } else {
     DoMoveCountingRemovals(pos, m, here.Child, &removed);
@@ -157,7 +157,7 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
       }
     }
     if (entry->MoveSource != NO_TABLE_MOVE) {
-      const BoardTables& t = CurrentBoardTables();
+      const BoardTables& t = TablesOf(pos);
       tableMove =
           Move{NORMAL_MOVE, t.CellX[entry->MoveSource], t.CellY[entry->MoveSource], entry->MoveDir};
     }

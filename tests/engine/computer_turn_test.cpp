@@ -33,7 +33,7 @@ std::vector<Position> GamePositions(unsigned seed) {
   WeightSet w;
   SetLevel(FULL_STRENGTH_LEVEL, w);
   Position cur, next;
-  GenerateEmptyStartPosition(cur);
+  GenerateEmptyStartPosition(cur, CurrentBoardShape());
   std::vector<Position> positions;
   std::string report;
   Move m{};
@@ -87,7 +87,7 @@ TEST(PlayComputerHalfMove, PlacesWithTheHeuristicWhicheverTheEngine) {
   SetLevel(FULL_STRENGTH_LEVEL, w);
   auto searcher = MakeStrongSearcher(1);
   Position start;
-  GenerateEmptyStartPosition(start);
+  GenerateEmptyStartPosition(start, CurrentBoardShape());
   Position nexts[2];
   for (int engine : {ENGINE_CLASSIC, ENGINE_STRONG}) {
     std::srand(7);

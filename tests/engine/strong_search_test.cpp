@@ -87,9 +87,9 @@ std::vector<Position> PlayedPositions(const Game& g, const WeightSet& w) {
   std::srand(g.seed);
   Position cur, next;
   if (g.setupMode == 1)
-    GenerateRandomStartPosition(cur);
+    GenerateRandomStartPosition(cur, CurrentBoardShape());
   else
-    GenerateEmptyStartPosition(cur);
+    GenerateEmptyStartPosition(cur, CurrentBoardShape());
   std::vector<Position> positions;
   std::string report;
   Move move{};
