@@ -87,8 +87,6 @@ int ParseEngine(const char* text, Engine& e) {
       e.Options.PvsFlag = 0;
     } else if (part == "no-aspiration") {
       e.Options.AspirationFlag = 0;
-    } else if (part == "no-extension") {
-      e.Options.RemovalExtensionFlag = 0;
     } else if (part == "no-deeper-entries") {
       e.Options.DeeperEntriesFlag = 0;
     } else {

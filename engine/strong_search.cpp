@@ -57,22 +57,11 @@ struct Run {
   ThinkingClock::time_point Hard;
   int NextPoll;
   int Stopped;
-  Move RootBest;           // searched first at the root; Type PASS_MOVE before any
-  int PathExtensions = 0;  // on the path from the root to the node
+  Move RootBest;  // searched first at the root; Type PASS_MOVE before any
 };
 
 int SameMove(const Move& a, const Move& b) {
   return a.X == b.X && a.Y == b.Y && a.Dir == b.Dir ? 1 : 0;
-}
-
-// 1 when move c of a node at depth 1 removes stacks and is searched one
-// ply deeper, so that the horizon does not stand right after a removal;
-// at most MAX_PATH_EXTENSIONS times on a path.
-int Extends(const Run& r, const StrongPly& here, int c, int depth) {
-  return r.Opt.RemovalExtensionFlag != 0 && depth == 1 && here.KeepsAll[c] == 0 &&
-                 r.PathExtensions < MAX_PATH_EXTENSIONS
-             ? 1
-             : 0;
 }
 
 void Poll(Run& r) {
@@ -247,25 +236,19 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
     if (here.EndFlags[c] != 0) {
       v = -here.Values[c];
     } else if (k == 0 || opt.PvsFlag == 0) {
-      const int extend = Extends(r, here, c, depth);
-      r.PathExtensions += extend;
-      v = SearchChild(r, pos, key, ply, c, depth - 1 + extend, alpha, beta, childExact);
-      r.PathExtensions -= extend;
+      v = SearchChild(r, pos, key, ply, c, depth - 1, alpha, beta, childExact);
     } else {
-      const int extend = Extends(r, here, c, depth);
-      r.PathExtensions += extend;
       int reduction = 0;
       if (opt.ReductionsFlag != 0 && k >= REDUCTION_MIN_MOVES && depth >= REDUCTION_MIN_DEPTH &&
           here.KeepsAll[c] == 1 && rank[c] < RANK_KILLER)
         reduction = k >= DEEP_REDUCTION_MOVES && depth >= DEEP_REDUCTION_MIN_DEPTH ? 2 : 1;
       const double nullBeta = std::nextafter(alpha, OPEN_BOUND);
-      const int full = depth - 1 + extend;
+      const int full = depth - 1;
       v = SearchChild(r, pos, key, ply, c, full - reduction, alpha, nullBeta, childExact);
       if (v > alpha && reduction > 0 && r.Stopped == 0)
         v = SearchChild(r, pos, key, ply, c, full, alpha, nullBeta, childExact);
       if (v > alpha && v < beta && r.Stopped == 0)
         v = SearchChild(r, pos, key, ply, c, full, alpha, beta, childExact);
-      r.PathExtensions -= extend;
     }
     if (r.Stopped != 0) {
       exact = 0;
@@ -384,7 +367,7 @@ StrongResult Deepen(StrongSearcher& s, const Position& position, const WeightSet
 
 std::unique_ptr<StrongSearcher> MakeStrongSearcher(int hashMb) {
   std::unique_ptr<StrongSearcher> s(new StrongSearcher);
-  s->Plies.resize(MAX_STRONG_DEPTH + 2 + MAX_PATH_EXTENSIONS);
+  s->Plies.resize(MAX_STRONG_DEPTH + 2);
   ResizeTable(s->Table, hashMb);
   return s;
 }

@@ -24,9 +24,6 @@
 
 // Iterations go no deeper than this; the plies of the work buffers follow.
 constexpr int MAX_STRONG_DEPTH = 60;
-// A move that removes stacks just before the horizon is searched one ply
-// deeper, at most this many times on one path.
-constexpr int MAX_PATH_EXTENSIONS = 2;
 
 // Which techniques the search uses; all on in play. Tests switch off the
 // ones that change values (the reductions, and stored entries of other
@@ -38,9 +35,8 @@ struct StrongOptions {
   int TableFlag = 1;          // the transposition table at all
   int KillersFlag = 1;
   int HistoryFlag = 1;
-  int PvsFlag = 1;               // null windows after the first move
-  int AspirationFlag = 1;        // windows around the last depth's value
-  int RemovalExtensionFlag = 1;  // removals before the horizon searched a ply deeper
+  int PvsFlag = 1;         // null windows after the first move
+  int AspirationFlag = 1;  // windows around the last depth's value
 };
 
 // What the search may spend. The level's rule: one ply deeper while the

@@ -114,7 +114,6 @@ StrongOptions SoundOptions() {
   StrongOptions o;
   o.ReductionsFlag = 0;
   o.DeeperEntriesFlag = 0;
-  o.RemovalExtensionFlag = 0;
   return o;
 }
 
