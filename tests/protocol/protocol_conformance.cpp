@@ -279,7 +279,9 @@ TEST_F(ProtocolTest, PlaysAGameWithEitherEngineOnAClockOrATimePerMove) {
   const std::regex move("(pass|[A-K][1-5](-[A-K][1-5])?)");
   for (const char* engine : {"strong", "classic"}) {
     ASSERT_EQ(p->Ask(std::string("engine ") + engine), "=");
-    if (std::string(engine) == "classic") ASSERT_EQ(p->Ask("movetime 20"), "=");
+    if (std::string(engine) == "classic") {
+      ASSERT_EQ(p->Ask("movetime 20"), "=");
+    }
     ASSERT_EQ(p->Ask("clear_board"), "=");
     int halfMoves = 0;
     // Bounded by the longest game the history holds.
