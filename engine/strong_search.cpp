@@ -102,6 +102,9 @@ double SearchChild(Run& r, Position& pos, uint64_t key, int ply, int c, int dept
     childKey = KeyAfterMove(key, pos, m, removed);
     made = &here.Child;
   }
+  // The child's entry is read first thing in its search: fetch it while
+  // its context is bound.
+  if (r.Opt.TableFlag != 0) __builtin_prefetch(&r.S.Table.Entries[childKey & r.S.Table.Mask]);
   made->Value = here.Values[c];
   made->EndFlag = 0;
   BeginChildEvalsAfterMove(r.S.Plies[ply + 1].Context, here.Context, m, removed, *made,
