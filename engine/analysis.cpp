@@ -53,7 +53,7 @@ EvaluationReport GetEvaluationInfo(const Position& position, int depthFlag, int 
   if (strong != nullptr) {
     SearchLimits limits;
     limits.PositionBudget = depthFlag == 1 ? LLONG_MAX : DeepeningBudget(level);
-    limits.MaxDepth = depthFlag == 1 ? depthOrLevel : MAX_STRONG_DEPTH;
+    limits.MaxDepth = depthFlag == 1 ? startDepth : MAX_STRONG_DEPTH;
     limits.StopFlag = &SearchStopFlag;
     const StrongResult r = StrongSearch(*strong, copy, w, limits);
     v = r.Value;

@@ -336,7 +336,8 @@ StrongResult Deepen(StrongSearcher& s, const Position& position, const WeightSet
   StrongResult result{Move{}, 0.0, 0, -1, 0, 0};
   double last = 0.0;
   double previous = 0.0;
-  const int maxDepth = how.MaxDepth < MAX_STRONG_DEPTH ? how.MaxDepth : MAX_STRONG_DEPTH;
+  // Depth 0 is always searched, so that there is a move.
+  const int maxDepth = Max(0, Min(how.MaxDepth, MAX_STRONG_DEPTH));
   for (int depth = 0; depth <= maxDepth; ++depth) {
     const auto begin = ThinkingClock::now();
     // Depth 0 always completes, so that there is a move to play.

@@ -243,6 +243,13 @@ TEST(StrongSearch, DeepensByTheLevelsRule) {
   const StrongResult shallow = StrongSearch(*searcher, positions[0], w, none);
   EXPECT_EQ(shallow.Depth, 0);  // no budget: one search at depth 0
   EXPECT_EQ(shallow.Positions, GetNumMoves(positions[0]));
+  // A depth limit below 0 still searches depth 0, so that there is a move.
+  SearchLimits below;
+  below.PositionBudget = 20000;
+  below.MaxDepth = -3;
+  const StrongResult least = StrongSearch(*searcher, positions[0], w, below);
+  EXPECT_EQ(least.Depth, 0);
+  EXPECT_EQ(IsListedMove(positions[0], least.BestMove), 1);
   SearchLimits some;
   some.PositionBudget = 20000;
   const StrongResult deep = StrongSearch(*searcher, positions[0], w, some);
