@@ -378,6 +378,15 @@ TEST_F(ProtocolTest, QuitAndTheEndOfTheInputEndTheProgramWhileItThinks) {
   }
 }
 
+// Nobody reads the replies any more: the program ends as at the end of its
+// input, although the input goes on.
+TEST_F(ProtocolTest, EndsWhenItsRepliesCannotBeWritten) {
+  ProtocolProcess p(TESSALY_PROGRAM, {"--protocol"}, Directory.string(), true);
+  p.CloseOutput();
+  for (int i = 0; i < 2000; ++i) p.Write("name");
+  EXPECT_EQ(p.WaitForExit(20000), 0);
+}
+
 // Step 5. The same moves as the console, for the same settings and seed.
 
 // The computer's half-moves of a console game that the computer plays
