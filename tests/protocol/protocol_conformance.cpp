@@ -201,6 +201,26 @@ TEST_F(ProtocolTest, PlaysPlacementsAndReportsThemInTheState) {
   EXPECT_EQ(p->Ask("legal_moves D3"), "= D3");
 }
 
+// The rules' example of a removal: F3-E3 cuts four stacks off the life
+// stones, and the state names them in scan order.
+TEST_F(ProtocolTest, TheStateNamesTheStacksAMoveRemoved) {
+  fs::copy_file(fs::path(TESSALY_SOURCE_DIR) / "docs/examples/removal.klg",
+                Directory / "removal.klg");
+  auto p = Start();
+  ASSERT_EQ(p->Ask("load removal"), "=");
+  EXPECT_EQ(p->Ask("legal_moves F3"), "= F3-G3 F3-E3 F3-G4");
+  EXPECT_EQ(p->Ask("play white F3-E3"), "=");
+  const std::string state = Result(p->Ask("state"));
+  EXPECT_NE(state.find("{\"side\":\"white\",\"move\":\"F3-E3\",\"removed\":[\"G4\",\"H4\","
+                       "\"G3\",\"H3\"],\"value\":null"),
+            std::string::npos)
+      << state;
+  EXPECT_NE(state.find("{\"x\":4,\"y\":2,\"owner\":\"white\",\"height\":2,\"life\":false}"),
+            std::string::npos)
+      << state;
+  EXPECT_NE(state.find("\"score\":{\"white\":3,\"black\":2}"), std::string::npos) << state;
+}
+
 TEST_F(ProtocolTest, UndoTakesBackOneHalfMoveAndGotoWalksTheGame) {
   auto p = Start();
   const std::string empty = p->Ask("state");
