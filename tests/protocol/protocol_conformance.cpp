@@ -92,6 +92,41 @@ TEST_F(ProtocolTest, RefusesALineTooLongAndGoesOn) {
   EXPECT_EQ(p->Ask("2 name"), "=2 tessaly");
 }
 
+// Lines of any bytes (but the line feed and the comment mark) after an id:
+// each gets exactly one reply with its id, and the program goes on.
+TEST_F(ProtocolTest, AnswersEveryLineOfStrayBytesOnceWithItsId) {
+  std::string input;
+  unsigned state = 12345;
+  const int lines = 300;
+  for (int k = 1; k <= lines; ++k) {
+    input += std::to_string(k) + " ";
+    // Half the lines start with a command name, so that arguments are read too.
+    const char* names[] = {"play", "genmove", "boardsize", "legal_moves", "goto", "seed"};
+    if (k % 2 == 0) input += std::string(names[k % 6]) + " ";
+    state = state * 1103515245u + 12345u;
+    const int length = static_cast<int>((state >> 16) % 40);
+    for (int i = 0; i < length; ++i) {
+      state = state * 1103515245u + 12345u;
+      const char c = static_cast<char>((state >> 16) & 0xff);
+      if (c != '\n' && c != '#') input.push_back(c);
+    }
+    input += "\n";
+  }
+  input += "quit\n";
+  const std::string out = RunToEnd(TESSALY_PROGRAM, {"--protocol"}, Directory.string(), input);
+  size_t at = 0;
+  for (int k = 1; k <= lines; ++k) {
+    const std::string id = std::to_string(k);
+    ASSERT_TRUE(out.compare(at, id.size() + 1, "=" + id) == 0 ||
+                out.compare(at, id.size() + 1, "?" + id) == 0)
+        << "line " << k << ": " << out.substr(at, 80);
+    const size_t end = out.find("\n\n", at);
+    ASSERT_NE(end, std::string::npos) << "line " << k;
+    at = end + 2;
+  }
+  EXPECT_EQ(out.substr(at), "=\n\n");
+}
+
 TEST_F(ProtocolTest, ListsEveryCommandAndKnowsThem) {
   auto p = Start();
   const std::vector<std::string> names = Words(Result(p->Ask("list_commands")));
