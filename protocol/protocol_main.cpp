@@ -72,8 +72,9 @@ int RunProtocol(int argc, char** argv) {
   StartNewGame(*game);
 
   // Step 3. Commands until quit or the end of the input. The reader lives
-  // for the rest of the run: its thread may be blocked in a read.
-  InputReader* reader = new InputReader(stdin);
+  // for the rest of the run, held by a static: its thread may still be
+  // blocked in a read when the program ends.
+  static InputReader* reader = new InputReader(stdin);
   InstallProtocolInterrupt();
   ProtocolContext context{*game, *reader};
   while (!context.QuitFlag) {
