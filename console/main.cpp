@@ -67,12 +67,12 @@ int main(int argc, char** argv) {
     WeightSet ABWeights[2];
     FillWeightSet(ABWeights[0], AB_WEIGHT_VALUES[0]);
     FillWeightSet(ABWeights[1], AB_WEIGHT_VALUES[1]);
-    AutoBattle(ABWeights[0], ABWeights[1], MATCH_PAIRS, SELF_PLAY_DEPTH);
+    AutoBattle(CurrentBoardShape(), ABWeights[0], ABWeights[1], MATCH_PAIRS, SELF_PLAY_DEPTH);
     ExitProgram(0);
   }
   if (GlobCfg.Special == 2) {
     FillWeightSet(levelWeights, TUNING_START_VALUES);
-    AutoOptimize(levelWeights, TUNING_PAIRS, TUNING_MARGIN, SELF_PLAY_DEPTH);
+    AutoOptimize(CurrentBoardShape(), levelWeights, TUNING_PAIRS, TUNING_MARGIN, SELF_PLAY_DEPTH);
   }
 
   InstallInterruptHandler();
