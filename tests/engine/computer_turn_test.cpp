@@ -28,7 +28,7 @@ TEST(PlayComputerHalfMove, RecordsEveryKindOfHalfMoveOfAGame) {
   WeightSet w;
   SetLevel(level, w);
   Position cur, next;
-  GenerateEmptyStartPosition(cur);
+  GenerateEmptyStartPosition(cur, CurrentBoardShape());
   int depth = 0;
   int places = 0, moves = 0, passes = 0;
   for (int n = 0; n < 200 && IsEndPosition(cur) == 0; ++n) {
