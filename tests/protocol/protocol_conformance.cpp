@@ -462,6 +462,7 @@ TEST_F(ProtocolTest, PlaysTheSameMovesAsTheConsole) {
   const SameGameCase cases[] = {
       {11, 5, 0, 1000, 7},  {11, 5, 1, 1000, 8}, {11, 5, 0, 1300, 9}, {7, 3, 0, 1, 10},
       {15, 9, 1, 1000, 11}, {9, 7, 0, 1200, 12}, {7, 3, 0, 5000, 13}, {5, 5, 1, 20000, 14},
+      {11, 5, 0, 5000, 5},  {11, 5, 1, 8000, 6},
   };
   for (const SameGameCase& c : cases) {
     const std::string settings = "BOARD_X_DIM " + std::to_string(c.x) + "\nBOARD_Y_DIM " +
