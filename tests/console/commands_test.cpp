@@ -65,7 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"/u   two words \t", 4, "two words"},
         CommandCase{"/undo\tnow", COMMAND_UNKNOWN, "/undo\tnow"}, CommandCase{"/quit\n", 23, ""},
         // A move typed while the game is stopped is no command.
-        CommandCase{"A3-C3", COMMAND_UNKNOWN, "A3-C3"}));
+        CommandCase{"A3-C3", COMMAND_UNKNOWN, "A3-C3"},
+        // An added command is found only by a word that names no older one:
+        // every abbreviation of move still means move.
+        CommandCase{"/moves", COMMAND_MOVES, ""}, CommandCase{"moves c3", COMMAND_MOVES, "c3"},
+        CommandCase{"/move", 19, ""}, CommandCase{"/mov", 19, ""},
+        CommandCase{"/movesx", COMMAND_UNKNOWN, "/movesx"}));
 
 // A command typed by its full name is the command of that number, and each
 // entry of the table is found by its own name, with its argument after it.
@@ -85,6 +90,15 @@ TEST(CommandList, EveryNameTypedInFullFindsItsCommand) {
     EXPECT_EQ(GetCommand(line), i) << CommandList[i].Name;
     EXPECT_EQ(line, "12") << CommandList[i].Name;
   }
+  for (const Command& added : AddedCommandList) {
+    std::string line = std::string("/") + added.Name + " 12";
+    EXPECT_EQ(GetCommand(line), added.Number) << added.Name;
+    EXPECT_EQ(FindCommand(added.Number), &added) << added.Name;
+  }
+  // The numbers between the two tables and after them name no command.
+  EXPECT_EQ(FindCommand(27), nullptr);
+  EXPECT_EQ(FindCommand(COMMAND_UNKNOWN), nullptr);
+  EXPECT_EQ(FindCommand(FIRST_ADDED_COMMAND + NUM_ADDED_COMMANDS), nullptr);
 }
 
 class Execution : public ::testing::Test {

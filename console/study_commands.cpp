@@ -1,0 +1,141 @@
+#include "console/study_commands.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/settings.h"
+#include "rules/end_of_game.h"
+#include "rules/movegen.h"
+#include "rules/notation.h"
+
+namespace {
+// A list of squares or moves is printed this many to a line.
+constexpr int ENTRIES_PER_LINE = 10;
+
+const char* SideName(int side) { return side == WHITE ? "WHITE" : "BLACK"; }
+
+// What the side to move places during the setup.
+const char* PlacedStone(const Position& p) {
+  if (p.SetupCount > 1) return "a life stone";
+  return p.ActivePlayer == WHITE ? "a white stone" : "a black stone";
+}
+
+void PrintEntries(const std::vector<std::string>& entries) {
+  for (size_t i = 0; i < entries.size(); ++i)
+    std::printf(
+        "%s%s%s", i % ENTRIES_PER_LINE == 0 ? "  " : " ", entries[i].c_str(),
+        i % ENTRIES_PER_LINE == ENTRIES_PER_LINE - 1 || i + 1 == entries.size() ? "\n" : "");
+}
+
+void ListPlacements(const Position& p) {
+  std::vector<std::string> squares;
+  for (int y = 0; y < GlobCfg.BoardYDim; ++y)
+    for (int x = 0; x < GlobCfg.BoardXDim; ++x)
+      if (IsOnBoard(x, y) != 0 && p.Board[x][y].Owner == EMPTY) squares.push_back(SquareText(x, y));
+  const int count = static_cast<int>(squares.size());
+  std::printf("%s places %s on one of %i empty %s:\n", SideName(p.ActivePlayer), PlacedStone(p),
+              count, count == 1 ? "space" : "spaces");
+  PrintEntries(squares);
+}
+
+// The stack moves of the side to move, all of them, or those of the stack
+// on (x, y) when x is not negative.
+std::vector<std::string> ListStackMoves(const Position& p, int x, int y) {
+  std::vector<Move> moves(MAX_MOVES);
+  const int numMoves = GetPossibleMoves(p, moves.data());
+  std::vector<std::string> texts;
+  for (int i = 0; i < numMoves; ++i)
+    if (x < 0 || (moves[i].X == x && moves[i].Y == y)) texts.push_back(MoveText(p, moves[i]));
+  return texts;
+}
+
+void ListAllMoves(const Position& p) {
+  const std::vector<std::string> texts = ListStackMoves(p, -1, -1);
+  const int count = static_cast<int>(texts.size());
+  if (count == 0) {
+    std::printf("%s has no move and must pass.\n", SideName(p.ActivePlayer));
+    return;
+  }
+  std::printf("%s has %i %s:\n", SideName(p.ActivePlayer), count, count == 1 ? "move" : "moves");
+  PrintEntries(texts);
+}
+
+void ListSquare(const Position& p, int x, int y) {
+  const std::string square = SquareText(x, y);
+  const Cell& cell = p.Board[x][y];
+  if (p.SetupCount != 0) {
+    if (cell.Owner == EMPTY)
+      std::printf("%s is empty: %s may place %s there.\n", square.c_str(), SideName(p.ActivePlayer),
+                  PlacedStone(p));
+    else
+      std::printf("%s is taken: stones are placed on empty spaces only.\n", square.c_str());
+    return;
+  }
+  if (cell.Owner == EMPTY) {
+    std::printf("There is no stack on %s.\n", square.c_str());
+    return;
+  }
+  if (cell.Owner == LIFE) {
+    std::printf("%s holds a life stone on its own: it belongs to nobody and never moves.\n",
+                square.c_str());
+    return;
+  }
+  if (cell.Owner != p.ActivePlayer) {
+    std::printf("The stack on %s is %s's, and %s is to move.\n", square.c_str(),
+                SideName(cell.Owner), SideName(p.ActivePlayer));
+    return;
+  }
+  if (IsFree(p, x, y) == 0) {
+    std::printf("The stack on %s cannot move: it is enclosed, every neighbour holds a stack.\n",
+                square.c_str());
+    return;
+  }
+  const std::vector<std::string> texts = ListStackMoves(p, x, y);
+  const int count = static_cast<int>(texts.size());
+  if (count == 0) {
+    std::printf("The stack on %s cannot move: no stack stands %i %s away from it in a line.\n",
+                square.c_str(), cell.Height, cell.Height == 1 ? "space" : "spaces");
+    return;
+  }
+  std::printf("The stack on %s has %i %s:\n", square.c_str(), count, count == 1 ? "move" : "moves");
+  PrintEntries(texts);
+}
+
+// The square of the argument, or false after saying why there is none.
+bool ReadSquare(const std::string& arguments, int& x, int& y) {
+  std::string text = arguments;
+  Move square{};
+  int distance = 0;
+  if (GetPlayerMove(text, 1, square, distance) != 0) return false;
+  if (text.size() > 2 || IsOnBoard(square.X, square.Y) == 0) {
+    std::printf("Error: '%s' is not a space of the board!\n", arguments.c_str());
+    return false;
+  }
+  x = square.X;
+  y = square.Y;
+  return true;
+}
+}  // namespace
+
+void MovesCommand(std::string& arguments, CommandState& state) {
+  const Position& p = state.History.PositionList[state.MoveNr];
+  if (IsEndPosition(p) != 0) {
+    std::printf("The game has ended in this position: neither side can move.\n");
+    return;
+  }
+  if (arguments.empty()) {
+    if (p.SetupCount != 0)
+      ListPlacements(p);
+    else
+      ListAllMoves(p);
+    return;
+  }
+  int x = 0;
+  int y = 0;
+  if (!ReadSquare(arguments, x, y)) {
+    PrintUsage(COMMAND_MOVES);
+    return;
+  }
+  ListSquare(p, x, y);
+}

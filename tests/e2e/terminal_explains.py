@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""What the program explains to a player at a terminal, and only there: the
+stacks a half-move removed with the stones lost and the score, the line that
+says a player has no move before the prompt, and the commands added to the
+general help. The same games through a pipe print none of it (see the cases
+notes_not_piped and command_moves).
+
+usage: terminal_explains.py <program> [--plain]
+With --plain the program reads plain lines at a terminal (no line editor).
+"""
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+import terminal
+from terminal import ENTER, Terminal, plain
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+EXAMPLES = os.path.join(os.path.dirname(os.path.dirname(HERE)), "docs", "examples")
+TWO_HUMANS_STOPPED = "NUM_HUMAN_PLAYERS 2\nGAME_RUN_FLAG 0\n"
+REMOVAL = ("Cut off from the life stones and removed: G4, H4, G3, H3 "
+           "(White loses 1 stone, Black loses 3 stones). Stones now: White 3, Black 2.\n")
+STOPPED = "Move (0/0), game stopped: "
+NO_MOVE = "WHITE has no move: press Enter (or type pass) to pass.\n"
+
+
+class TheTerminalExplains(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="tessaly-explains-")
+        self.work = self.tmp.name
+        for name in ("removal", "end"):
+            shutil.copy(os.path.join(EXAMPLES, name + ".klg"), self.work)
+        with open(os.path.join(self.work, "tessaly.cfg"), "w") as f:
+            f.write(TWO_HUMANS_STOPPED)
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def play(self, lines):
+        """Types each line after the prompt before it, (line, the prompt it
+        leads to); returns what the program printed, without colours, and
+        checks that it ends cleanly."""
+        t = Terminal(self.work, self.work, no_color="1")
+        t.expect("game stopped: ")
+        for line, prompt in lines:
+            t.send(line + ENTER)
+            t.expect(prompt)
+        t.send("/stop" + ENTER)
+        t.expect("game stopped: ")
+        t.send("/quit" + ENTER)
+        t.expect("See you :-)")
+        self.assertEqual(t.finish(), 0)
+        return plain(t.text())
+
+    def test_a_half_move_that_removes_stacks_names_them_and_the_score(self):
+        # A typed move and the move command alike.
+        for move in ("F3-E3", "/move F3-E3"):
+            said = self.play([("load removal", STOPPED), ("cont", "Move (0/0), your move: "),
+                              (move, "Move (1/1), your move: ")])
+            board_end = "             A   B   C   D   E   F   G   H   I   J   K\n"
+            self.assertIn(board_end + REMOVAL + "Move (1/1), your move: ", said, move)
+            self.assertEqual(said.count("Cut off"), 1, move)
+
+    def test_a_half_move_that_removes_nothing_says_nothing(self):
+        said = self.play([("load removal", STOPPED), ("cont", "Move (0/0), your move: "),
+                          ("G4-H4", "Move (1/1), your move: ")])
+        self.assertNotIn("Cut off", said)
+
+    def test_a_player_without_a_move_is_told_before_the_prompt(self):
+        said = self.play([("load end", STOPPED), ("cont", "Move (0/0), your move: "),
+                          ("H4-G4", "Move (1/1), your move: "),
+                          ("D3-E3", "Move (2/2), your move: ")])
+        self.assertIn(NO_MOVE + "Move (2/2), your move: ", said)
+        self.assertEqual(said.count("has no move"), 1)
+
+    def test_a_player_with_a_move_is_told_nothing(self):
+        said = self.play([("load end", STOPPED), ("cont", "Move (0/0), your move: "),
+                          ("H4-G4", "Move (1/1), your move: ")])
+        self.assertNotIn("has no move", said)
+
+    def test_the_general_help_lists_the_added_commands_after_the_others(self):
+        said = self.play([("help", "Move (0/0), game stopped: ")])
+        self.assertIn("/help, /quit, /gui, /highlighting, /about, \n\n"
+                      "5.) Commands added in this version:\n/moves, \n\n", said)
+
+
+if __name__ == "__main__":
+    terminal.PROGRAM = sys.argv.pop(1)
+    if len(sys.argv) > 1 and sys.argv[1] == "--plain":
+        terminal.PLAIN = True
+        sys.argv.pop(1)
+    unittest.main()
