@@ -237,6 +237,14 @@ void EvaluateCommand(std::string& arguments, CommandState& state) {
     }
   }
   const Position& current = state.History.PositionList[state.MoveNr];
+  // Below full strength the level also weakens the hint: say so, where a
+  // player reads it.
+  if (rest.empty() && depthFlag == 0 && depthOrLevel >= 0 && depthOrLevel < FULL_STRENGTH_LEVEL &&
+      OutputIsTerminal())
+    std::printf(
+        "At level %i the search plays weaker and more randomly; /evaluate %i or more "
+        "searches at full strength.\n",
+        depthOrLevel, FULL_STRENGTH_LEVEL);
   if (GetEvaluationInfo(current, depthFlag, depthOrLevel) == EVALUATION_GAME_OVER)
     PrintScore(current);
 }

@@ -10,6 +10,7 @@ With --plain the program reads plain lines at a terminal (no line editor).
 """
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -23,6 +24,8 @@ TWO_HUMANS_STOPPED = "NUM_HUMAN_PLAYERS 2\nGAME_RUN_FLAG 0\n"
 REMOVAL = ("Cut off from the life stones and removed: G4, H4, G3, H3 "
            "(White loses 1 stone, Black loses 3 stones). Stones now: White 3, Black 2.\n")
 STOPPED = "Move (0/0), game stopped: "
+WEAK_HINT = ("At level 500 the search plays weaker and more randomly; /evaluate 1000 or more "
+             "searches at full strength.\n")
 NO_MOVE = "WHITE has no move: press Enter (or type pass) to pass.\n"
 
 
@@ -84,6 +87,20 @@ class TheTerminalExplains(unittest.TestCase):
         said = self.play([("help", "Move (0/0), game stopped: ")])
         self.assertIn("/help, /quit, /gui, /highlighting, /about, \n\n"
                       "5.) Commands added in this version:\n/moves, \n\n", said)
+
+    def test_a_hint_at_a_weakened_level_says_so(self):
+        lines = [("load removal", STOPPED), ("level 500", STOPPED), ("evaluate", STOPPED),
+                 ("evaluate 500", STOPPED), ("level 1000", STOPPED), ("evaluate", STOPPED)]
+        said = self.play(lines + [("cont", "Move (0/0), your move: ")])
+        self.assertEqual(said.count(WEAK_HINT), 1, said)
+        self.assertIn(WEAK_HINT + "The value is ", said)
+        # Through a pipe the answer is what it always was.
+        piped = subprocess.run([os.path.abspath(terminal.PROGRAM)], cwd=self.work,
+                               input="".join(line + "\n" for line, _ in lines).encode(),
+                               stdout=subprocess.PIPE, timeout=60).stdout.decode("latin-1")
+        self.assertEqual(piped.count("The value is "), 3, piped)
+        self.assertNotIn("weaker", piped)
+        self.assertNotIn("Cut off", piped)
 
 
 if __name__ == "__main__":
