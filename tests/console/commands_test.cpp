@@ -149,7 +149,8 @@ TEST_F(Execution, QuitEndsAStoppedGame) {
 }
 
 TEST_F(Execution, NumbersWithoutCommandAreAnInternalFault) {
-  for (int command : {27, 29, -1}) {
+  // 27 lies between the two tables, and no command follows the added ones.
+  for (int command : {27, FIRST_ADDED_COMMAND + NUM_ADDED_COMMANDS, -1}) {
     EXPECT_EXIT(Run(command, ""), ::testing::ExitedWithCode(1), "") << command;
   }
 }
