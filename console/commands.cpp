@@ -11,6 +11,7 @@
 #include "console/help.h"
 #include "console/main_loop.h"
 #include "console/move_entry.h"
+#include "console/report_text.h"
 #include "console/settings_commands.h"
 #include "console/study_commands.h"
 #include "console/terminal_notes.h"
@@ -245,8 +246,9 @@ void EvaluateCommand(std::string& arguments, CommandState& state) {
         "At level %i the search plays weaker and more randomly; /evaluate %i or more "
         "searches at full strength.\n",
         depthOrLevel, FULL_STRENGTH_LEVEL);
-  if (GetEvaluationInfo(current, depthFlag, depthOrLevel) == EVALUATION_GAME_OVER)
-    PrintScore(current);
+  const EvaluationReport report = GetEvaluationInfo(current, depthFlag, depthOrLevel);
+  PrintEvaluationReport(report);
+  if (report.Status == EVALUATION_GAME_OVER) PrintScore(current);
 }
 
 void MoveCommand(std::string& arguments, CommandState& state) {

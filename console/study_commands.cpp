@@ -6,6 +6,7 @@
 
 #include "base/settings.h"
 #include "rules/end_of_game.h"
+#include "rules/move_fault.h"
 #include "rules/movegen.h"
 #include "rules/notation.h"
 
@@ -107,7 +108,11 @@ bool ReadSquare(const std::string& arguments, int& x, int& y) {
   std::string text = arguments;
   Move square{};
   int distance = 0;
-  if (GetPlayerMove(text, 1, square, distance) != 0) return false;
+  MoveFault fault;
+  if (GetPlayerMove(text, 1, square, distance, fault) != 0) {
+    std::printf("%s", MoveFaultText(fault).c_str());
+    return false;
+  }
   if (text.size() > 2 || IsOnBoard(square.X, square.Y) == 0) {
     std::printf("Error: '%s' is not a space of the board!\n", arguments.c_str());
     return false;
