@@ -273,10 +273,6 @@ void MoveCommand(std::string& arguments, CommandState& state) {
   PrintRemovalNote(current, played.X, played.Y, state.History.PositionList[state.MoveNr]);
 }
 
-void AnalyzeCommand(std::string&, CommandState&) {
-  std::printf("I am sorry! Not yet implemented! Please check next version.\n");
-}
-
 void HelpCommand(std::string& arguments, CommandState&) { PrintHelp(arguments); }
 
 void QuitCommand(std::string&, CommandState& state) {
@@ -489,10 +485,13 @@ const Command CommandList[NUM_COMMANDS] = {
     {COMMAND_ANALYZE,
      "analyze",
      AnalyzeCommand,
-     nullptr,
-     {{FILL_NAME, "usage: /%s\n"},
-      {FILL_NONE, "This command is currently not implemented!\n"},
-      {FILL_NONE, "Try again at next version.\n"}}},
+     "[level]",
+     {{FILL_NAME, "usage: /%s [level]\n"},
+      {FILL_NONE, "This command evaluates every position of the game, from the first stack move\n"},
+      {FILL_NONE, "to the last one recorded, at the playing strength <level> (the current level\n"},
+      {FILL_NONE,
+       "if none is given; see /level), and prints the values, seen from WHITE. Then it\n"},
+      {FILL_NONE, "names the half-moves of each side that lost most. The game is not changed.\n"}}},
     {COMMAND_STATUS,
      "status",
      StatusCommand,

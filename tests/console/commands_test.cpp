@@ -704,7 +704,8 @@ TEST_F(Commands, SmallAnswers) {
     int command;
     const char* said;
   } cases[] = {
-      {COMMAND_ANALYZE, "I am sorry! Not yet implemented! Please check next version.\n"},
+      // A word is no level.
+      {COMMAND_ANALYZE, "Error in Command!\nusage: /analyze [level]\n"},
       {COMMAND_ABOUT,
        "\nTessaly v1.1 (2003-10-31):\nWritten by Veskar (veskar@tessaly.example)\n"
        "The Windows version was enabled by cygwin.\n"
