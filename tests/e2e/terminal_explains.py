@@ -9,6 +9,7 @@ usage: terminal_explains.py <program> [--plain]
 With --plain the program reads plain lines at a terminal (no line editor).
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -19,7 +20,8 @@ import terminal
 from terminal import ENTER, Terminal, plain
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-EXAMPLES = os.path.join(os.path.dirname(os.path.dirname(HERE)), "docs", "examples")
+DOCS = os.path.join(os.path.dirname(os.path.dirname(HERE)), "docs")
+EXAMPLES = os.path.join(DOCS, "examples")
 TWO_HUMANS_STOPPED = "NUM_HUMAN_PLAYERS 2\nGAME_RUN_FLAG 0\n"
 REMOVAL = ("Cut off from the life stones and removed: G4, H4, G3, H3 "
            "(White loses 1 stone, Black loses 3 stones). Stones now: White 3, Black 2.\n")
@@ -65,6 +67,12 @@ class TheTerminalExplains(unittest.TestCase):
             board_end = "             A   B   C   D   E   F   G   H   I   J   K\n"
             self.assertIn(board_end + REMOVAL + "Move (1/1), your move: ", said, move)
             self.assertEqual(said.count("Cut off"), 1, move)
+
+    def test_the_rules_document_shows_what_the_terminal_prints(self):
+        # Its blocks marked '<!-- terminal: removal -->' are this line.
+        with open(os.path.join(DOCS, "rules.md"), encoding="utf-8") as f:
+            blocks = re.findall(r"<!-- terminal: removal -->\n```text\n(.*?)```\n", f.read(), re.S)
+        self.assertEqual(blocks, [REMOVAL])
 
     def test_a_half_move_that_removes_nothing_says_nothing(self):
         said = self.play([("load removal", STOPPED), ("cont", "Move (0/0), your move: "),
