@@ -68,6 +68,18 @@ class TheTerminalExplains(unittest.TestCase):
             self.assertIn(board_end + REMOVAL + "Move (1/1), your move: ", said, move)
             self.assertEqual(said.count("Cut off"), 1, move)
 
+    def test_the_computers_half_move_that_removes_stacks_is_explained_too(self):
+        # White, the computer, has one stack, and each of its moves cuts
+        # the black stones off from the life stone.
+        with open(os.path.join(self.work, "cut.klg"), "w") as f:
+            f.write(":   . . . . . . . . .\n:  . . . . . . . . . .\n: . . . * 1 2 2 . . . .\n"
+                    ":  . . . . . . . . . .\n:   . . . . . . . . .\nBREAK\n")
+        with open(os.path.join(self.work, "tessaly.cfg"), "w") as f:
+            f.write("COMPUTER_COLOR 0\nGAME_RUN_FLAG 0\n")
+        said = self.play([("load cut", STOPPED), ("cont", "Move (1/1), game stopped: ")])
+        self.assertRegex(said, r"Tessaly does move: \(E3-[DF]3\)\n\nBLACK is moving\n(.*\n){7}"
+                               r"Cut off from the life stones and removed: ")
+
     def test_the_rules_document_shows_what_the_terminal_prints(self):
         # Its blocks marked '<!-- terminal: removal -->' are this line.
         with open(os.path.join(DOCS, "rules.md"), encoding="utf-8") as f:
