@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "base/settings.h"
-#include "engine/analysis.h"
 #include "engine/evaluate.h"
+#include "engine/game_analysis.h"
 #include "rules/end_of_game.h"
-#include "rules/game_history.h"
 #include "rules/move_fault.h"
 #include "rules/movegen.h"
 #include "rules/notation.h"
@@ -124,28 +123,6 @@ bool ReadSquare(const std::string& arguments, int& x, int& y) {
   y = square.Y;
   return true;
 }
-}  // namespace
-
-void FindMostLosingHalfMoves(const double* values, const int* valid, const int* side, int first,
-                             int last, LosingHalfMove (&lost)[2][MOST_LOSING_PER_SIDE],
-                             int (&count)[2]) {
-  count[WHITE] = 0;
-  count[BLACK] = 0;
-  for (int n = first; n < last; ++n) {
-    if (valid[n] == 0 || valid[n + 1] == 0) continue;
-    const int player = side[n];
-    const double loss = (player == WHITE ? 1.0 : -1.0) * (values[n] - values[n + 1]);
-    if (loss <= 0) continue;
-    // Insert, keeping the worst first; an equal loss keeps the earlier one.
-    LosingHalfMove* list = lost[player];
-    int at = count[player] < MOST_LOSING_PER_SIDE ? count[player]++ : MOST_LOSING_PER_SIDE;
-    while (at > 0 && list[at - 1].Loss < loss) {
-      if (at < MOST_LOSING_PER_SIDE) list[at] = list[at - 1];
-      --at;
-    }
-    if (at < MOST_LOSING_PER_SIDE) list[at] = LosingHalfMove{n + 1, loss};
-  }
-}
 
 // A value seen from White as the analysis prints it: an exact one as the
 // stone difference that best play reaches, any other on the evaluation's
@@ -158,6 +135,14 @@ std::string ValueText(double value, int exactFlag) {
     std::snprintf(text, sizeof text, "%.2f", value);
   return text;
 }
+
+// Whether the analysis found an exact value for position moveNr.
+bool ExactAt(const GameAnalysis& analysis, int moveNr) {
+  for (const AnalysedPosition& entry : analysis.Positions)
+    if (entry.MoveNr == moveNr) return entry.ExactFlag != 0;
+  return false;
+}
+}  // namespace
 
 // Every position of the game from the first stack move to the last one
 // recorded, evaluated at a level as /evaluate does; then the half-moves of
@@ -172,72 +157,48 @@ void AnalyzeCommand(std::string& arguments, CommandState& state) {
     if (level < 0) level = 0;
   }
   const GameHistory& h = state.History;
-  // Step 1. The placements have no value: begin after them.
-  int first = 0;
-  while (first <= h.MaxMoveNr && h.PositionList[first].SetupCount != 0) ++first;
-  if (first > h.MaxMoveNr) {
+  const GameAnalysis analysis = AnalyzeGame(h, level);
+  if (analysis.Positions.empty() && analysis.StoppedFlag == 0) {
     std::printf("There is nothing to analyze: the game has not left its setup yet.\n");
     return;
   }
-
-  // Step 2. The value of each position, seen from White; an end position is
-  // worth its result, and an exact value counts EXACT_VALUE_SCALE a stone,
-  // as in the search.
+  const int first =
+      analysis.Positions.empty() ? analysis.StoppedAt : analysis.Positions.front().MoveNr;
   std::printf("Analysis at level %i of positions %i to %i, every value seen from WHITE\n", level,
               first, h.MaxMoveNr);
   std::printf("(an exact value is the stone difference that best play reaches):\n");
-  static double values[MAX_HISTORY];
-  static int valid[MAX_HISTORY];
-  static int exact[MAX_HISTORY];
-  static int side[MAX_HISTORY];
-  for (int n = first; n <= h.MaxMoveNr; ++n) {
-    const Position& p = h.PositionList[n];
-    valid[n] = 0;
-    exact[n] = 1;
-    side[n] = p.ActivePlayer;
-    if (IsEndPosition(p) != 0) {
-      int white = 0;
-      int black = 0;
-      GetScore(p, white, black);
-      values[n] = static_cast<double>(white - black) * EXACT_VALUE_SCALE;
-      valid[n] = 1;
-      std::printf("  %3i  the game ended %i:%i\n", n, white, black);
+  for (const AnalysedPosition& entry : analysis.Positions) {
+    if (entry.EndFlag != 0) {
+      std::printf("  %3i  the game ended %i:%i\n", entry.MoveNr, entry.White, entry.Black);
       continue;
     }
-    const EvaluationReport report = GetEvaluationInfo(p, 0, level);
-    if (report.Status == EVALUATION_STOPPED) {
-      std::printf("Analysis stopped at position %i.\n", n);
-      return;
-    }
-    if (report.Status != EVALUATION_DONE) continue;
-    const double forMover = report.ExactFlag != 0 ? report.Value * EXACT_VALUE_SCALE : report.Value;
-    values[n] = p.ActivePlayer == WHITE ? forMover : -forMover;
-    valid[n] = 1;
-    exact[n] = report.ExactFlag != 0 ? 1 : 0;
-    std::printf("  %3i  %s to move  %10s  best %s\n", n, SideName(p.ActivePlayer),
-                ValueText(values[n], exact[n]).c_str(), report.BestMove.c_str());
+    std::printf("  %3i  %s to move  %10s  best %s\n", entry.MoveNr,
+                SideName(h.PositionList[entry.MoveNr].ActivePlayer),
+                ValueText(entry.FromWhite, entry.ExactFlag).c_str(), entry.Report.BestMove.c_str());
+  }
+  if (analysis.StoppedFlag != 0) {
+    std::printf("Analysis stopped at position %i.\n", analysis.StoppedAt);
+    return;
   }
 
-  // Step 3. The half-moves that lost most, by the position they lead to.
-  LosingHalfMove lost[2][MOST_LOSING_PER_SIDE];
-  int count[2];
-  FindMostLosingHalfMoves(values, valid, side, first, h.MaxMoveNr, lost, count);
+  // The half-moves that lost most, by the position they lead to.
   std::printf("Half-moves that lost most, numbered by the position they lead to:\n");
   for (int player = WHITE; player <= BLACK; ++player) {
     std::printf("  %s:", SideName(player));
-    if (count[player] == 0) std::printf(" none");
-    for (int i = 0; i < count[player]; ++i) {
-      const int n = lost[player][i].MoveNr - 1;
+    if (analysis.LostCount[player] == 0) std::printf(" none");
+    for (int i = 0; i < analysis.LostCount[player]; ++i) {
+      const LosingHalfMove& lost = analysis.Lost[player][i];
+      const int n = lost.MoveNr - 1;
       const Position& p = h.PositionList[n];
       const std::string played = GetNumMoves(p) == 0 ? PASS_TEXT : MoveText(p, h.MoveList[n]);
       // Between two exact values the loss is a number of stones.
-      const bool stones = exact[n] != 0 && exact[n + 1] != 0;
-      const double loss = lost[player][i].Loss;
+      const bool stones = ExactAt(analysis, n) && ExactAt(analysis, n + 1);
       if (stones)
         std::printf("%s %i %s (lost %.0f %s)", i == 0 ? "" : ",", n + 1, played.c_str(),
-                    loss / EXACT_VALUE_SCALE, loss == EXACT_VALUE_SCALE ? "stone" : "stones");
+                    lost.Loss / EXACT_VALUE_SCALE,
+                    lost.Loss == EXACT_VALUE_SCALE ? "stone" : "stones");
       else
-        std::printf("%s %i %s (lost %.2f)", i == 0 ? "" : ",", n + 1, played.c_str(), loss);
+        std::printf("%s %i %s (lost %.2f)", i == 0 ? "" : ",", n + 1, played.c_str(), lost.Loss);
     }
     std::printf("\n");
   }
