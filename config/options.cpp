@@ -45,8 +45,8 @@ const char* const GNU_HELP_LINES[] = {
     "Play the board game Kolvar at the terminal: against the computer, two\n",
     "players against each other, or the computer against itself.\n",
     "\n",
-    "Every option has a long form (--level=N or --level N) and the single-dash\n",
-    "form of earlier versions (-level=N).\n",
+    "Each option is given in its long form (--level=N or --level N); those of\n",
+    "earlier versions also in their single-dash form (-level=N).\n",
     "  --config=PATH   read the configuration file PATH\n",
     "  --color=COLOR   your colour: w or white, b or black, r or random\n",
     "  --setup=MODE    n or normal: the players fill the board stone by stone;\n",
@@ -54,6 +54,7 @@ const char* const GNU_HELP_LINES[] = {
     "  --players=N     human players: 0 (the computer plays itself), 1 or 2\n",
     "  --level=N       the computer's playing level (see below; 5000 by default)\n",
     "  --gui[=N]       show the game on the graphical display, started before\n",
+    "  --protocol      talk to a program by the game protocol instead of playing\n",
     "  --help          print this help and end (-help prints the short usage)\n",
     "  --version       print the version and end\n",
     "\n",
@@ -204,6 +205,7 @@ GnuOption FindGnuOption(int argc, char** argv) {
     const std::string argument = argv[i];
     if (argument == "--help") return GNU_OPTION_HELP;
     if (argument == "--version") return GNU_OPTION_VERSION;
+    if (argument == "--protocol") return GNU_OPTION_PROTOCOL;
   }
   return GNU_OPTION_NONE;
 }

@@ -28,9 +28,11 @@ enum OptionIndex {
 };
 
 // The long options of GNU programs, which answer at once, before the
-// configuration is read: the usage text, or the name and the version.
-enum GnuOption { GNU_OPTION_NONE, GNU_OPTION_HELP, GNU_OPTION_VERSION };
-// The first of --help and --version on the command line, if any.
+// configuration is read: the usage text, or the name and the version; and
+// --protocol, which runs the game protocol for programs instead of the
+// console.
+enum GnuOption { GNU_OPTION_NONE, GNU_OPTION_HELP, GNU_OPTION_VERSION, GNU_OPTION_PROTOCOL };
+// The first of --help, --version and --protocol on the command line, if any.
 GnuOption FindGnuOption(int argc, char** argv);
 // The answer to --help on standard output: the long and the single-dash
 // forms of the options, and what the levels mean.

@@ -33,9 +33,10 @@ void PrintEntries(const std::vector<std::string>& entries) {
 
 void ListPlacements(const Position& p) {
   std::vector<std::string> squares;
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x)
-      if (IsOnBoard(x, y) != 0 && p.Board[x][y].Owner == EMPTY) squares.push_back(SquareText(x, y));
+  for (int y = 0; y < p.YDim; ++y)
+    for (int x = 0; x < p.XDim; ++x)
+      if (IsOnBoard(p, x, y) != 0 && p.Board[x][y].Owner == EMPTY)
+        squares.push_back(SquareText(x, y, p.YDim));
   const int count = static_cast<int>(squares.size());
   std::printf("%s places %s on one of %i empty %s:\n", SideName(p.ActivePlayer), PlacedStone(p),
               count, count == 1 ? "space" : "spaces");
@@ -65,7 +66,7 @@ void ListAllMoves(const Position& p) {
 }
 
 void ListSquare(const Position& p, int x, int y) {
-  const std::string square = SquareText(x, y);
+  const std::string square = SquareText(x, y, p.YDim);
   const Cell& cell = p.Board[x][y];
   if (p.SetupCount != 0) {
     if (cell.Owner == EMPTY)
@@ -106,16 +107,16 @@ void ListSquare(const Position& p, int x, int y) {
 }
 
 // The square of the argument, or false after saying why there is none.
-bool ReadSquare(const std::string& arguments, int& x, int& y) {
+bool ReadSquare(const Position& p, const std::string& arguments, int& x, int& y) {
   std::string text = arguments;
   Move square{};
   int distance = 0;
   MoveFault fault;
-  if (GetPlayerMove(text, 1, square, distance, fault) != 0) {
+  if (GetPlayerMove(p, text, 1, square, distance, fault) != 0) {
     std::printf("%s", MoveFaultText(fault).c_str());
     return false;
   }
-  if (text.size() > 2 || IsOnBoard(square.X, square.Y) == 0) {
+  if (text.size() > 2 || IsOnBoard(p, square.X, square.Y) == 0) {
     std::printf("Error: '%s' is not a space of the board!\n", arguments.c_str());
     return false;
   }
@@ -219,7 +220,7 @@ void MovesCommand(std::string& arguments, CommandState& state) {
   }
   int x = 0;
   int y = 0;
-  if (!ReadSquare(arguments, x, y)) {
+  if (!ReadSquare(p, arguments, x, y)) {
     PrintUsage(COMMAND_MOVES);
     return;
   }

@@ -27,12 +27,12 @@ void PrintRemovalNote(const Position& before, int sourceX, int sourceY, const Po
   std::string names;
   int lost[2] = {0, 0};
   int count = 0;
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
+  for (int y = 0; y < before.YDim; ++y) {
+    for (int x = 0; x < before.XDim; ++x) {
       const Cell& was = before.Board[x][y];
       if (was.Owner == EMPTY || after.Board[x][y].Owner != EMPTY) continue;
       if (x == sourceX && y == sourceY) continue;
-      names += (count == 0 ? "" : ", ") + SquareText(x, y);
+      names += (count == 0 ? "" : ", ") + SquareText(x, y, before.YDim);
       ++count;
       // A stack with a life stone is never cut off, so every removed stack
       // is White's or Black's.

@@ -18,7 +18,7 @@ class Moves : public ::testing::Test {
   void SetUp() override {
     SetDefaultConfiguration();
     InitData();
-    GenerateEmptyStartPosition(history.PositionList[0]);
+    GenerateEmptyStartPosition(history.PositionList[0], STANDARD_BOARD);
     Position& p = history.PositionList[0];
     p.SetupCount = 0;
     p.ActivePlayer = WHITE;
@@ -30,7 +30,7 @@ class Moves : public ::testing::Test {
   }
   static void Put(Position& p, const char* square, int height, int owner) {
     const int x = square[0] - 'A';
-    const int y = GlobCfg.BoardYDim - (square[1] - '0');
+    const int y = p.YDim - (square[1] - '0');
     p.Board[x][y] = Cell{height, owner == LIFE ? 1 : 0, owner};
   }
   std::string Run(const char* arguments) {

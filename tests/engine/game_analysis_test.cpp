@@ -69,7 +69,7 @@ TEST(GameAnalysis, BeginsAfterTheSetup) {
   SetDefaultConfiguration();
   InitData();
   static GameHistory history;
-  GenerateEmptyStartPosition(history.PositionList[0]);
+  GenerateEmptyStartPosition(history.PositionList[0], STANDARD_BOARD);
   history.MaxMoveNr = 0;
   const GameAnalysis analysis = AnalyzeGame(history, 5000);
   EXPECT_TRUE(analysis.Positions.empty());
