@@ -115,7 +115,6 @@ class SavedGamesDocument(unittest.TestCase):
 
     def test_every_refusal_of_the_table_is_the_answer_to_its_file(self):
         self.assertEqual(refusal_messages(), [message for _, message in REFUSED])
-        before = "Board dimensions changed to (9x3)."
         for content, message in REFUSED:
             with tempfile.TemporaryDirectory(prefix="tessaly-refused-") as work:
                 path = os.path.join(work, "name.klg")
@@ -124,15 +123,15 @@ class SavedGamesDocument(unittest.TestCase):
                 elif content is not None:
                     with open(path, "w") as f:
                         f.write(content)
-                # A board of another size first: a failed load keeps it.
-                status, out, err = run(work, ["boardsize 9 3", "/stop", "load name", "boardsize"])
+                # A board of another size first: a failed load keeps it, and
+                # the game on it.
+                status, out, err = run(work, ["boardsize 9 3", "/stop", "load name", "redraw"])
             self.assertEqual(status, 0, message)
-            self.assertIn(before, out, message)
             self.assertIn(message, out + err, message)
-            self.assertTrue(out.rstrip().endswith("Loading game failed!\nMove (0/0), game stopped: "
-                                                  "Error in Command!\nusage: /boardsize x_size y_size\n"
-                                                  "Move (0/0), game stopped: See you :-)"), out)
-
+            after = out[out.index("Loading game failed!\n"):]
+            self.assertIn("\nWHITE is moving\n", after, message)
+            self.assertIn("\n         A   B   C   D   E   F   G   H   I\n"
+                          "Move (0/0), game stopped: See you :-)", after, message)
 
 if __name__ == "__main__":
     PROGRAM = sys.argv.pop(1)
