@@ -80,6 +80,22 @@ class TheTerminalExplains(unittest.TestCase):
         self.assertRegex(said, r"Tessaly does move: \(E3-[DF]3\)\n\nBLACK is moving\n(.*\n){7}"
                                r"Cut off from the life stones and removed: ")
 
+    def test_the_added_commands_answer_at_the_terminal_as_through_a_pipe(self):
+        lines = [("load removal", STOPPED), ("moves", STOPPED), ("moves g3", STOPPED),
+                 ("analyze 1000", STOPPED)]
+        said = self.play(lines)
+        piped = subprocess.run([os.path.abspath(terminal.PROGRAM)], cwd=self.work,
+                               env=dict(os.environ, NO_COLOR="1"),
+                               input="".join(line + "\n" for line, _ in lines).encode(),
+                               stdout=subprocess.PIPE, timeout=60).stdout.decode("latin-1")
+        for wanted in ("WHITE has 9 moves:\n  G4-H4 G4-G3 G4-F3 F3-G3 F3-E3 F3-G4 C2-D2 C2-C3 C2-D3\n",
+                       "The stack on G3 is BLACK's, and WHITE is to move.\n",
+                       "Analysis at level 1000 of positions 0 to 0, every value seen from WHITE\n",
+                       "Half-moves that lost most, numbered by the position they lead to:\n"
+                       "  WHITE: none\n  BLACK: none\n"):
+            self.assertIn(wanted, said)
+            self.assertIn(wanted, piped)
+
     def test_the_rules_document_shows_what_the_terminal_prints(self):
         # Its blocks marked '<!-- terminal: removal -->' are this line.
         with open(os.path.join(DOCS, "rules.md"), encoding="utf-8") as f:
