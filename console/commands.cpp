@@ -269,8 +269,8 @@ void MoveCommand(std::string& arguments, CommandState& state) {
   ++state.MoveNr;
   state.History.MaxMoveNr = state.MoveNr;
   ShowPosition(state.History.PositionList[state.MoveNr]);
-  const Move& played = state.History.MoveList[state.MoveNr - 1];
-  PrintRemovalNote(current, played.X, played.Y, state.History.PositionList[state.MoveNr]);
+  PrintRemovalNote(current, state.History.MoveList[state.MoveNr - 1],
+                   state.History.PositionList[state.MoveNr]);
 }
 
 void HelpCommand(std::string& arguments, CommandState&) { PrintHelp(arguments); }

@@ -94,7 +94,7 @@ void ComputerTurn(CommandState& state) {
   state.MoveNr = moveNr + 1;
   History.MaxMoveNr = state.MoveNr;
   ShowPosition(next);
-  PrintRemovalNote(current, result.Played.X, result.Played.Y, next);
+  PrintRemovalNote(current, result.Played, next);
   if (GlobCfg.PrintStatusFlag != 0) PrintStatusLine(next, state.SearchDepth);
   EndCheck(next);
 }
@@ -160,8 +160,8 @@ void MainControl(WeightSet& levelWeights) {
           state.MoveNr = moveNr + 1;
           History.MaxMoveNr = state.MoveNr;
           ShowPosition(History.PositionList[state.MoveNr]);
-          PrintRemovalNote(History.PositionList[moveNr], History.MoveList[moveNr].X,
-                           History.MoveList[moveNr].Y, History.PositionList[state.MoveNr]);
+          PrintRemovalNote(History.PositionList[moveNr], History.MoveList[moveNr],
+                           History.PositionList[state.MoveNr]);
           EndCheck(History.PositionList[state.MoveNr]);
         }
       }

@@ -20,8 +20,13 @@ bool OutputIsTerminal() {
   return atTerminal;
 }
 
-void PrintRemovalNote(const Position& before, int sourceX, int sourceY, const Position& after) {
-  if (!OutputIsTerminal() || before.SetupCount != 0) return;
+void PrintRemovalNote(const Position& before, const Move& move, const Position& after) {
+  // Placements and passes remove nothing.
+  if (!OutputIsTerminal() || before.SetupCount != 0 || GetNumMoves(before) == 0) return;
+  if (move.Dir < 0 || move.Dir > 5 || IsOnBoard(before, move.X, move.Y) == 0) return;
+  const int targetX = TargetX(before, move);
+  const int targetY = TargetY(before, move);
+
   // Step 1. The stacks that stood before and are gone, apart from the one
   // that moved; in the order the board is read, rows from the top.
   std::string names;
@@ -29,9 +34,14 @@ void PrintRemovalNote(const Position& before, int sourceX, int sourceY, const Po
   int count = 0;
   for (int y = 0; y < before.YDim; ++y) {
     for (int x = 0; x < before.XDim; ++x) {
-      const Cell& was = before.Board[x][y];
+      Cell was = before.Board[x][y];
       if (was.Owner == EMPTY || after.Board[x][y].Owner != EMPTY) continue;
-      if (x == sourceX && y == sourceY) continue;
+      if (x == move.X && y == move.Y) continue;
+      // The target held the merged stack of the mover when it went.
+      if (x == targetX && y == targetY) {
+        was.Height += before.Board[move.X][move.Y].Height;
+        was.Owner = before.ActivePlayer;
+      }
       names += (count == 0 ? "" : ", ") + SquareText(x, y, before.YDim);
       ++count;
       // A stack with a life stone is never cut off, so every removed stack

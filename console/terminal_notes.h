@@ -9,11 +9,12 @@
 // Whether standard output is a terminal; asked once, at the first call.
 bool OutputIsTerminal();
 
-// After the half-move from before to after: when it removed stacks cut off
-// from the life stones, one line naming them, the stones each side lost and
-// the stones each side now holds. sourceX and sourceY are the square the
-// moving stack left, which is empty afterwards without being removed.
-void PrintRemovalNote(const Position& before, int sourceX, int sourceY, const Position& after);
+// After the half-move move from before to after: when it removed stacks cut
+// off from the life stones, one line naming them, the stones each side lost
+// and the stones each side now holds. The square the moving stack left is
+// empty afterwards without being removed; the stack it made on its target,
+// the mover's, may be removed with the rest.
+void PrintRemovalNote(const Position& before, const Move& move, const Position& after);
 
 // Before a human's prompt: when the side to move in p has no stack move,
 // a line saying so and that Enter passes.

@@ -102,6 +102,17 @@ class TheTerminalExplains(unittest.TestCase):
             blocks = re.findall(r"<!-- terminal: removal -->\n```text\n(.*?)```\n", f.read(), re.S)
         self.assertEqual(blocks, [REMOVAL])
 
+    def test_a_stack_removed_on_its_landing_is_the_movers_with_both_stacks(self):
+        # E3 lands on F3 and leaves it cut off: White's merged stack of two
+        # goes, the black stone in it with it.
+        with open(os.path.join(self.work, "lone.klg"), "w") as f:
+            f.write(":   . . . . . . . . .\n:  . . . . . . . . . .\n: . . . * 1 2 . . . . .\n"
+                    ":  . . . . . . . . . .\n:   . . . . . . . . .\nBREAK\n")
+        said = self.play([("load lone", STOPPED), ("cont", "Move (0/0), your move: "),
+                          ("E3-F3", "Move (1/1), game stopped: ")])
+        self.assertIn("Cut off from the life stones and removed: F3 (White loses 2 stones). "
+                      "Stones now: White 0, Black 0.\n", said)
+
     def test_a_half_move_that_removes_nothing_says_nothing(self):
         said = self.play([("load removal", STOPPED), ("cont", "Move (0/0), your move: "),
                           ("G4-H4", "Move (1/1), your move: ")])
