@@ -11,9 +11,9 @@ namespace {
 
 // Indexed by OptionIndex. No name is the beginning of another, so at most
 // one option matches an argument.
-const char* const OPTION_NAMES[NUM_OPTIONS] = {"help",    "config",    "color",   "setup",
-                                               "players", "level",     "special", "gui",
-                                               "-engine", "-movetime", "-hash"};
+const char* const OPTION_NAMES[NUM_OPTIONS] = {"help",    "config",   "color",   "setup",
+                                               "players", "level",    "special", "gui",
+                                               "engine",  "movetime", "hash"};
 
 // A word an option accepts and the value it stands for.
 struct OptionWord {

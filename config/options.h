@@ -15,8 +15,6 @@ struct CommandLineOption {
 };
 
 // The table of options, in the order names are tried and values applied.
-// The last three are long options, "--engine=..." and so on: their names
-// begin with the second dash.
 constexpr int NUM_OPTIONS = 11;
 enum OptionIndex {
   OPTION_HELP,

@@ -49,9 +49,11 @@ TEST_F(OptionsTest, EveryOptionIsRecordedByItsNameAlone) {
   const struct {
     int option;
     const char* name;
-  } names[] = {{OPTION_HELP, "help"},       {OPTION_CONFIG, "config"},   {OPTION_COLOR, "color"},
-               {OPTION_SETUP, "setup"},     {OPTION_PLAYERS, "players"}, {OPTION_LEVEL, "level"},
-               {OPTION_SPECIAL, "special"}, {OPTION_GUI, "gui"}};
+  } names[] = {
+      {OPTION_HELP, "help"},          {OPTION_CONFIG, "config"},   {OPTION_COLOR, "color"},
+      {OPTION_SETUP, "setup"},        {OPTION_PLAYERS, "players"}, {OPTION_LEVEL, "level"},
+      {OPTION_SPECIAL, "special"},    {OPTION_GUI, "gui"},         {OPTION_ENGINE, "engine"},
+      {OPTION_MOVE_TIME, "movetime"}, {OPTION_HASH, "hash"}};
   for (const auto& n : names) {
     options_[OPTION_LEVEL].SetFlag = 1;
     options_[OPTION_LEVEL].Argument = "5";
@@ -150,10 +152,6 @@ const SyntaxFaultCase SYNTAX_FAULTS[] = {
      "type \"./tessaly -help\" to get usage info\n"},
     {{"--help"},
      "Error in command line: Option \"--help\" is unknown!\n"
-     "type \"./tessaly -help\" to get usage info\n"},
-    // The long options take two dashes.
-    {{"-engine=strong"},
-     "Error in command line: Option \"-engine=strong\" is unknown!\n"
      "type \"./tessaly -help\" to get usage info\n"},
     {{"-helpme"},
      "Error in command line: Option \"-helpme\" is unknown!\n"
@@ -299,13 +297,12 @@ const ValueFaultCase VALUE_FAULTS[] = {
     {{"-special"}, "Error: Option \"special\" requires an argument!\n"},
     {{"-special=x"}, "Error: Argument for option \"special\" is invalid!\n"},
     {{"-gui=x"}, "Error: Argument for option \"gui\" is invalid!\n"},
-    {{"--engine=fast"}, "Error: Argument for option \"-engine\" is invalid!\n"},
-    {{"--engine"}, "Error: Option \"-engine\" requires an argument!\n"},
-    {{"--movetime=-1"},
-     "Error: Argument for option \"-movetime\" is out of range (must be >=0)!\n"},
-    {{"--movetime=soon"}, "Error: Argument for option \"-movetime\" is invalid!\n"},
-    {{"--hash=0"}, "Error: Argument for option \"-hash\" is out of range (1-4096)!\n"},
-    {{"--hash=5000"}, "Error: Argument for option \"-hash\" is out of range (1-4096)!\n"},
+    {{"--engine=fast"}, "Error: Argument for option \"engine\" is invalid!\n"},
+    {{"--engine"}, "Error: Option \"engine\" requires an argument!\n"},
+    {{"--movetime=-1"}, "Error: Argument for option \"movetime\" is out of range (must be >=0)!\n"},
+    {{"--movetime=soon"}, "Error: Argument for option \"movetime\" is invalid!\n"},
+    {{"--hash=0"}, "Error: Argument for option \"hash\" is out of range (1-4096)!\n"},
+    {{"--hash=5000"}, "Error: Argument for option \"hash\" is out of range (1-4096)!\n"},
     // Values are checked in table order, not in the order given.
     {{"-gui=x", "-players=9", "-color=W"}, "Error: Argument for option \"color\" is invalid!\n"},
 };
