@@ -87,6 +87,8 @@ int ParseEngine(const char* text, Engine& e) {
       e.Options.PvsFlag = 0;
     } else if (part == "no-aspiration") {
       e.Options.AspirationFlag = 0;
+    } else if (part == "aspiration") {
+      e.Options.AspirationFlag = 1;
     } else if (part == "no-deeper-entries") {
       e.Options.DeeperEntriesFlag = 0;
     } else {

@@ -25,10 +25,12 @@
 // Iterations go no deeper than this; the plies of the work buffers follow.
 constexpr int MAX_STRONG_DEPTH = 60;
 
-// Which techniques the search uses; all on in play. Tests switch off the
-// ones that change values (the reductions, and stored entries of other
-// depths), so that the search must agree with a plain negamax; the match
-// runner leaves out one at a time to measure it.
+// Which techniques the search uses. Tests switch off the ones that change
+// values (the reductions, and stored entries of other depths), so that the
+// search must agree with a plain negamax; games between engines leave out
+// one at a time to measure it. The aspiration windows are off in play: in
+// such games they gained nothing on the standard board and lost on the
+// largest one.
 struct StrongOptions {
   int ReductionsFlag = 1;     // late move reductions
   int DeeperEntriesFlag = 1;  // stored values of deeper or exact searches cut off
@@ -36,7 +38,7 @@ struct StrongOptions {
   int KillersFlag = 1;
   int HistoryFlag = 1;
   int PvsFlag = 1;         // null windows after the first move
-  int AspirationFlag = 1;  // windows around the last depth's value
+  int AspirationFlag = 0;  // windows around the last depth's value
 };
 
 // What the search may spend. The level's rule: one ply deeper while the
