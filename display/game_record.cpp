@@ -13,8 +13,8 @@ void ClearEntries(GameRecord& record, int from, int end) {
 // life stone, as throughout the setup phase. A stack move always leaves a
 // taller stack unless the move removes it with its group.
 int HoldsSingleStonesOnly(const Position& p) {
-  for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+  for (int x = 0; x < p.XDim; ++x) {
+    for (int y = 0; y < p.YDim; ++y) {
       const Cell& c = p.Board[x][y];
       if (c.Height > 1 || (c.Owner != LIFE && c.LifeFlag != 0)) return 0;
     }

@@ -288,6 +288,39 @@ TEST(RecordRemovals, CountsTheStonesOfEachSideCutOff) {
   EXPECT_EQ(IdentifyHalfMove(prev, next, noHint, move), 0);
 }
 
+// The display's own settings keep the default board whatever the game
+// plays on; the record reads the phase from the board it was sent. A tall
+// stack far outside the default board tells a position of the movement
+// phase even when it holds as many stacks as half-moves were played.
+TEST(RecordOfALargerBoard, ReadsThePhaseFromTheWholeBoard) {
+  SetDefaultConfiguration();
+  InitData();
+  auto record = std::make_unique<GameRecord>();
+  InitGameRecord(*record, 15, 9);
+  auto board = std::make_unique<DisplayBoard>();
+  *board = DisplayBoard{};
+  board->XDim = 15;
+  board->YDim = 9;
+  int stacks = 0;
+  for (int x = 0; x < 15; ++x)
+    for (int y = 0; y < 9; ++y) {
+      board->Cells[x][y] = DisplayCell{0, EMPTY, 0};
+      if (!IsOnBoard(x, y, 15, 9) || (x + y) % 3 == 0) continue;
+      board->Cells[x][y] = DisplayCell{1, (x + y) % 3 == 1 ? WHITE : BLACK, 0};
+      ++stacks;
+    }
+  ASSERT_NE(board->Cells[13][4].Owner, EMPTY);
+  board->Cells[13][4].Height = 2;
+  board->LastMove = board->NextMove = DisplayMove{-1, -1, -1, -1};
+  std::snprintf(board->Status, sizeof board->Status, "Move (%d/%d) WHITE is moving", stacks,
+                stacks);
+  ASSERT_EQ(TakeLinkUpdate(*record, *board, 15, 9, WHITE), 1);
+  const Position& p = record->Entries[stacks].Pos;
+  EXPECT_EQ(p.XDim, 15);
+  EXPECT_EQ(p.YDim, 9);
+  EXPECT_EQ(p.SetupCount, 0);
+}
+
 TEST(LinkStatus, ReadsTheStatusTextsOfTheLink) {
   LinkStatus s;
   ASSERT_EQ(ParseLinkStatus("Move (3/7) BLACK is moving", s), 1);
