@@ -11,8 +11,7 @@
 #include "console/line_editor.h"
 #include "console/move_entry.h"
 #include "display_link/link.h"
-#include "engine/computer_move.h"
-#include "engine/deepening.h"
+#include "engine/computer_turn.h"
 #include "engine/evaluate.h"
 #include "engine/search.h"
 #include "engine/stop.h"
@@ -67,35 +66,16 @@ void ComputerTurn(CommandState& state) {
   }
   Position& current = History.PositionList[moveNr];
   Position& next = History.PositionList[moveNr + 1];
-  Move& move = History.MoveList[moveNr];
-  // Every search writes scratch records, and only one that completed is
-  // kept, with the exact flag it left on the current position and its count.
-  Position tried;
-  Move triedMove{};
-  std::string triedReport, report;
-  int keptExactFlag = current.ExactFlag;
-  int keptCount = 0;
-  bool kept = false;
   // A Ctrl-C since the last prompt (while the moves before were printed,
   // in a game the computer plays alone) stops this search at once.
-  const DeepeningResult result =
-      DeepenSearch(GlobCfg.ComputerLevel, state.SearchDepth, [&](int depth) {
-        DoComputerMove(current, depth, state.LevelWeights, tried, triedReport, triedMove);
-        if (SearchStopFlag != 0) return 0;
-        next = tried;
-        move = triedMove;
-        report = triedReport;
-        keptExactFlag = current.ExactFlag;
-        keptCount = EvalCount;
-        kept = true;
-        return next.ExactFlag;
-      });
+  const ComputerHalfMove result = PlayComputerHalfMove(
+      current, ComputerSettings{GlobCfg.ComputerLevel, &state.LevelWeights, state.SearchDepth},
+      next);
+  if (result.KeptFlag != 0) History.MoveList[moveNr] = result.Played;
   if (result.StoppedFlag != 0) {
     InterruptFlag = 0;
     SearchStopFlag = 0;
-    current.ExactFlag = keptExactFlag;
-    EvalCount = keptCount;
-    if (!kept) {
+    if (result.KeptFlag == 0) {
       std::printf(
           "Stopped during depth %i: no move is played, the game is stopped (/cont goes on).\n",
           result.Depth + 1);
@@ -109,7 +89,7 @@ void ComputerTurn(CommandState& state) {
     if (computerAgain) GlobCfg.GameRunFlag = 0;
   }
   state.SearchDepth = result.Depth;
-  std::printf("%s", report.c_str());
+  std::printf("%s", result.Report.c_str());
   state.MoveNr = moveNr + 1;
   History.MaxMoveNr = state.MoveNr;
   ShowPosition(next);
@@ -138,10 +118,10 @@ void MainControl(WeightSet& levelWeights) {
 
   if (GlobCfg.SetupMode == 1) {
     std::printf("Using random setup\n");
-    GenerateRandomStartPosition(History.PositionList[0]);
+    GenerateRandomStartPosition(History.PositionList[0], CurrentBoardShape());
   } else {
     std::printf("Using normal setup\n");
-    GenerateEmptyStartPosition(History.PositionList[0]);
+    GenerateEmptyStartPosition(History.PositionList[0], CurrentBoardShape());
   }
   ShowPosition(History.PositionList[0]);
   if (GlobCfg.Gui != 0) GUIPrintPosition(History, state.MoveNr);

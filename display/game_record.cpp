@@ -101,7 +101,6 @@ int TakeLinkUpdate(GameRecord& record, const DisplayBoard& board, int xDim, int 
                    int activeAtEnd) {
   LinkStatus status;
   if (!ParseLinkStatus(board.Status, status)) return 0;
-  UseBoardSize(xDim, yDim);
   // Another board size, a new game or a loaded one: nothing recorded
   // before belongs to it.
   if (record.XDim != xDim || record.YDim != yDim || record.ForgetFlag ||
@@ -117,7 +116,7 @@ int TakeLinkUpdate(GameRecord& record, const DisplayBoard& board, int xDim, int 
   RecordedPosition& entry = record.Entries[n];
   Position p;
   const int active = status.FinishedFlag ? activeAtEnd : status.ActivePlayer;
-  RebuildPosition(board, active, 0, p);
+  RebuildPosition(board, xDim, yDim, active, 0, p);
   p.SetupCount = SetupFlagOf(record, p, n);
   // The end of the game names no side to move; the one recorded before for
   // the same board stands.

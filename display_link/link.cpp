@@ -196,7 +196,7 @@ void GUIPrintPosition(const GameHistory& history, int MoveNr) {
     LastPosition = new (std::nothrow) Position;
     if (LastPosition == nullptr)
       ErrorExit("GUIPrintPosition: Error: malloc for LastPosition failed!\n");
-    GenerateEmptyStartPosition(*LastPosition);
+    GenerateEmptyStartPosition(*LastPosition, CurrentBoardShape());
     SendLine("C\n");
   }
 
@@ -238,15 +238,15 @@ void GUIPrintPosition(const GameHistory& history, int MoveNr) {
     SendLine(line);
     // When the display showed another game (a load), the target may lie off
     // the array; the full copy below puts the record right again.
-    if (tx >= 0 && tx < GlobCfg.BoardXDim && ty >= 0 && ty < GlobCfg.BoardYDim)
+    if (tx >= 0 && tx < positions[MoveNr].XDim && ty >= 0 && ty < positions[MoveNr].YDim)
       LastPosition->Board[tx][ty].Height += h;
   }
 
   // Step 4. The cells: after one half-move only the changed heights, after
-  // any jump every cell of the configured dimensions.
+  // any jump every cell of the game's dimensions.
   if (!SamePosition(*LastPosition, positions[MoveNr])) {
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
-      for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
+    for (int y = 0; y < positions[MoveNr].YDim; ++y) {
+      for (int x = 0; x < positions[MoveNr].XDim; ++x) {
         if (!stepwise || positions[MoveNr].Board[x][y].Height != LastPosition->Board[x][y].Height)
           SendCellLine(positions[MoveNr], x, y);
       }

@@ -20,7 +20,7 @@ Move* TmpMoves[MAX_SEARCH_DEPTH + 1];
 int BuffersReady = 0;
 double TmpValues[MAX_SEARCH_DEPTH + 1][MAX_MOVES];
 int TmpEndFlags[MAX_SEARCH_DEPTH + 1][MAX_MOVES];
-int TmpKeepsAll[MAX_SEARCH_DEPTH + 1][MAX_MOVES];
+int TmpRemovesNothing[MAX_SEARCH_DEPTH + 1][MAX_MOVES];
 EvalSums TmpSums[MAX_SEARCH_DEPTH + 1][MAX_MOVES];
 ChildEvalContext TmpContexts[MAX_SEARCH_DEPTH + 1];
 
@@ -99,7 +99,7 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
   Move* moves = TmpMoves[depth];
   double* values = TmpValues[depth];
   int* endFlags = TmpEndFlags[depth];
-  int* keepsAll = TmpKeepsAll[depth];
+  int* removesNothing = TmpRemovesNothing[depth];
   EvalSums* childSums = TmpSums[depth];
   ChildEvalContext& context = TmpContexts[depth];
 
@@ -121,7 +121,7 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
       return -horizon.Best;
     }
   } else {
-    n = EvaluateChildren(context, w, moves, childSums, values, endFlags, keepsAll);
+    n = EvaluateChildren(context, w, moves, childSums, values, endFlags, removesNothing);
   }
 
   // Step 4. No move: the side to move passes, which costs one ply.
@@ -160,10 +160,10 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
     } else {
       // The context of this depth is done with position: every child has
       // been evaluated.
-      Position& made = keepsAll[c] == 1 ? position : child;
+      Position& made = removesNothing[c] == 1 ? position : child;
       MoveUndo undo;
-      if (keepsAll[c] == 1) {
-        MakeMoveWithoutRemovals(position, moves[c], undo);
+      if (removesNothing[c] == 1) {
+        MakeMoveThatRemovesNothing(position, moves[c], undo);
         removed.Count = 0;
       } else {
         DoMoveCountingRemovals(position, moves[c], child, &removed);
@@ -173,12 +173,12 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
       BeginChildEvalsAfterMove(TmpContexts[depth - 1], context, moves[c], removed, made,
                                childSums[c]);
       v = SearchNode(made, childSums[c], depth - 1, -best, w, 0, bestMove, exactFlag);
-      if (keepsAll[c] == 1) TakeBackMove(position, moves[c], undo);
+      if (removesNothing[c] == 1) TakeBackMove(position, moves[c], undo);
     }
     if (v >= Treshold) {
       cutFlag = 1;
       cutValue = v;
-      if (ToplevelFlag == 1) std::printf("Error: ToplevelFlag=TRUE && ABOrt!!!\n");
+      if (ToplevelFlag == 1) PrintDiagnostic("Error: ToplevelFlag=TRUE && ABOrt!!!\n");
     } else if (v > best) {
       best = v;
       bestIndex = c;
@@ -190,8 +190,9 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
   // A root call has the open bound and cannot be cut off; say so loudly if
   // it happens all the same.
   if (ToplevelFlag != 0) {
-    std::printf("BAD RET VALUE: LOW_INIT_VALUE && TOPLEVELFLAG=TRUE\n");
-    std::printf("Value:%f, BestValue:%f, NumMoves:%i, Treshold:%f\n", cutValue, best, n, Treshold);
+    PrintDiagnostic("BAD RET VALUE: LOW_INIT_VALUE && TOPLEVELFLAG=TRUE\n");
+    PrintDiagnostic("Value:%f, BestValue:%f, NumMoves:%i, Treshold:%f\n", cutValue, best, n,
+                    Treshold);
     PrintDiagnosticBoard(position);
   }
   return LOW_INIT_VALUE;

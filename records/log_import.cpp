@@ -54,7 +54,9 @@ int ReadLogPlacements(LogReader& reader, GameHistory& work, int& n) {
     }
     if (!ScratchHasRoom(n, TOO_MANY_ENTRIES)) return 1;
     const Move placement{SETUP_MOVE, LogX(line[3]), LogY(line[2]), 0};
-    if (MoveIsOk(work.PositionList[n], placement, 0) != 1) {
+    MoveFault fault;
+    if (MoveIsOk(work.PositionList[n], placement, 0, fault) != 1) {
+      std::printf("%s", MoveFaultText(fault).c_str());
       std::printf("Error in Import file: (setup move number %i is not correct!\n", n + 1);
       return 1;
     }
@@ -117,7 +119,9 @@ int ReadLogMoves(LogReader& reader, GameHistory& work, int& n) {
       return 1;
     }
     const Move move{NORMAL_MOVE, x1, y1, dir};
-    if (MoveIsOk(current, move, distance) != 1) {
+    MoveFault fault;
+    if (MoveIsOk(current, move, distance, fault) != 1) {
+      std::printf("%s", MoveFaultText(fault).c_str());
       std::printf("Error in Import file: (move number %i is not correct!)\n", n + 1);
       return 1;
     }
@@ -129,9 +133,9 @@ int ReadLogMoves(LogReader& reader, GameHistory& work, int& n) {
 
 // Rebuilds the logged game in work; 0 when it was read up to its end. The
 // first line tells placements ("3:...") from a start picture.
-int ReplayLog(LogReader& reader, GameHistory& work) {
+int ReplayLog(LogReader& reader, const BoardShape& shape, GameHistory& work) {
   if (!reader.TakeLine()) return 1;
-  GenerateEmptyStartPosition(work.PositionList[0]);
+  GenerateEmptyStartPosition(work.PositionList[0], shape);
   int n = 0;
   const bool placements = reader.Line.compare(0, 2, "3:") == 0;
   if (placements ? ReadLogPlacements(reader, work, n) != 0
@@ -146,7 +150,9 @@ int ReplayLog(LogReader& reader, GameHistory& work) {
 int ImportGameFromFile(std::FILE* file, GameHistory& history) {
   LogReader reader{file, std::string()};
   return ReplayAndCommit(
-      LOG_BOARD, [&](GameHistory& work) { return ReplayLog(reader, work); }, history);
+      LOG_BOARD,
+      [&](const BoardShape& shape, GameHistory& work) { return ReplayLog(reader, shape, work); },
+      history);
 }
 
 int ImportGame(const std::string& path, GameHistory& history) {

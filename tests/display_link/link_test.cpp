@@ -90,7 +90,7 @@ class DisplayLink : public ::testing::Test {
   }
 
   void SetPlacements(const int (*cells)[2], int count) {
-    GenerateEmptyStartPosition(history->PositionList[0]);
+    GenerateEmptyStartPosition(history->PositionList[0], CurrentBoardShape());
     for (int i = 0; i < count; ++i) {
       Move& m = history->MoveList[i];
       m = Move{SETUP_MOVE, cells[i][0], cells[i][1], 0};
@@ -132,7 +132,7 @@ TEST_F(DisplayLink, FirstUpdateOfNormalSetupClearsTheDisplayOnce) {
 }
 
 TEST_F(DisplayLink, FirstUpdateAfterRandomStartSendsEveryCell) {
-  GenerateRandomStartPosition(history->PositionList[0]);
+  GenerateRandomStartPosition(history->PositionList[0], CurrentBoardShape());
   history->MaxMoveNr = 0;
   const std::string received = Update(0);
   EXPECT_EQ(received, std::string("C\n") + NO_LAST + NO_NEXT + AllCells(history->PositionList[0]) +
