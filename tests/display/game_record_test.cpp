@@ -226,9 +226,9 @@ TEST_P(RecordOfWholeGames, OffersExactlyTheAcceptedMovesAndFindsEveryHalfMove) {
 // setup from its first position on, however few stacks are left.
 TEST_P(RecordOfWholeGames, KnowsThePhaseOfAGameFirstSeenAtAnyHalfMove) {
   if (GetParam().RandomStartFlag) {
-    GenerateRandomStartPosition(history->PositionList[0]);
+    GenerateRandomStartPosition(history->PositionList[0], CurrentBoardShape());
   } else {
-    GenerateEmptyStartPosition(history->PositionList[0]);
+    GenerateEmptyStartPosition(history->PositionList[0], CurrentBoardShape());
   }
   int n = 0;
   for (; n + 1 < MAX_HISTORY && IsEndPosition(history->PositionList[n]) == 0; ++n) {
