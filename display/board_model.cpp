@@ -2,26 +2,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
+
+#include "display/json_writer.h"
 
 namespace {
 const DisplayMove NO_MOVE = {-1, -1, -1, -1};
 const DisplayCell EMPTY_CELL = {0, EMPTY, 0};
 
-void AppendMove(std::string& out, const char* name, const DisplayMove& m) {
-  char text[80];
-  std::snprintf(text, sizeof text, "\"%s\":[%d,%d,%d,%d]", name, m.FromX, m.FromY, m.ToX, m.ToY);
-  out += text;
-}
-
-// The status text holds printable ASCII only (the reader refuses the rest),
-// so quotes and backslashes are all that need escaping.
-void AppendJsonString(std::string& out, const char* text) {
-  out += '"';
-  for (const char* p = text; *p; ++p) {
-    if (*p == '"' || *p == '\\') out += '\\';
-    out += *p;
-  }
-  out += '"';
+void WriteMove(JsonWriter& w, const char* name, const DisplayMove& m) {
+  JsonKey(w, name);
+  JsonBeginArray(w);
+  for (int value : {m.FromX, m.FromY, m.ToX, m.ToY}) JsonInt(w, value);
+  JsonEndArray(w);
 }
 }  // namespace
 
@@ -103,31 +96,39 @@ ApplyResult ApplyDisplayCommand(BoardModel& model, const DisplayCommand& command
   return APPLY_DONE;
 }
 
-std::string DisplayBoardToJson(const DisplayBoard& board, int version, int connectedFlag) {
-  std::string out;
-  out.reserve(4096);
-  char text[96];
-  std::snprintf(text, sizeof text, "{\"version\":%d,\"connected\":%s,\"xdim\":%d,\"ydim\":%d,",
-                version, connectedFlag ? "true" : "false", board.XDim, board.YDim);
-  out += text;
-  out += "\"cells\":[";
-  int first = 1;
+std::string DisplayBoardToJson(const DisplayBoard& board, int version, int connectedFlag,
+                               const std::string& playJson) {
+  JsonWriter w;
+  w.Text.reserve(4096);
+  JsonBeginObject(w);
+  JsonKey(w, "version");
+  JsonInt(w, version);
+  JsonKey(w, "connected");
+  JsonBool(w, connectedFlag);
+  JsonKey(w, "xdim");
+  JsonInt(w, board.XDim);
+  JsonKey(w, "ydim");
+  JsonInt(w, board.YDim);
+  JsonKey(w, "cells");
+  JsonBeginArray(w);
   for (int y = 0; y < board.YDim; ++y) {
     for (int x = 0; x < board.XDim; ++x) {
       if (!IsOnBoard(x, y, board.XDim, board.YDim)) continue;
       const DisplayCell& cell = board.Cells[x][y];
-      std::snprintf(text, sizeof text, "%s[%d,%d,%d,%d,%d]", first ? "" : ",", x, y, cell.Height,
-                    cell.Owner, cell.LifeFlag);
-      out += text;
-      first = 0;
+      JsonBeginArray(w);
+      for (int value : {x, y, cell.Height, cell.Owner, cell.LifeFlag}) JsonInt(w, value);
+      JsonEndArray(w);
     }
   }
-  out += "],";
-  AppendMove(out, "last", board.LastMove);
-  out += ',';
-  AppendMove(out, "next", board.NextMove);
-  out += ",\"status\":";
-  AppendJsonString(out, board.Status);
-  out += '}';
-  return out;
+  JsonEndArray(w);
+  WriteMove(w, "last", board.LastMove);
+  WriteMove(w, "next", board.NextMove);
+  JsonKey(w, "status");
+  JsonString(w, board.Status);
+  if (!playJson.empty()) {
+    JsonKey(w, "play");
+    JsonRaw(w, playJson);
+  }
+  JsonEndObject(w);
+  return std::move(w.Text);
 }

@@ -48,5 +48,7 @@ ApplyResult ApplyDisplayCommand(BoardModel& model, const DisplayCommand& command
                                 const char*& error);
 
 // The board as the page reads it: size, the spaces of the hexagon with their
-// stacks, the highlighted moves and the status text.
-std::string DisplayBoardToJson(const DisplayBoard& board, int version, int connectedFlag);
+// stacks, the highlighted moves and the status text; and, when the display
+// plays the game, the play state (JSON already) as "play".
+std::string DisplayBoardToJson(const DisplayBoard& board, int version, int connectedFlag,
+                               const std::string& playJson = std::string());

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
+
+#include "display/json_writer.h"
 
 namespace {
 // What the answer to a line is for: nothing in particular, the hint, or
@@ -317,44 +320,31 @@ int StartAnalysis(GameDriver& s, int level, std::string& message) {
   return 200;
 }
 
-// JSON helpers; the texts are the game's, printable ASCII in practice, but
-// anything else is escaped too.
-void AppendString(std::string& out, const std::string& text) {
-  out += '"';
-  for (unsigned char ch : text) {
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += static_cast<char>(ch);
-    } else if (ch < 0x20 || ch >= 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", ch < 0x20 ? ch : 0xfffd);
-      out += escaped;
-    } else {
-      out += static_cast<char>(ch);
-    }
-  }
-  out += '"';
+// A member of the open object.
+void WriteInt(JsonWriter& w, const char* name, long value) {
+  JsonKey(w, name);
+  JsonInt(w, value);
 }
 
-void AppendNumber(std::string& out, double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", value);
-  out += text;
+void WriteBool(JsonWriter& w, const char* name, int flag) {
+  JsonKey(w, name);
+  JsonBool(w, flag);
 }
 
-void AppendInt(std::string& out, const char* name, int value) {
-  out += '"';
-  out += name;
-  out += "\":";
-  out += std::to_string(value);
-  out += ',';
+void WriteNumber(JsonWriter& w, const char* name, double value) {
+  JsonKey(w, name);
+  JsonNumber(w, value);
 }
 
-void AppendBool(std::string& out, const char* name, int flag) {
-  out += '"';
-  out += name;
-  out += "\":";
-  out += flag ? "true," : "false,";
+void WriteString(JsonWriter& w, const char* name, const std::string& text) {
+  JsonKey(w, name);
+  JsonString(w, text);
+}
+
+void WriteInts(JsonWriter& w, std::initializer_list<int> values) {
+  JsonBeginArray(w);
+  for (int value : values) JsonInt(w, value);
+  JsonEndArray(w);
 }
 }  // namespace
 
@@ -495,156 +485,147 @@ std::string DriverJson(GameDriver& s) {
 }
 
 std::string DriverJsonLocked(GameDriver& s) {
-  std::string out = "{";
+  JsonWriter w;
+  JsonBeginObject(w);
   const char* child = s.Child == CHILD_RUNNING ? "running"
                       : s.Child == CHILD_ENDED ? "ended"
                                                : "starting";
-  out += "\"child\":\"";
-  out += child;
-  out += "\",";
-  AppendInt(out, "exitStatus", s.ExitStatus);
-  AppendBool(out, "waiting", s.WaitingFlag && s.Queue.empty());
-  AppendInt(out, "queued", static_cast<int>(s.Queue.size()));
-  AppendBool(out, "running", s.RunningFlag);
+  WriteString(w, "child", child);
+  WriteInt(w, "exitStatus", s.ExitStatus);
+  WriteBool(w, "waiting", s.WaitingFlag && s.Queue.empty());
+  WriteInt(w, "queued", static_cast<int>(s.Queue.size()));
+  WriteBool(w, "running", s.RunningFlag);
   // The player may move once the board the game waits in has arrived too.
-  AppendBool(out, "humanToMove", HumanToMove(s) && WaitingEntry(s) != nullptr);
-  AppendInt(out, "level", s.Level);
-  AppendInt(out, "players", s.Players);
-  AppendInt(out, "highlighting", s.Highlighting);
-  AppendInt(out, "humanColor", s.HumanColor);
-  AppendInt(out, "xdim", s.Record.XDim);
-  AppendInt(out, "ydim", s.Record.YDim);
-  AppendInt(out, "moveNr", s.Record.MoveNr);
-  AppendInt(out, "maxMoveNr", s.Record.MaxMoveNr);
-  AppendBool(out, "finished", s.Record.FinishedFlag);
+  WriteBool(w, "humanToMove", HumanToMove(s) && WaitingEntry(s) != nullptr);
+  WriteInt(w, "level", s.Level);
+  WriteInt(w, "players", s.Players);
+  WriteInt(w, "highlighting", s.Highlighting);
+  WriteInt(w, "humanColor", s.HumanColor);
+  WriteInt(w, "xdim", s.Record.XDim);
+  WriteInt(w, "ydim", s.Record.YDim);
+  WriteInt(w, "moveNr", s.Record.MoveNr);
+  WriteInt(w, "maxMoveNr", s.Record.MaxMoveNr);
+  WriteBool(w, "finished", s.Record.FinishedFlag);
   // The spaces of the board the game prints, which may differ from the
   // display's --board: the watch view keeps only those of its own hexagon.
-  out += "\"cells\":[";
+  JsonKey(w, "cells");
+  JsonBeginArray(w);
   for (int y = 0; y < s.Record.YDim; ++y) {
     for (int x = 0; x < s.Record.XDim; ++x) {
       if (!IsOnBoard(x, y, s.Record.XDim, s.Record.YDim)) continue;
       const DisplayCell& cell = s.Board.Cells[x][y];
-      if (out.back() != '[') out += ',';
-      out += "[" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(cell.Height) +
-             "," + std::to_string(cell.Owner) + "," + std::to_string(cell.LifeFlag) + "]";
+      WriteInts(w, {x, y, cell.Height, cell.Owner, cell.LifeFlag});
     }
   }
-  out += "],";
-  out += "\"score\":[" + std::to_string(s.Record.ScoreWhite) + "," +
-         std::to_string(s.Record.ScoreBlack) + "],";
+  JsonEndArray(w);
+  JsonKey(w, "score");
+  WriteInts(w, {s.Record.ScoreWhite, s.Record.ScoreBlack});
 
   // Step 1. The current position: phase, side, what the last half-move
   // cut off, and the moves the side to move may play now.
   const RecordedPosition* current = CurrentEntry(s.Record);
-  AppendBool(out, "known", current != nullptr);
-  AppendBool(out, "setup", current != nullptr && current->Pos.SetupCount != 0);
-  AppendInt(out, "active", current != nullptr ? current->Pos.ActivePlayer : s.PrintedActive);
+  WriteBool(w, "known", current != nullptr);
+  WriteBool(w, "setup", current != nullptr && current->Pos.SetupCount != 0);
+  WriteInt(w, "active", current != nullptr ? current->Pos.ActivePlayer : s.PrintedActive);
   if (current != nullptr && current->InKnownFlag) {
-    out += "\"removed\":[" + std::to_string(current->In.RemovedCount) + "," +
-           std::to_string(current->In.RemovedWhite) + "," +
-           std::to_string(current->In.RemovedBlack) + "],";
+    JsonKey(w, "removed");
+    WriteInts(w, {current->In.RemovedCount, current->In.RemovedWhite, current->In.RemovedBlack});
   }
   const RecordedPosition* waiting = WaitingEntry(s);
   int numMoves = 0;
-  out += "\"moves\":[";
+  JsonKey(w, "moves");
+  JsonBeginArray(w);
   if (waiting != nullptr && HumanToMove(s)) {
     UseBoardSize(s.Record.XDim, s.Record.YDim);
     PlayableMove moves[MAX_PLAYABLE];
     numMoves = ListPlayableMoves(waiting->Pos, moves);
     for (int i = 0; i < numMoves; ++i) {
       const PlayableMove& m = moves[i];
-      if (i > 0) out += ',';
-      out += "[" + std::to_string(m.FromX) + "," + std::to_string(m.FromY) + "," +
-             std::to_string(m.ToX) + "," + std::to_string(m.ToY) + "]";
+      WriteInts(w, {m.FromX, m.FromY, m.ToX, m.ToY});
     }
   }
-  out += "],";
-  AppendBool(out, "mustPass",
-             waiting != nullptr && HumanToMove(s) && numMoves == 0 &&
-                 waiting->Pos.SetupCount == 0 && !s.Record.FinishedFlag);
+  JsonEndArray(w);
+  WriteBool(w, "mustPass",
+            waiting != nullptr && HumanToMove(s) && numMoves == 0 && waiting->Pos.SetupCount == 0 &&
+                !s.Record.FinishedFlag);
 
   // Step 2. The half-moves of the game with their values.
-  out += "\"history\":[";
+  JsonKey(w, "history");
+  JsonBeginArray(w);
   char text[8];
   for (int n = 0; n <= s.Record.MaxMoveNr && n < MAX_HISTORY; ++n) {
     const RecordedPosition& e = s.Record.Entries[n];
-    if (n > 0) out += ',';
-    out += "{";
-    AppendInt(out, "n", n);
-    if (e.KnownFlag) AppendInt(out, "side", e.Pos.ActivePlayer);
+    JsonBeginObject(w);
+    WriteInt(w, "n", n);
+    if (e.KnownFlag) WriteInt(w, "side", e.Pos.ActivePlayer);
     if (e.InKnownFlag) {
       PlayableMoveText(e.In.Move, text);
-      out += "\"move\":";
-      AppendString(out, text);
-      out += ',';
+      WriteString(w, "move", text);
     }
     if (e.ValueFlag) {
-      out += "\"value\":";
-      AppendNumber(out, e.Value);
-      out += ',';
-      AppendBool(out, "exact", e.ValueExactFlag);
+      WriteNumber(w, "value", e.Value);
+      WriteBool(w, "exact", e.ValueExactFlag);
     }
     if (e.AnalysedFlag) {
-      out += "\"analysed\":";
-      AppendNumber(out, e.Analysed);
-      out += ',';
-      AppendBool(out, "analysedExact", e.AnalysedExactFlag);
+      WriteNumber(w, "analysed", e.Analysed);
+      WriteBool(w, "analysedExact", e.AnalysedExactFlag);
     }
-    AppendBool(out, "known", e.KnownFlag);
-    out.pop_back();
-    out += "}";
+    WriteBool(w, "known", e.KnownFlag);
+    JsonEndObject(w);
   }
-  out += "],";
+  JsonEndArray(w);
 
   // Step 3. The hint for the position it was asked in.
   if (s.HintFlag && s.HintMoveNr == s.Record.MoveNr) {
-    out += "\"hint\":{\"text\":";
-    AppendString(out, s.HintText);
-    out += ",\"value\":";
-    AppendNumber(out, s.HintValue);
-    out += ",";
-    AppendBool(out, "exact", s.HintExactFlag);
+    JsonKey(w, "hint");
+    JsonBeginObject(w);
+    WriteString(w, "text", s.HintText);
+    WriteNumber(w, "value", s.HintValue);
+    WriteBool(w, "exact", s.HintExactFlag);
     int fx = 0, fy = 0, tx = 0, ty = 0;
     if (s.HintText.size() == 5 && ReadSquare(s, s.HintText.c_str(), fx, fy) &&
         ReadSquare(s, s.HintText.c_str() + 3, tx, ty)) {
-      out += "\"arrow\":[" + std::to_string(fx) + "," + std::to_string(fy) + "," +
-             std::to_string(tx) + "," + std::to_string(ty) + "],";
+      JsonKey(w, "arrow");
+      WriteInts(w, {fx, fy, tx, ty});
     }
-    out.pop_back();
-    out += "},";
+    JsonEndObject(w);
   }
 
   // Step 4. The analysis.
   const char* state = s.Analysis == ANALYSIS_RUNNING ? (s.WalkFlag ? "reading" : "running")
                       : s.Analysis == ANALYSIS_DONE  ? "done"
                                                      : "idle";
-  out += "\"analysis\":{\"state\":\"";
-  out += state;
-  out += "\",";
-  AppendInt(out, "level", s.AnalysisLevel);
-  AppendInt(out, "first", s.AnalysisFirst);
-  AppendInt(out, "last", s.AnalysisLast);
-  AppendInt(out, "done", s.AnalysisDone);
-  out += "\"worst\":[";
+  JsonKey(w, "analysis");
+  JsonBeginObject(w);
+  WriteString(w, "state", state);
+  WriteInt(w, "level", s.AnalysisLevel);
+  WriteInt(w, "first", s.AnalysisFirst);
+  WriteInt(w, "last", s.AnalysisLast);
+  WriteInt(w, "done", s.AnalysisDone);
+  JsonKey(w, "worst");
+  JsonBeginArray(w);
   for (int i = 0; i < s.NumWorst; ++i) {
-    if (i > 0) out += ',';
-    out += "{\"n\":" + std::to_string(s.Worst[i].MoveNr) +
-           ",\"side\":" + std::to_string(s.Worst[i].Side) + ",\"drop\":";
-    AppendNumber(out, s.Worst[i].Drop);
-    out += "}";
+    JsonBeginObject(w);
+    WriteInt(w, "n", s.Worst[i].MoveNr);
+    WriteInt(w, "side", s.Worst[i].Side);
+    WriteNumber(w, "drop", s.Worst[i].Drop);
+    JsonEndObject(w);
   }
-  out += "]},";
+  JsonEndArray(w);
+  JsonEndObject(w);
 
   // Step 5. The messages, oldest first.
-  out += "\"messages\":[";
-  for (size_t i = 0; i < s.Messages.size(); ++i) {
-    if (i > 0) out += ',';
-    out += "[" + std::to_string(s.Messages[i].first) + ",";
-    AppendString(out, s.Messages[i].second);
-    out += "]";
+  JsonKey(w, "messages");
+  JsonBeginArray(w);
+  for (const auto& message : s.Messages) {
+    JsonBeginArray(w);
+    JsonInt(w, message.first);
+    JsonString(w, message.second);
+    JsonEndArray(w);
   }
-  out += "]}";
-  return out;
+  JsonEndArray(w);
+  JsonEndObject(w);
+  return std::move(w.Text);
 }
 
 int FindWorstHalfMoves(const double* values, const int* valid, const int* side, int first, int last,

@@ -1,15 +1,21 @@
 #include "display/play_routes.h"
 
+#include <utility>
+
+#include "display/json_writer.h"
+
 namespace {
 RouteAnswer Reply(int status, int okFlag, const std::string& text) {
   RouteAnswer answer;
   answer.Status = status;
-  answer.Body = std::string("{\"ok\":") + (okFlag ? "true" : "false") + ",\"message\":\"";
-  for (char ch : text) {
-    if (ch == '"' || ch == '\\') answer.Body += '\\';
-    if (static_cast<unsigned char>(ch) >= 0x20) answer.Body += ch;
-  }
-  answer.Body += "\"}";
+  JsonWriter w;
+  JsonBeginObject(w);
+  JsonKey(w, "ok");
+  JsonBool(w, okFlag);
+  JsonKey(w, "message");
+  JsonString(w, text);
+  JsonEndObject(w);
+  answer.Body = std::move(w.Text);
   return answer;
 }
 }  // namespace

@@ -4,11 +4,8 @@ namespace {
 // Called with the mutex held.
 void Republish(SharedBoard& shared) {
   ++shared.Version;
-  shared.Json = DisplayBoardToJson(shared.Board, shared.Version, shared.ConnectedFlag);
-  if (!shared.PlayJson.empty()) {
-    shared.Json.pop_back();
-    shared.Json += ",\"play\":" + shared.PlayJson + "}";
-  }
+  shared.Json =
+      DisplayBoardToJson(shared.Board, shared.Version, shared.ConnectedFlag, shared.PlayJson);
   if (shared.OnChange) shared.OnChange(shared.Json);
 }
 }  // namespace
