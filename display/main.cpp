@@ -12,17 +12,17 @@
 #include <vector>
 
 #include "base/settings.h"
-#include "display/board_model.h"
-#include "display/board_routes.h"
-#include "display/child_game.h"
-#include "display/game_driver.h"
-#include "display/game_listener.h"
 #include "display/log.h"
-#include "display/play_routes.h"
-#include "display/play_web.h"
-#include "display/request_checks.h"
-#include "display/shared_board.h"
-#include "display/web_server.h"
+#include "display/play/child_game.h"
+#include "display/play/game_driver.h"
+#include "display/watch/board_model.h"
+#include "display/watch/game_listener.h"
+#include "display/watch/shared_board.h"
+#include "display/web/board_routes.h"
+#include "display/web/play_routes.h"
+#include "display/web/play_web.h"
+#include "display/web/request_checks.h"
+#include "display/web/web_server.h"
 
 namespace {
 constexpr int DEFAULT_GAME_PORT = 9998;

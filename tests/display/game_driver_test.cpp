@@ -1,4 +1,4 @@
-#include "display/game_driver.h"
+#include "display/play/game_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "display/play_routes.h"
+#include "display/web/play_routes.h"
 
 #include <gtest/gtest.h>
 

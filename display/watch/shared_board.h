@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "display/board_model.h"
+#include "display/watch/board_model.h"
 
 // The finished board as the web pages see it, handed from the game listener
 // thread to the web server. Every change raises Version and is handed to

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <thread>
 
-#include "display/board_model.h"
-#include "display/shared_board.h"
+#include "display/watch/board_model.h"
+#include "display/watch/shared_board.h"
 
 // Takes the game's connections on the loopback address and feeds their
 // lines to the board model on a thread of its own. One connection is the

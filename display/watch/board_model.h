@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "display/protocol.h"
+#include "display/watch/protocol.h"
 
 // What the display shows: the board as the game's lines have built it.
 // Cells are indexed [X][Y] like the game's board; only X < XDim, Y < YDim

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "display/board_model.h"
-#include "display/rules_view.h"
+#include "display/play/rules_view.h"
+#include "display/watch/board_model.h"
 #include "rules/game_history.h"
 
 // The game as the display has seen it over the link: one rebuilt position

@@ -1,4 +1,4 @@
-#include "display/child_output.h"
+#include "display/play/child_output.h"
 
 #include <cstdio>
 #include <cstring>

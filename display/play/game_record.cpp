@@ -1,4 +1,4 @@
-#include "display/game_record.h"
+#include "display/play/game_record.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "display/page.h"
+#include "display/web/page.h"
 
 const PageAsset* FindPageAsset(const std::string& path) {
   for (int i = 0; i < NUM_PAGE_ASSETS; ++i) {

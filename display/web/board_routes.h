@@ -1,7 +1,7 @@
 #pragma once
 
-#include "display/shared_board.h"
-#include "display/web_server.h"
+#include "display/watch/shared_board.h"
+#include "display/web/web_server.h"
 
 // The board page's routes: the built-in assets, the board as JSON at
 // /state, and at /events a stream that starts with the current board and

@@ -1,4 +1,4 @@
-#include "display/rules_view.h"
+#include "display/play/rules_view.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "display/web_server.h"
+#include "display/web/web_server.h"
 
 #include <strings.h>
 

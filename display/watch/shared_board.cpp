@@ -1,4 +1,4 @@
-#include "display/shared_board.h"
+#include "display/watch/shared_board.h"
 
 namespace {
 // Called with the mutex held.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/board_model.h"
+#include "display/watch/board_model.h"
 #include "rules/position.h"
 
 // The display's window onto the game's own rules: it rebuilds a Position

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "display/game_driver.h"
-#include "display/shared_board.h"
-#include "display/web_server.h"
+#include "display/play/game_driver.h"
+#include "display/watch/shared_board.h"
+#include "display/web/web_server.h"
 
 // The checks and routes of the playing page on the web server: Host and
 // Origin on every request, in both modes, and POST /action when the

@@ -5,10 +5,10 @@
 #include <mutex>
 #include <string>
 
-#include "display/board_model.h"
-#include "display/child_output.h"
-#include "display/game_record.h"
-#include "display/request_checks.h"
+#include "display/play/child_output.h"
+#include "display/play/game_record.h"
+#include "display/watch/board_model.h"
+#include "display/web/request_checks.h"
 
 // The game played from the page: what the link shows (the game record),
 // what the game prints (prompts, messages, values), and the lines the page

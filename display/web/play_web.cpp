@@ -1,8 +1,8 @@
-#include "display/play_web.h"
+#include "display/web/play_web.h"
 
 #include <strings.h>
 
-#include "display/play_routes.h"
+#include "display/web/play_routes.h"
 
 namespace {
 // No browser sends one of these twice; a request that does is judged by a

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "display/game_driver.h"
-#include "display/shared_board.h"
+#include "display/play/game_driver.h"
+#include "display/watch/shared_board.h"
 
 // The answers of the display's requests that do not depend on the HTTP
 // library: the server hands in what it read and sends back the answer.

@@ -1,4 +1,4 @@
-#include "display/child_game.h"
+#include "display/play/child_game.h"
 
 #include <fcntl.h>
 #include <poll.h>

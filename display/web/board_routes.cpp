@@ -1,6 +1,6 @@
-#include "display/board_routes.h"
+#include "display/web/board_routes.h"
 
-#include "display/page.h"
+#include "display/web/page.h"
 
 void AddBoardRoutes(WebServer* server, SharedBoard& shared) {
   for (int i = 0; i < NUM_PAGE_ASSETS; ++i) {
