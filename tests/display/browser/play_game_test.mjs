@@ -154,7 +154,7 @@ async function run(workDir, state) {
 
   // Step 3. The whole game by clicks. Every move the page offers must be
   // taken: the game prints no error for any of them.
-  let undone = false, hinted = false, stackMoves = 0, passes = 0;
+  let undone = false, hinted = false, staleChecked = false, stackMoves = 0, passes = 0;
   const cutOff = [];
   const before = (await messages(page)).length;
   for (let turn = 0; turn < MAX_TURNS; turn++) {
@@ -181,6 +181,24 @@ async function run(workDir, state) {
       if (turn === 0) await targets.first().dblclick();
       else await targets.first().click();
     } else {
+      if (!staleChecked) {
+        // A stack picked in a position the game has left is picked no
+        // more: another tab takes half-moves back meanwhile.
+        await page.locator('#board g.cell[data-selectable="1"]').last().click();
+        assert.equal(await page.locator('#board g.cell[data-selected="1"]').count(), 1,
+                     'the stack is picked');
+        assert.equal((await post(display.port, 'undo', token)).status, 200, 'undo from afar');
+        await waitFor(page, (n) => {
+          const d = document.getElementById('controls').dataset;
+          return Number(d.moveNr) < n && d.humanToMove === '1';
+        }, moveNr, 'the undo of another tab');
+        assert.equal(await page.locator('#board g.cell[data-selected="1"]').count(), 0,
+                     'the pick of the position left is dropped');
+        assert.equal(await page.locator('#board g.ring-selected').count(), 0,
+                     'and drawn no more');
+        staleChecked = true;
+        continue;
+      }
       if (!hinted) {
         // The hint: the game's evaluation, drawn as an arrow with its value.
         await page.click('#hint');
