@@ -18,7 +18,7 @@
 #include <set>
 
 #include "display/log.h"
-#include "display/request_reading.h"
+#include "display/web/request_reading.h"
 
 namespace net = boost::asio;
 namespace beast = boost::beast;

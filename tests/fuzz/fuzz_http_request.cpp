@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "display/request_reading.h"
+#include "display/web/request_reading.h"
 
 namespace net = boost::asio;
 namespace http = boost::beast::http;

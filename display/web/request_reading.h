@@ -4,7 +4,7 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 
-#include "display/web/web_server.h"
+#include "display/web/server_limits.h"
 
 // The steps of reading one request that do not touch a socket, shared by
 // the server and the fuzzing of its parsing: the parser's limits, the check

@@ -1,4 +1,4 @@
-#include "display/request_reading.h"
+#include "display/web/request_reading.h"
 
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/field.hpp>
