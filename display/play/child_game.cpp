@@ -4,112 +4,21 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 extern char** environ;
 
 namespace {
-const char* const DEFAULT_CONFIG = "tessaly.cfg";
-
-// The file the game reads when no -config names one: tessaly.cfg in the
-// working folder, else in tessaly/ under XDG_CONFIG_HOME (when absolute)
-// or ~/.config; the same search as the game's.
-std::string DefaultConfigFile() {
-  struct stat info;
-  if (stat(DEFAULT_CONFIG, &info) == 0) return DEFAULT_CONFIG;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  const char* home = std::getenv("HOME");
-  std::string base;
-  if (xdg != nullptr && xdg[0] == '/') {
-    base = xdg;
-  } else if (home != nullptr && home[0] != '\0') {
-    base = std::string(home) + "/.config";
-  } else {
-    return DEFAULT_CONFIG;
-  }
-  return base + "/tessaly/" + DEFAULT_CONFIG;
-}
-
-int StartsWith(const std::string& text, const char* prefix) {
-  return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
 void CloseFd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
 }
 }  // namespace
-
-int PrepareChildConfig(const std::vector<std::string>& options, int gamePort, ChildGame& child,
-                       std::vector<std::string>& arguments, std::string& error) {
-  // Step 1. The file the game would read: the last -config=<path>, as the
-  // game takes the last one.
-  std::string source;
-  arguments.clear();
-  for (const std::string& option : options) {
-    if (StartsWith(option, "-config=")) {
-      source = option.substr(8);
-    } else if (option == "-config") {
-      source.clear();
-    } else if (option == "-gui" || StartsWith(option, "-gui=")) {
-      // The display is the game's display; the port comes from the copy.
-    } else {
-      arguments.push_back(option);
-    }
-  }
-
-  if (source.empty()) source = DefaultConfigFile();
-
-  // Step 2. Its text, as it stands; a file that cannot be read gives an
-  // empty copy, as the game would have played with its defaults.
-  std::string text;
-  {
-    std::ifstream in(source, std::ios::binary);
-    if (in) {
-      std::ostringstream content;
-      content << in.rdbuf();
-      text = content.str();
-    }
-  }
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "GUI_PORT " + std::to_string(gamePort) + "\n";
-
-  // Step 3. The copy, readable by this user alone.
-  // In the user's temporary folder, as other programs make theirs.
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
-  pattern += "/tessaly-display-XXXXXX";
-  std::vector<char> dir(pattern.begin(), pattern.end());
-  dir.push_back('\0');
-  if (mkdtemp(dir.data()) == nullptr) {
-    error =
-        std::string("cannot make a folder for the game's configuration: ") + std::strerror(errno);
-    return 1;
-  }
-  child.ConfigDir = dir.data();
-  child.ConfigPath = child.ConfigDir + "/tessaly.cfg";
-  const int fd = open(child.ConfigPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-    error = std::string("cannot write the game's configuration: ") + std::strerror(errno);
-    if (fd >= 0) close(fd);
-    RemoveChildConfig(child);
-    return 1;
-  }
-  close(fd);
-  arguments.push_back("-config=" + child.ConfigPath);
-  arguments.push_back("-gui");
-  return 0;
-}
 
 std::string FindGameProgram() {
   char self[4096];
@@ -196,34 +105,11 @@ int StartChildGame(const std::string& program, const std::vector<std::string>& a
   return 0;
 }
 
-int WriteChildLine(ChildGame& child, const std::string& line) {
-  if (child.InputFd < 0) return 1;
-  const std::string text = line + "\n";
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(child.InputFd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return 1;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
-
-void AskChildToQuit(ChildGame& child) {
-  WriteChildLine(child, "/stop");
-  WriteChildLine(child, "/quit");
-  CloseFd(child.InputFd);
-}
-
 void SignalChildGame(ChildGame& child, int killFlag) {
-  if (child.Pid > 0) kill(child.Pid, killFlag ? SIGKILL : SIGTERM);
-}
-
-void RemoveChildConfig(ChildGame& child) {
-  if (!child.ConfigPath.empty()) unlink(child.ConfigPath.c_str());
-  if (!child.ConfigDir.empty()) rmdir(child.ConfigDir.c_str());
-  child.ConfigPath.clear();
-  child.ConfigDir.clear();
+  if (child.Pid <= 0) return;
+  kill(child.Pid, killFlag ? SIGKILL : SIGTERM);
+  // A game stopped by a signal of its own takes SIGTERM only once it runs.
+  if (!killFlag) kill(child.Pid, SIGCONT);
 }
 
 int PollChildOutput(ChildGame& child, char* buffer, size_t size, int& whichFd, size_t& got) {

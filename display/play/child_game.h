@@ -5,28 +5,16 @@
 #include <string>
 #include <vector>
 
-// The game program run by the display for --play: started with its
-// standard input and output on pipes, connected to the display's game
-// port, driven only by lines a person could type.
+// The game program run by the display for --play, "tessaly --protocol":
+// started with its standard input, output and error on pipes, driven only
+// by the commands of the game protocol.
 
 struct ChildGame {
   pid_t Pid = -1;
-  int InputFd = -1;        // the game's standard input
-  int OutputFd = -1;       // its standard output
-  int ErrorFd = -1;        // its standard error
-  std::string ConfigDir;   // private folder of the configuration copy
-  std::string ConfigPath;  // the copy the game reads
+  int InputFd = -1;   // the game's standard input, until a command channel takes it
+  int OutputFd = -1;  // its standard output
+  int ErrorFd = -1;   // its standard error
 };
-
-// The game takes its display port only from its configuration file, so the
-// display hands it a copy of the file it would read (the -config option
-// among the options, else tessaly.cfg in the working folder or under
-// XDG_CONFIG_HOME or ~/.config, as the game looks for it) with the
-// display's port added at the end, where it wins. Returns the arguments
-// for the game: the options with -config and -gui taken out, then
-// -config=<copy> and -gui. Returns 0, or 1 with the reason.
-int PrepareChildConfig(const std::vector<std::string>& options, int gamePort, ChildGame& child,
-                       std::vector<std::string>& arguments, std::string& error);
 
 // The program to run: "tessaly" beside the display's own binary when it is
 // there, else "tessaly" on the PATH.
@@ -37,9 +25,6 @@ std::string FindGameProgram();
 int StartChildGame(const std::string& program, const std::vector<std::string>& arguments,
                    ChildGame& child, std::string& error);
 
-// Writes one line and its line feed. Returns 0, or 1 when the game has gone.
-int WriteChildLine(ChildGame& child, const std::string& line);
-
 // Reads the game's standard output and error until both end, handing the
 // bytes to onOutput(const char*, size_t) and onError(const char*, size_t),
 // then waits for the game to end and returns its exit status (128 + signal
@@ -48,16 +33,10 @@ int WriteChildLine(ChildGame& child, const std::string& line);
 template <typename OnOutput, typename OnError>
 int ReadChildGame(ChildGame& child, OnOutput onOutput, OnError onError);
 
-// Says goodbye the way a person would, "/stop" then "/quit", and closes the
-// game's input, which a game that missed the quit takes as the end.
-void AskChildToQuit(ChildGame& child);
-
-// A game that has not ended a while after AskChildToQuit is stopped by
-// SIGTERM, later SIGKILL. Only before ReapChildGame.
+// A game that has not ended a while after its quit command is stopped by
+// SIGTERM (and SIGCONT, for a game that was stopped), later SIGKILL. Only
+// before ReapChildGame.
 void SignalChildGame(ChildGame& child, int killFlag);
-
-// Removes the configuration copy and its folder.
-void RemoveChildConfig(ChildGame& child);
 
 // The pieces of ReadChildGame: the next bytes, from the output (whichFd 1)
 // or the error stream (2); 0 when both have ended.

@@ -207,3 +207,7 @@ const StateCell* FindStateCell(const GameState& state, int x, int y) {
   }
   return nullptr;
 }
+
+int IsPlacementText(const std::string& move) {
+  return move.find('-') == std::string::npos && move != "pass";
+}

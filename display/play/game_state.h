@@ -49,3 +49,6 @@ int ReadGameState(const std::string& json, GameState& state, std::string& error)
 
 // The cell of state at (x, y), or nullptr.
 const StateCell* FindStateCell(const GameState& state, int x, int y);
+
+// A half-move of the setup: a square alone, neither a stack move nor a pass.
+int IsPlacementText(const std::string& move);

@@ -45,11 +45,11 @@ int CheckStateToken(const RouteRequest& request, const char* token, RouteAnswer&
   return 0;
 }
 
-RouteAnswer AnswerAction(GameDriver* driver, SharedBoard& shared, const char* token, int port,
+RouteAnswer AnswerAction(PlaySession* session, SharedBoard& shared, const char* token, int port,
                          const RouteRequest& request) {
   RouteAnswer answer;
   if (!CheckRequestOrigin(request, port, answer)) return answer;
-  if (driver == nullptr) return Reply(409, 0, "This display only watches the game.");
+  if (session == nullptr) return Reply(409, 0, "This display only watches the game.");
   if (request.Token == nullptr || !TokenMatches(token, *request.Token)) {
     return Reply(403, 0,
                  "The request lacks this page's token; open the address the display printed.");
@@ -59,14 +59,18 @@ RouteAnswer AnswerAction(GameDriver* driver, SharedBoard& shared, const char* to
   std::string error;
   if (!ParsePageAction(request.Body, action, error)) return Reply(400, 0, error);
   std::string message;
-  const int status = DriverAction(*driver, action, message);
-  PublishDriver(*driver, shared);
+  int status = 0;
+  {
+    std::lock_guard<std::mutex> lock(session->Mutex);
+    status = SessionAction(*session, action, message);
+  }
+  PublishSession(*session, shared);
   return Reply(status, status == 200, message);
 }
 
-void PublishDriver(GameDriver& driver, SharedBoard& shared) {
-  // Under the driver's lock, so that the JSON of a later state is never
+void PublishSession(PlaySession& session, SharedBoard& shared) {
+  // Under the session's lock, so that the JSON of a later state is never
   // overtaken by that of an earlier one made on another thread.
-  std::lock_guard<std::mutex> lock(driver.Mutex);
-  PublishPlay(shared, DriverJsonLocked(driver));
+  std::lock_guard<std::mutex> lock(session.Mutex);
+  PublishPlay(shared, SessionJsonLocked(session));
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "display/play/game_driver.h"
+#include "display/play/play_session.h"
 #include "display/watch/shared_board.h"
 
 // The answers of the display's requests that do not depend on the HTTP
@@ -35,12 +35,12 @@ int CheckRequestOrigin(const RouteRequest& request, int port, RouteAnswer& answe
 // none. Returns 1 when the request may go on, else 0 with the 403 answer.
 int CheckStateToken(const RouteRequest& request, const char* token, RouteAnswer& answer);
 
-// POST /action: the token, then the action, then the driver. Publishes
-// the driver's new state. Without a driver (the display only watches)
-// every action is refused.
-RouteAnswer AnswerAction(GameDriver* driver, SharedBoard& shared, const char* token, int port,
+// POST /action: the token, then the action, then the play session.
+// Publishes the session's new state. Without a session (the display only
+// watches) every action is refused.
+RouteAnswer AnswerAction(PlaySession* session, SharedBoard& shared, const char* token, int port,
                          const RouteRequest& request);
 
-// The driver's JSON, published for the page. Takes the driver's lock,
+// The session's JSON, published for the page. Takes the session's lock,
 // then the shared board's: nothing may take them the other way round.
-void PublishDriver(GameDriver& driver, SharedBoard& shared);
+void PublishSession(PlaySession& session, SharedBoard& shared);

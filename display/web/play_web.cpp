@@ -37,7 +37,7 @@ void Fill(const RouteAnswer& answer, HttpResponse& response) {
 }
 }  // namespace
 
-void AddPlayRoutes(WebServer* server, SharedBoard& shared, GameDriver* driver, const char* token,
+void AddPlayRoutes(WebServer* server, SharedBoard& shared, PlaySession* session, const char* token,
                    const int* port) {
   AddRequestCheck(server, [port](const HttpRequest& request, HttpResponse& response) {
     RouteAnswer answer;
@@ -52,7 +52,7 @@ void AddPlayRoutes(WebServer* server, SharedBoard& shared, GameDriver* driver, c
     return 0;
   });
   AddRoute(server, "POST", "/action",
-           [&shared, driver, token, port](const HttpRequest& request, HttpResponse& response) {
-             Fill(AnswerAction(driver, shared, token, *port, ReadRequest(request)), response);
+           [&shared, session, token, port](const HttpRequest& request, HttpResponse& response) {
+             Fill(AnswerAction(session, shared, token, *port, ReadRequest(request)), response);
            });
 }
