@@ -11,8 +11,12 @@ Each case starts the display with --play and the real game, on 127.0.0.1:
 - stops_reading: the game stops reading its input (it is stopped by a
   signal); the page must keep answering and say that the game does not
   answer, and SIGTERM must end the display and the game within seconds.
+- killed_display: the display is killed outright while the game thinks;
+  the game ends with it, and nothing is left in the temporary folder.
+- config_is_a_pipe: a named pipe stands where the configuration file
+  would be; neither the display nor the game waits on it.
 
-Usage: play_hostile_test.py <tessaly-display> <work-dir> forged|failed_load|stops_reading
+Usage: play_hostile_test.py <tessaly-display> <work-dir> <case>
 """
 
 import http.client
@@ -41,13 +45,13 @@ def free_port():
 
 
 class Display:
-    def __init__(self, binary, work_dir, game_port):
+    def __init__(self, binary, work_dir, game_port, options=(), env=None):
         self.out_path = os.path.join(work_dir, 'display.out')
         self.err_path = os.path.join(work_dir, 'display.err')
         with open(self.out_path, 'wb') as out, open(self.err_path, 'wb') as err:
             self.child = subprocess.Popen(
-                [binary, '--play', '--http-port=0', f'--game-port={game_port}'],
-                cwd=work_dir, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+                [binary, '--play', '--http-port=0', f'--game-port={game_port}', '--', *options],
+                cwd=work_dir, stdin=subprocess.DEVNULL, stdout=out, stderr=err, env=env)
         deadline = time.monotonic() + WAIT
         page = None
         while page is None and time.monotonic() < deadline:
@@ -206,14 +210,58 @@ def stops_reading(display):
             pass
 
 
+def ended(pid):
+    """The process is gone, or a zombie that nobody has reaped yet."""
+    try:
+        with open(f'/proc/{pid}/stat') as f:
+            return f.read().rsplit(')', 1)[1].split()[0] == 'Z'
+    except FileNotFoundError:
+        return True
+
+
+def killed_display(display, tmp_dir):
+    # The computer plays both sides from a random start, at a level it
+    # cannot finish a move in.
+    display.wait_for(lambda p: p['known'] and not p['setup'] and not p['waiting'],
+                     'the computer thinking')
+    game = display.game_pid()
+    display.child.kill()
+    display.child.wait(WAIT)
+    deadline = time.monotonic() + WAIT
+    while not ended(game) and time.monotonic() < deadline:
+        time.sleep(POLL_EVERY)
+    assert ended(game), 'the game runs on after the display was killed'
+    assert os.listdir(tmp_dir) == [], os.listdir(tmp_dir)
+
+
+def config_is_a_pipe(display):
+    play = display.wait_for(lambda p: p['known'] and human_to_move(p), 'the game\'s first state')
+    # The game played with its defaults: the standard board.
+    assert (play['xdim'], play['ydim']) == (11, 5), (play['xdim'], play['ydim'])
+    display.child.send_signal(signal.SIGTERM)
+    assert display.child.wait(WAIT) == 0
+
+
 def main():
     binary, work_dir, case = sys.argv[1:4]
     shutil.rmtree(work_dir, ignore_errors=True)
     os.makedirs(work_dir)
-    with open(os.path.join(work_dir, 'tessaly.cfg'), 'w') as f:
-        f.write(CONFIG)
+    config = os.path.join(work_dir, 'tessaly.cfg')
+    options, env = [], None
+    tmp_dir = os.path.join(work_dir, 'tmp')
+    if case == 'config_is_a_pipe':
+        os.mkfifo(config)
+    elif case == 'killed_display':
+        with open(config, 'w') as f:
+            f.write('SETUP_MODE 1\n')
+        options = ['-players=0', '-level=100000000']
+        os.makedirs(tmp_dir)
+        env = dict(os.environ, TMPDIR=tmp_dir)
+    else:
+        with open(config, 'w') as f:
+            f.write(CONFIG)
     game_port = free_port()
-    display = Display(os.path.abspath(binary), work_dir, game_port)
+    display = Display(os.path.abspath(binary), work_dir, game_port, options, env)
     try:
         if case == 'forged':
             forged(display, game_port)
@@ -221,6 +269,10 @@ def main():
             failed_load(display, work_dir)
         elif case == 'stops_reading':
             stops_reading(display)
+        elif case == 'killed_display':
+            killed_display(display, tmp_dir)
+        elif case == 'config_is_a_pipe':
+            config_is_a_pipe(display)
         else:
             raise SystemExit(f'unknown case {case}')
     except AssertionError:
