@@ -4,7 +4,8 @@
 
 // The analysis of the page: every position of the movement phase from
 // First to Last evaluated at Level, one after the other (so that the page
-// can show how far it got), then back to the half-move the game was at.
+// can show how far it got), an end of the game valued by its score, then
+// back to the half-move the game was at.
 // Values are seen from White, on the evaluation's scale (an exact value,
 // a stone difference, counts 1000 per stone).
 

@@ -19,6 +19,7 @@ enum CommandPurpose {
   FOR_COMPUTER_MOVE,   // the computer's half-move
   FOR_HINT,            // an evaluation of the current position
   FOR_ANALYSIS_VALUE,  // an evaluation of position Argument for the analysis
+  FOR_ANALYSIS_SCORE,  // the score of position Argument, an end of the game
   FOR_LOAD,            // a game read from a file: a record of another game
   FOR_LEVEL,           // the level Argument, taken once the game has said yes
   FOR_NEW_GAME,        // a new game: a record of another game

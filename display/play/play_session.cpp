@@ -84,8 +84,11 @@ void TakeState(PlaySession& s, GameState next) {
   const size_t n = static_cast<size_t>(next.HalfMoves);
   s.RemovedWhite.resize(n, -1);
   s.RemovedBlack.resize(n, -1);
-  if (s.KnownFlag && next.HalfMoves == prev.HalfMove + 1 && next.HalfMove == next.HalfMoves &&
-      next.XDim == prev.XDim && next.YDim == prev.YDim) {
+  // The hint holds for the position it was asked in, as long as the game
+  // stays there.
+  if (next.HalfMove != prev.HalfMove || next.HalfMoves != prev.HalfMoves) s.HintFlag = 0;
+  if (s.KnownFlag && !s.NewRecordFlag && next.HalfMoves == prev.HalfMove + 1 &&
+      next.HalfMove == next.HalfMoves && next.XDim == prev.XDim && next.YDim == prev.YDim) {
     const StateHalfMove& move = next.Moves.back();
     int white = 0, black = 0;
     for (const std::string& square : move.Removed) {
@@ -101,6 +104,7 @@ void TakeState(PlaySession& s, GameState next) {
   }
   s.Game = std::move(next);
   s.KnownFlag = 1;
+  s.NewRecordFlag = 0;
   s.LegalFlag = 0;
 }
 
@@ -156,23 +160,47 @@ void StepAnalysis(PlaySession& s) {
     s.RunningFlag = a.ReturnRunningFlag;
     return;
   }
-  // The end position has no evaluation: its value is the result.
-  if (a.Cursor == s.Game.HalfMoves && s.Game.OverFlag && a.Cursor == a.Last) {
-    a.ValidFlag[a.Cursor] = 1;
-    a.Value[a.Cursor] = OnEvaluationScale(s.Game.ScoreWhite - s.Game.ScoreBlack, 1);
-    a.ExactFlag[a.Cursor] = 1;
-    ++a.Done;
-    ++a.Cursor;
-    StepAnalysis(s);
-    return;
-  }
   Send(s, "goto " + std::to_string(a.Cursor), FOR_NOTHING);
   Send(s, "evaluate " + std::to_string(a.Level), FOR_ANALYSIS_VALUE, a.Cursor, "", 1);
+}
+
+// "W+3", "B+2" or "0": the stones White has more, or 1 when unreadable.
+int ReadFinalScore(const std::string& text, int& whiteMore) {
+  if (text == "0") {
+    whiteMore = 0;
+    return 0;
+  }
+  if (text.size() < 3 || (text[0] != 'W' && text[0] != 'B') || text[1] != '+' || text.size() > 6 ||
+      text.find_first_not_of("0123456789", 2) != std::string::npos) {
+    return 1;
+  }
+  const int stones = std::atoi(text.c_str() + 2);
+  whiteMore = text[0] == 'W' ? stones : -stones;
+  return 0;
+}
+
+// The end of the game has no evaluation: its value is the result.
+void TakeAnalysisScore(PlaySession& s, int n, const ProtocolReply& reply) {
+  AnalysisRun& a = s.Analysis;
+  if (a.State != ANALYSIS_RUNNING || n != a.Cursor) return;
+  int whiteMore = 0;
+  if (reply.OkFlag && ReadFinalScore(reply.Text, whiteMore) == 0 && n < MAX_HISTORY) {
+    a.ValidFlag[n] = 1;
+    a.Value[n] = OnEvaluationScale(whiteMore, 1);
+    a.ExactFlag[n] = 1;
+  }
+  ++a.Done;
+  ++a.Cursor;
+  StepAnalysis(s);
 }
 
 void TakeAnalysisValue(PlaySession& s, int n, const ProtocolReply& reply) {
   AnalysisRun& a = s.Analysis;
   if (a.State != ANALYSIS_RUNNING || n != a.Cursor) return;
+  if (!reply.OkFlag && reply.Code == "game_over") {
+    Send(s, "final_score", FOR_ANALYSIS_SCORE, n);
+    return;
+  }
   double value = 0;
   int exactFlag = 0;
   std::string move;
@@ -194,7 +222,7 @@ void ForgetRecord(PlaySession& s) {
   ClearAnalysis(s.Analysis);
   s.RemovedWhite.clear();
   s.RemovedBlack.clear();
-  s.KnownFlag = 0;
+  s.NewRecordFlag = 1;
 }
 
 void TakeReply(PlaySession& s, const PendingCommand& command, const ProtocolReply& reply) {
@@ -203,6 +231,10 @@ void TakeReply(PlaySession& s, const PendingCommand& command, const ProtocolRepl
     if (command.Purpose == FOR_ANALYSIS_VALUE) {
       // A position that has no evaluation (the setup) is passed over.
       TakeAnalysisValue(s, command.Argument, reply);
+      return;
+    }
+    if (command.Purpose == FOR_ANALYSIS_SCORE) {
+      TakeAnalysisScore(s, command.Argument, reply);
       return;
     }
     if (command.Purpose == FOR_STATE || command.Purpose == FOR_LEGAL_MOVES) return;
@@ -242,6 +274,9 @@ void TakeReply(PlaySession& s, const PendingCommand& command, const ProtocolRepl
     }
     case FOR_ANALYSIS_VALUE:
       TakeAnalysisValue(s, command.Argument, reply);
+      return;
+    case FOR_ANALYSIS_SCORE:
+      TakeAnalysisScore(s, command.Argument, reply);
       return;
     case FOR_LOAD:
     case FOR_NEW_GAME:

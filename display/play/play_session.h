@@ -59,6 +59,7 @@ struct PlaySession {
 
   // Step 2. The game as its last state said, and the moves it allows.
   int KnownFlag = 0;
+  int NewRecordFlag = 0;  // the next state is of another game (a load, a new game)
   GameState Game;
   int LegalFlag = 0;  // Legal belongs to the state in Game
   std::vector<LegalMove> Legal;

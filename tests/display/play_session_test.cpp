@@ -289,7 +289,10 @@ TEST_F(Session, AnalysesTheMovementPhaseAndReturnsToWhereTheGameWas) {
   Answer("value 2 exact 0 move B2-C2 depth 2 positions 10");
   EXPECT_EQ(Sent(), (Lines{"goto 8", "evaluate 100"}));
   Answer("");
-  Answer("the game has ended", 0, "not_now");
+  // The end of the game has no evaluation: its value is the score.
+  Answer("The game has already ended in this position!", 0, "game_over");
+  EXPECT_EQ(Sent(), (Lines{"final_score"}));
+  Answer("B+2");
   EXPECT_EQ(Sent(), (Lines{"goto 7", "state", "legal_moves"}));
   AnswerState(state, "");
   const JsonValue view = View();
@@ -299,12 +302,59 @@ TEST_F(Session, AnalysesTheMovementPhaseAndReturnsToWhereTheGameWas) {
   const JsonValue& history = *JsonMember(view, "history");
   EXPECT_EQ(JsonMember(history.Items[6], "analysed")->Number, 1.5);
   EXPECT_EQ(JsonMember(history.Items[7], "analysed")->Number, -2);
-  EXPECT_EQ(JsonMember(history.Items[8], "analysed"), nullptr);
-  // White's half-move to 7 lost 3.5.
+  EXPECT_EQ(JsonMember(history.Items[8], "analysed")->Number, -2000);
+  EXPECT_TRUE(JsonMember(history.Items[8], "analysedExact")->BoolFlag);
+  // White's half-move to 7 lost 3.5, Black's to 8 gained: only White's
+  // is marked.
   const JsonValue& worst = *JsonMember(analysis, "worst");
   ASSERT_EQ(worst.Items.size(), 1u);
   EXPECT_EQ(JsonMember(worst.Items[0], "n")->Number, 7);
   EXPECT_EQ(JsonMember(worst.Items[0], "drop")->Number, 3.5);
+}
+
+TEST_F(Session, DropsTheHintOnceTheGameLeavesItsPosition) {
+  Sent();
+  FixtureState state;
+  state.Cells = "wB.Wb.";
+  state.Phase = "movement";
+  state.Moves = SETUP_DONE;
+  AnswerState(state, "A2-C2 A1-B1");
+  EXPECT_EQ(Act("hint"), 200);
+  EXPECT_EQ(Sent(), (Lines{"evaluate"}));
+  Answer("value 0.75 exact 0 move A1-B1 depth 3 positions 99");
+  JsonValue view = View();
+  const JsonValue* hint = JsonMember(view, "hint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(JsonMember(*hint, "text")->Text, "A1-B1");
+  const JsonValue& arrow = *JsonMember(*hint, "arrow");
+  EXPECT_EQ(arrow.Items[0].Number, 0);
+  EXPECT_EQ(arrow.Items[1].Number, 1);
+  EXPECT_EQ(arrow.Items[2].Number, 1);
+  EXPECT_EQ(arrow.Items[3].Number, 1);
+  // A failed command re-reads the same state: the hint stays.
+  EXPECT_EQ(Act("load missing"), 200);
+  Sent();
+  Answer("cannot read", 0, "file_error");
+  AnswerState(state, "A2-C2 A1-B1");
+  EXPECT_EQ(Act("cont"), 200);
+  Sent();
+  Answer("");
+  AnswerState(state, "A2-C2 A1-B1");
+  view = View();
+  EXPECT_NE(JsonMember(view, "hint"), nullptr);
+  // Stepped back and forth again, to the same half-move: it is dropped.
+  EXPECT_EQ(Act("back"), 200);
+  Sent();
+  Answer("");
+  state.HalfMove = 5;
+  AnswerState(state, "");
+  EXPECT_EQ(Act("forward"), 200);
+  Sent();
+  Answer("");
+  state.HalfMove = -1;
+  AnswerState(state, "A2-C2 A1-B1");
+  view = View();
+  EXPECT_EQ(JsonMember(view, "hint"), nullptr);
 }
 
 TEST_F(Session, TakesNoReplyThatAnswersNoCommandOfItsOwn) {
