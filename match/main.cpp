@@ -78,10 +78,12 @@ int CheckEngines(const MatchSettings& settings) {
 }
 
 // The report, the JSON and the exit status of a finished or stopped match.
-int FinishMatch(const MatchSettings& settings, MatchTally& tally, MatchEnd& end) {
+// The engines' processor time is known only where they ran as children.
+int FinishMatch(const MatchSettings& settings, MatchTally& tally, MatchEnd& end,
+                bool enginesWereChildren) {
   end.Interrupted = StopFlag != 0;
   if (end.Interrupted) CountStragglers(tally, settings);
-  ProcessorTimes(end.RunnerCpuSeconds, end.EngineCpuSeconds);
+  if (enginesWereChildren) ProcessorTimes(end.RunnerCpuSeconds, end.EngineCpuSeconds);
   PrintReport(stdout, settings, tally, end);
   int status = 0;
   if (!settings.JsonPath.empty() &&
@@ -144,7 +146,7 @@ int main(int argc, char** argv) {
       }
       CoordinateMpiMatch(settings, tally, size, &StopFlag);
       end.Seconds = elapsed();
-      const int status = FinishMatch(settings, tally, end);
+      const int status = FinishMatch(settings, tally, end, false);
       // The workers may be in a game still; an interrupt does not wait.
       if (StopFlag != 0) AbortMpi(status);
       EndMpi();
@@ -158,5 +160,5 @@ int main(int argc, char** argv) {
   if (PrepareGamesDir(settings.GamesDir) != 0 || CheckEngines(settings) != 0) return 1;
   RunLocalMatch(settings, tally, &StopFlag, isatty(STDERR_FILENO) == 1);
   end.Seconds = elapsed();
-  return FinishMatch(settings, tally, end);
+  return FinishMatch(settings, tally, end, true);
 }
