@@ -3,7 +3,8 @@
 request (the fake engine), and against the real tessaly --protocol.
 
 usage: match_e2e.py GROUP MATCH FAKE_ENGINE [TESSALY] [MPIRUN]
-GROUP is one of: determinism, faults, interrupt, sprt, options, mpi, real.
+GROUP is one of: determinism, faults, interrupt, sprt, options, mpi, real;
+TESSALY, when given to determinism and faults, loads the games kept.
 """
 import json
 import os
@@ -75,7 +76,13 @@ def check(condition, message):
         raise AssertionError(message)
 
 
-def test_determinism(r):
+def console_loads(tessaly, work, path):
+    p = subprocess.run([tessaly], input=f"/stop\n/load {path}\n/quit\n", capture_output=True,
+                       text=True, timeout=60, cwd=work)
+    return "loading game was successful." in p.stdout
+
+
+def test_determinism(r, tessaly):
     # The same games and figures whatever the concurrency, for both kinds
     # of opening; the games kept are the same files too.
     for openings in ("random", "setup:6"):
@@ -96,6 +103,11 @@ def test_determinism(r):
             check(data["wins"] + data["draws"] + data["losses"] == 48, data)
             check(len(names) == 48, names)
         check(results[0] == results[1], f"{openings}: concurrency 1 and 8 differ")
+        # The console loads the games kept, whole or broken off.
+        if tessaly:
+            games = os.path.join(r.work, f"games-{openings}-1")
+            for name in results[0][1][:4]:
+                check(console_loads(tessaly, r.work, os.path.join(games, name)), name)
     # A different seed gives different games.
     other, _ = r.match_json(r.fake_engine("A") + r.fake_engine("B", "--first-move") +
                             ["--pairs", "24", "--seed", "12", "--concurrency", "4"], "other.json")
@@ -105,7 +117,7 @@ def test_determinism(r):
     r.no_engines_left()
 
 
-def test_faults(r):
+def test_faults(r, tessaly):
     # Each fault of the second engine loses it the games where it strikes;
     # the match goes on, says why, and keeps the game.
     cases = [
@@ -130,6 +142,11 @@ def test_faults(r):
         check(p.stdout.count("Fault in pair") == 6 and reason in p.stdout, p.stdout)
         check(len(os.listdir(games)) == 6, os.listdir(games))
         r.no_engines_left()
+    # A game broken off by a fault is kept as far as it went.
+    if tessaly:
+        games = os.path.join(r.work, "games-crash-at")
+        check(console_loads(tessaly, r.work, os.path.join(games, sorted(os.listdir(games))[0])),
+              "a game broken off")
     # The first engine's faults count against it the same way.
     data, _ = r.match_json(r.fake_engine("A", "--crash-at", "50") + r.fake_engine("B") +
                            ["--pairs", "2", "--openings", "setup:0"], "first.json")
@@ -296,6 +313,8 @@ def main():
             test_mpi(r, extra)
         elif group == "real":
             test_real(r, extra)
+        elif group in ("determinism", "faults"):
+            globals()["test_" + group](r, extra)
         else:
             globals()["test_" + group](r)
     print(f"{group}: ok")
