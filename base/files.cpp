@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/support.h"
 
@@ -53,13 +54,56 @@ std::string ReplaceableTarget(const std::string& path, struct stat& status, bool
   }
   return errno == ENOENT ? target : "";
 }
+
+int IsReadableKind(const struct stat& status) {
+  return S_ISREG(status.st_mode) || S_ISDIR(status.st_mode);
+}
+
+// Opens path for reading without waiting on it: opening a pipe that has no
+// writer, or reading a terminal or a socket, would hold the game for good.
+// Only regular files and directories (which the readers refuse themselves)
+// are opened; the kind is checked before the open, so that no device is
+// opened at all, and again on the open file, in case the name was replaced
+// in between. Returns nullptr on failure, with notRegularFlag set when the
+// kind was the reason.
+std::FILE* OpenToReadWithoutWaiting(const std::string& path, const char* mode,
+                                    int& notRegularFlag) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return nullptr;
+  if (!IsReadableKind(status)) {
+    notRegularFlag = 1;
+    return nullptr;
+  }
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (fstat(fd, &status) != 0 || !IsReadableKind(status)) {
+    notRegularFlag = !IsReadableKind(status);
+    close(fd);
+    return nullptr;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, mode);
+  if (file == nullptr) close(fd);
+  return file;
+}
 }  // namespace
 
 int FileOpen(const std::string& path, std::FILE*& file, const char* mode) {
-  file = std::fopen(path.c_str(), mode);
+  int notRegularFlag = 0;
+  if (mode[0] == 'r' && std::strchr(mode, '+') == nullptr) {
+    file = OpenToReadWithoutWaiting(path, mode, notRegularFlag);
+  } else {
+    file = std::fopen(path.c_str(), mode);
+  }
   if (file == nullptr) {
     std::printf("FileOpen: error: opening file (%s) with AccessMode (%s) failed !\n", path.c_str(),
                 mode);
+    if (notRegularFlag) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "Error: \"%s\" is not a regular file (a pipe, a socket or a device)!\n",
+                   path.c_str());
+    }
     return 1;
   }
   return 0;

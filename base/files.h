@@ -7,6 +7,9 @@
 // before a line feed stays part of the line read.
 
 // Returns 0 and the open file, or 1 after printing why (standard output).
+// A read mode opens only regular files and directories, without waiting: a
+// pipe, a socket or a device is refused at once, with a line on standard
+// error that says so.
 int FileOpen(const std::string& path, std::FILE*& file, const char* mode);
 int FileOpenToRead(const std::string& path, std::FILE*& file);
 int FileOpenToWrite(const std::string& path, std::FILE*& file);

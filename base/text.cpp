@@ -32,13 +32,20 @@ void DelFirstWord(std::string& text) {
 }
 
 bool ScanInteger(const char* text, int& value, const char** end) {
-  char* stop = nullptr;
-  errno = 0;
-  long long v = std::strtoll(text, &stop, 0);
-  if (end != nullptr) *end = stop;
-  if (stop == text) return false;
+  long long v = 0;
+  if (!ScanLongInteger(text, v, end)) return false;
   if (v > INT_MAX) v = INT_MAX;
   if (v < INT_MIN) v = INT_MIN;
   value = static_cast<int>(v);
+  return true;
+}
+
+bool ScanLongInteger(const char* text, long long& value, const char** end) {
+  char* stop = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text, &stop, 0);
+  if (end != nullptr) *end = stop;
+  if (stop == text) return false;
+  value = v;
   return true;
 }

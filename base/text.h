@@ -17,3 +17,6 @@ void DelFirstWord(std::string& text);
 // beyond the int range saturate. When end is given, it receives where the
 // scan stopped.
 bool ScanInteger(const char* text, int& value, const char** end = nullptr);
+// The same scan without the saturation to the int range, for readers that
+// refuse a number too large for their setting rather than change it.
+bool ScanLongInteger(const char* text, long long& value, const char** end = nullptr);

@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "base/support.h"
 #include "base/text.h"
+#include "config/level_setting.h"
 
 namespace {
 
@@ -104,6 +105,19 @@ int ProcessConfigLine(const std::string& line) {
       return 0;
     }
     int value = 0;
+    if (entry.Field == &GlobalConfig::ComputerLevel) {
+      // The level's own rule: a number too large for it is not read.
+      const LevelReading got = ReadLevel(end, value);
+      if (got == LEVEL_READ) {
+        GlobCfg.ComputerLevel = value;
+        return 0;
+      }
+      if (got == LEVEL_BELOW_RANGE)
+        PrintConfigError(entry.RangeMessage, entry.Keyword, entry.MaxValue);
+      else
+        PrintConfigError("Error: Could not read config line value for \"%s\"\n", entry.Keyword, 0);
+      return 1;
+    }
     if (!ScanInteger(end, value)) {
       PrintConfigError("Error: Could not read config line value for \"%s\"\n", entry.Keyword, 0);
       return 1;

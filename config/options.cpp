@@ -5,6 +5,7 @@
 #include "base/settings.h"
 #include "base/support.h"
 #include "base/text.h"
+#include "config/level_setting.h"
 
 namespace {
 
@@ -69,6 +70,19 @@ int IntegerValue(const CommandLineOption& option) {
   return value;
 }
 
+// The level by its one rule: a negative level is refused as the
+// configuration file refuses it, and a number too large for the setting is
+// not read at all.
+int LevelValue(const CommandLineOption& option) {
+  if (option.Argument.empty()) OptionValueFault(REQUIRES_ARGUMENT, option);
+  int value = 0;
+  const LevelReading got = ReadLevel(option.Argument.c_str(), value);
+  if (got == LEVEL_NOT_A_NUMBER) OptionValueFault(INVALID_ARGUMENT, option);
+  if (got == LEVEL_BELOW_RANGE)
+    OptionValueFault("Error: Argument for option \"%s\" is out of range (>=0)!\n", option);
+  return value;
+}
+
 }  // namespace
 
 void InitOptions(CommandLineOption* options) {
@@ -130,7 +144,7 @@ void ProcessOptions(const CommandLineOption* options) {
   }
 
   const CommandLineOption& level = options[OPTION_LEVEL];
-  if (level.SetFlag == 1) GlobCfg.ComputerLevel = IntegerValue(level);
+  if (level.SetFlag == 1) GlobCfg.ComputerLevel = LevelValue(level);
 
   const CommandLineOption& special = options[OPTION_SPECIAL];
   if (special.SetFlag == 1) GlobCfg.Special = IntegerValue(special);

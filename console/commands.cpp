@@ -11,6 +11,7 @@
 #include "console/help.h"
 #include "console/main_loop.h"
 #include "console/move_entry.h"
+#include "console/report_text.h"
 #include "console/settings_commands.h"
 #include "display_link/link.h"
 #include "engine/analysis.h"
@@ -235,8 +236,9 @@ void EvaluateCommand(std::string& arguments, CommandState& state) {
     }
   }
   const Position& current = state.History.PositionList[state.MoveNr];
-  if (GetEvaluationInfo(current, depthFlag, depthOrLevel) == EVALUATION_GAME_OVER)
-    PrintScore(current);
+  const EvaluationReport report = GetEvaluationInfo(current, depthFlag, depthOrLevel);
+  PrintEvaluationReport(report);
+  if (report.Status == EVALUATION_GAME_OVER) PrintScore(current);
 }
 
 void MoveCommand(std::string& arguments, CommandState& state) {

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "console/interrupt.h"
-#include "console/main_loop.h"
 #include "engine/stop.h"
 
 // The line editor is libedit or GNU readline, through the same readline
@@ -207,4 +206,28 @@ int ReadTypedLine(const char* prompt, std::string& line) {
     std::clearerr(stdin);
     std::printf("\n");
   }
+}
+
+int ReadInputLine(std::FILE* input, std::string& line) {
+  line.clear();
+  std::fflush(stdout);
+  int c = std::getc(input);
+  if (c == EOF) return 1;
+  bool textEnded = false;
+  int count = 0;
+  while (c != EOF && c != '\n') {
+    if (c == '\0') textEnded = true;
+    if (!textEnded) line.push_back(static_cast<char>(c));
+    if (++count == INPUT_LINE_CHARS) {
+      // The longest line ends here; anything more makes it too long, and
+      // the whole of it goes, up to its line feed.
+      c = std::getc(input);
+      if (c == '\n' || c == EOF) break;
+      while (c != '\n' && c != EOF) c = std::getc(input);
+      line.clear();
+      return INPUT_LINE_TOO_LONG;
+    }
+    c = std::getc(input);
+  }
+  return 0;
 }

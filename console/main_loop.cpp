@@ -1,5 +1,7 @@
 #include "console/main_loop.h"
 
+#include <cstdio>
+
 #include "base/settings.h"
 #include "base/support.h"
 #include "base/text.h"
@@ -9,8 +11,7 @@
 #include "console/line_editor.h"
 #include "console/move_entry.h"
 #include "display_link/link.h"
-#include "engine/computer_move.h"
-#include "engine/deepening.h"
+#include "engine/computer_turn.h"
 #include "engine/evaluate.h"
 #include "engine/search.h"
 #include "engine/stop.h"
@@ -65,35 +66,16 @@ void ComputerTurn(CommandState& state) {
   }
   Position& current = History.PositionList[moveNr];
   Position& next = History.PositionList[moveNr + 1];
-  Move& move = History.MoveList[moveNr];
-  // Every search writes scratch records, and only one that completed is
-  // kept, with the exact flag it left on the current position and its count.
-  Position tried;
-  Move triedMove{};
-  std::string triedReport, report;
-  int keptExactFlag = current.ExactFlag;
-  int keptCount = 0;
-  bool kept = false;
   // A Ctrl-C since the last prompt (while the moves before were printed,
   // in a game the computer plays alone) stops this search at once.
-  const DeepeningResult result =
-      DeepenSearch(GlobCfg.ComputerLevel, state.SearchDepth, [&](int depth) {
-        DoComputerMove(current, depth, state.LevelWeights, tried, triedReport, triedMove);
-        if (SearchStopFlag != 0) return 0;
-        next = tried;
-        move = triedMove;
-        report = triedReport;
-        keptExactFlag = current.ExactFlag;
-        keptCount = EvalCount;
-        kept = true;
-        return next.ExactFlag;
-      });
+  const ComputerHalfMove result = PlayComputerHalfMove(
+      current, ComputerSettings{GlobCfg.ComputerLevel, &state.LevelWeights, state.SearchDepth},
+      next);
+  if (result.KeptFlag != 0) History.MoveList[moveNr] = result.Played;
   if (result.StoppedFlag != 0) {
     InterruptFlag = 0;
     SearchStopFlag = 0;
-    current.ExactFlag = keptExactFlag;
-    EvalCount = keptCount;
-    if (!kept) {
+    if (result.KeptFlag == 0) {
       std::printf(
           "Stopped during depth %i: no move is played, the game is stopped (/cont goes on).\n",
           result.Depth + 1);
@@ -107,7 +89,7 @@ void ComputerTurn(CommandState& state) {
     if (computerAgain) GlobCfg.GameRunFlag = 0;
   }
   state.SearchDepth = result.Depth;
-  std::printf("%s", report.c_str());
+  std::printf("%s", result.Report.c_str());
   state.MoveNr = moveNr + 1;
   History.MaxMoveNr = state.MoveNr;
   ShowPosition(next);
@@ -115,30 +97,6 @@ void ComputerTurn(CommandState& state) {
   EndCheck(next);
 }
 }  // namespace
-
-int ReadInputLine(std::FILE* input, std::string& line) {
-  line.clear();
-  std::fflush(stdout);
-  int c = std::getc(input);
-  if (c == EOF) return 1;
-  bool textEnded = false;
-  int count = 0;
-  while (c != EOF && c != '\n') {
-    if (c == '\0') textEnded = true;
-    if (!textEnded) line.push_back(static_cast<char>(c));
-    if (++count == INPUT_LINE_CHARS) {
-      // The longest line ends here; anything more makes it too long, and
-      // the whole of it goes, up to its line feed.
-      c = std::getc(input);
-      if (c == '\n' || c == EOF) break;
-      while (c != '\n' && c != EOF) c = std::getc(input);
-      line.clear();
-      return INPUT_LINE_TOO_LONG;
-    }
-    c = std::getc(input);
-  }
-  return 0;
-}
 
 int HistoryHasRoom(int moveNr) {
   // The history is sized for the longest legal game, so this only fails on

@@ -16,6 +16,10 @@ namespace {
 // are printed as they stand.
 const char* const BANNER_TITLE = "Tessaly v%s (%s): a program that plays Kolvar\n";
 const char* const BANNER_LINES[] = {"written by Veskar\n", "Type /help for a list of commands.\n"};
+
+// The engine's diagnostics of internal faults are part of the console's
+// output.
+void PrintDiagnosticText(const char* text) { std::fputs(text, stdout); }
 }  // namespace
 
 void PrintBanner() {
@@ -26,6 +30,7 @@ void PrintBanner() {
 void ProgramInit(int argc, char** argv, CommandLineOption* options, WeightSet& levelWeights) {
   InitData();
   SetDiagnosticBoardPrinter(PrintPosition);
+  SetDiagnosticPrinter(PrintDiagnosticText);
   InitOptions(options);
   InitCommands();
   SetDefaultConfiguration();

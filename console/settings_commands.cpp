@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/settings.h"
+#include "config/level_setting.h"
 #include "console/commands.h"
 #include "display_link/link.h"
 #include "rules/position.h"
@@ -52,13 +53,16 @@ void LevelCommand(std::string& arguments, CommandState& state) {
     std::printf("Current Level is %i.\n", GlobCfg.ComputerLevel);
     return;
   }
+  // A number too large for the level is refused like a word; below the
+  // range the command takes the lowest level, and says which.
   int n = 0;
-  if (!ReadNumber(arguments, n)) {
+  const LevelReading got = ReadLevel(arguments.c_str(), n);
+  if (got == LEVEL_NOT_A_NUMBER) {
     PrintUsage(COMMAND_LEVEL);
     std::printf("level >= 0\n");
     return;
   }
-  if (n < 0) n = 0;
+  if (got == LEVEL_BELOW_RANGE) n = MIN_COMPUTER_LEVEL;
   SetLevel(n, state.LevelWeights);
   GlobCfg.ComputerLevel = n;
   std::printf("The KI-playing level have been changed to %i.\n", n);

@@ -26,6 +26,19 @@ int CheckRequestOrigin(const RouteRequest& request, int port, RouteAnswer& answe
   return 1;
 }
 
+int CheckStateToken(const RouteRequest& request, const char* token, RouteAnswer& answer) {
+  if (token == nullptr || (request.Path != "/state" && request.Path != "/events")) return 1;
+  if (request.Token != nullptr) {
+    if (TokenMatches(token, *request.Token)) return 1;
+  } else {
+    std::string given;
+    if (FindQueryValue(request.Query, "token", given) && TokenMatches(token, given)) return 1;
+  }
+  answer =
+      Reply(403, 0, "The request lacks this page's token; open the address the display printed.");
+  return 0;
+}
+
 RouteAnswer AnswerAction(GameDriver* driver, SharedBoard& shared, const char* token, int port,
                          const RouteRequest& request) {
   RouteAnswer answer;

@@ -15,6 +15,7 @@ struct RouteRequest {
   const std::string* Origin = nullptr;
   const std::string* Token = nullptr;  // X-Tessaly-Token
   std::string Body;
+  std::string Query;  // the target after '?', as sent; "" for none
 };
 
 struct RouteAnswer {
@@ -26,6 +27,13 @@ struct RouteAnswer {
 // Host and Origin, checked before any request is answered. Returns 1 when
 // the request may go on, else 0 with the 403 answer.
 int CheckRequestOrigin(const RouteRequest& request, int port, RouteAnswer& answer);
+
+// In play mode the board's state shows the game being played, so /state
+// and /events want the token as /action does: in X-Tessaly-Token, or, for
+// the event stream, which a page opens without headers of its own, as
+// token=... in the query. Other paths and a display that only watches need
+// none. Returns 1 when the request may go on, else 0 with the 403 answer.
+int CheckStateToken(const RouteRequest& request, const char* token, RouteAnswer& answer);
 
 // POST /action: the token, then the action, then the driver. Publishes
 // the driver's new state. Without a driver (the display only watches)

@@ -25,6 +25,8 @@ RouteRequest ReadRequest(const HttpRequest& request) {
   facts.Origin = FindSingleHeader(request, "Origin");
   facts.Token = FindSingleHeader(request, "X-Tessaly-Token");
   facts.Body = request.Body;
+  const size_t mark = request.Target.find('?');
+  if (mark != std::string::npos) facts.Query = request.Target.substr(mark + 1);
   return facts;
 }
 
@@ -40,6 +42,12 @@ void AddPlayRoutes(WebServer* server, SharedBoard& shared, GameDriver* driver, c
   AddRequestCheck(server, [port](const HttpRequest& request, HttpResponse& response) {
     RouteAnswer answer;
     if (CheckRequestOrigin(ReadRequest(request), *port, answer)) return 1;
+    Fill(answer, response);
+    return 0;
+  });
+  AddRequestCheck(server, [token](const HttpRequest& request, HttpResponse& response) {
+    RouteAnswer answer;
+    if (CheckStateToken(ReadRequest(request), token, answer)) return 1;
     Fill(answer, response);
     return 0;
   });

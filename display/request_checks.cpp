@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,7 +12,11 @@ namespace {
 // The number arguments the page may send; beyond them the game would think
 // for hours or step nowhere.
 constexpr int MAX_STEPS = 1000;
-constexpr int MAX_LEVEL = 1000000;
+// Every level the game takes: it reads a level as an int. The player who
+// sets a high level waits for it, as at the terminal.
+constexpr int MAX_LEVEL = INT_MAX;
+// An analysis searches every position of the game at its level.
+constexpr int MAX_ANALYSE_LEVEL = 1000000;
 constexpr int MAX_PLAYERS = 2;
 
 struct ActionWord {
@@ -39,7 +44,7 @@ const ActionWord ACTION_WORDS[] = {
     {"load", ACTION_LOAD, 3, 0, 0},
     {"level", ACTION_LEVEL, 1, 0, MAX_LEVEL},
     {"players", ACTION_PLAYERS, 1, 0, MAX_PLAYERS},
-    {"analyse", ACTION_ANALYSE, 1, 0, MAX_LEVEL},
+    {"analyse", ACTION_ANALYSE, 1, 0, MAX_ANALYSE_LEVEL},
     {"color", ACTION_COLOR, 4, 0, 0},
 };
 
@@ -67,12 +72,15 @@ int ReadMoveText(const std::string& text, std::string& move) {
   return 1;
 }
 
+// Decimal digits of the largest int.
+constexpr size_t MAX_NUMBER_DIGITS = 10;
+
 int ReadNumber(const std::string& text, int max, int& value) {
-  if (text.empty() || text.size() > 7) return 0;
+  if (text.empty() || text.size() > MAX_NUMBER_DIGITS) return 0;
   for (char ch : text) {
     if (ch < '0' || ch > '9') return 0;
   }
-  const long v = std::strtol(text.c_str(), nullptr, 10);
+  const long long v = std::strtoll(text.c_str(), nullptr, 10);
   if (v > max) return 0;
   value = static_cast<int>(v);
   return 1;
@@ -108,6 +116,21 @@ int MakeRunToken(char (&out)[RUN_TOKEN_CHARS + 1]) {
     out[2 * i + 1] = digits[bytes[i] & 15];
   }
   out[RUN_TOKEN_CHARS] = '\0';
+  return 0;
+}
+
+int FindQueryValue(const std::string& query, const char* name, std::string& value) {
+  const std::string key = std::string(name) + "=";
+  size_t start = 0;
+  while (start <= query.size()) {
+    size_t end = query.find('&', start);
+    if (end == std::string::npos) end = query.size();
+    if (query.compare(start, key.size(), key) == 0 && start + key.size() <= end) {
+      value = query.substr(start + key.size(), end - start - key.size());
+      return 1;
+    }
+    start = end + 1;
+  }
   return 0;
 }
 

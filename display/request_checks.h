@@ -21,6 +21,10 @@ int MakeRunToken(char (&out)[RUN_TOKEN_CHARS + 1]);
 // does not depend on where they differ.
 int TokenMatches(const char* runToken, const std::string& given);
 
+// The value of the first name=value pair of that name in a query ("a=1&b=2"),
+// taken as sent, never decoded. Returns 1, or 0 when there is none.
+int FindQueryValue(const std::string& query, const char* name, std::string& value);
+
 // Host must name this server as the page's address does: 127.0.0.1 or
 // localhost (any case) with the port; the port may be left out only when it
 // is 80.

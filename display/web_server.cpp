@@ -18,6 +18,7 @@
 #include <set>
 
 #include "display/log.h"
+#include "display/request_reading.h"
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
@@ -37,9 +38,12 @@ constexpr int LISTEN_BACKLOG = 128;
 // is read in pieces of this size and dropped.
 constexpr size_t DISCARD_CHUNK = 512;
 
+// No other site may show the page in a frame of its own (where a click
+// could be steered onto the board), and no address of the page, which in
+// play mode carries its token, goes out as a referrer.
 const char* const SECURITY_POLICY =
     "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
-    "img-src 'self'";
+    "img-src 'self'; frame-ancestors 'none'";
 const char* const KEEPALIVE_COMMENT = ": still here\n\n";
 
 struct HttpConnection;
@@ -232,6 +236,8 @@ void SweepStreams(WebServer& server) {
 void AddSecurityHeaders(http::fields& fields) {
   fields.set("Content-Security-Policy", SECURITY_POLICY);
   fields.set("X-Content-Type-Options", "nosniff");
+  fields.set("X-Frame-Options", "DENY");
+  fields.set("Referrer-Policy", "no-referrer");
   fields.set(http::field::cache_control, "no-store");
 }
 
@@ -373,34 +379,59 @@ void StopReading(HttpConnection& connection) {
   connection.Server.Reading.erase(connection.ReadingPlace);
 }
 
+// A request that could not be read is answered, when there is anyone to
+// answer, and its connection closed.
+void RefuseRequest(const ConnectionPtr& connection, beast::error_code ec) {
+  switch (ReadFailureStatus(ec)) {
+    case 431:
+      SendError(connection, 431, "Request head too large.");
+      break;
+    case 413:
+      SendError(connection, 413, "Request body too large.");
+      break;
+    case 400:
+      SendError(connection, 400, "Bad request.");
+      break;
+    default:
+      CloseConnection(connection);
+  }
+}
+
 void ReadRequest(const ConnectionPtr& connection) {
   connection->ReadingFlag = 1;
   connection->ReadingPlace =
       connection->Server.Reading.insert(connection->Server.Reading.end(), connection.get());
   connection->Parser.emplace();
   const WebServerLimits& limits = connection->Server.Limits;
-  connection->Parser->header_limit(static_cast<std::uint32_t>(limits.MaxRequestHead));
-  connection->Parser->body_limit(static_cast<std::uint64_t>(limits.MaxRequestBody));
+  LimitRequestParser(*connection->Parser, limits);
   // One deadline for the whole request: a client that sends its head a
-  // byte at a time gets no longer than one that sends nothing.
+  // byte at a time gets no longer than one that sends nothing. It holds for
+  // the head and the body alike.
   connection->Stream.expires_after(std::chrono::milliseconds(limits.RequestDeadlineMs));
-  http::async_read(
+  // The head first, so that its framing is checked before any body is read.
+  http::async_read_header(
       connection->Stream, connection->Buffer, *connection->Parser,
       [connection](beast::error_code ec, size_t) {
-        StopReading(*connection);
-        if (!ec) {
-          AnswerRequest(connection);
-        } else if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
-          SendError(connection, 431, "Request head too large.");
-        } else if (ec == http::error::body_limit) {
-          SendError(connection, 413, "Request body too large.");
-        } else if (ec.category() == beast::error_code(http::error::end_of_stream).category() &&
-                   ec != http::error::end_of_stream && ec != http::error::partial_message) {
-          SendError(connection, 400, "Bad request.");
-        } else {
-          // Time-out, end of stream, a reset: nobody to answer.
-          CloseConnection(connection);
+        if (ec) {
+          StopReading(*connection);
+          RefuseRequest(connection, ec);
+          return;
         }
+        if (const int status = RefusedFraming(*connection->Parser)) {
+          StopReading(*connection);
+          SendError(connection, status,
+                    status == 411 ? "Send the body with a Content-Length." : "Bad request.");
+          return;
+        }
+        http::async_read(connection->Stream, connection->Buffer, *connection->Parser,
+                         [connection](beast::error_code bodyError, size_t) {
+                           StopReading(*connection);
+                           if (bodyError) {
+                             RefuseRequest(connection, bodyError);
+                           } else {
+                             AnswerRequest(connection);
+                           }
+                         });
       });
 }
 

@@ -1,7 +1,5 @@
 #include "engine/analysis.h"
 
-#include <cstdio>
-
 #include "base/support.h"
 #include "engine/deepening.h"
 #include "engine/evaluate.h"
@@ -12,20 +10,20 @@
 #include "rules/movegen.h"
 #include "rules/notation.h"
 
-int GetEvaluationInfo(const Position& position, int depthFlag, int depthOrLevel) {
+EvaluationReport GetEvaluationInfo(const Position& position, int depthFlag, int depthOrLevel) {
+  EvaluationReport report;
   // Step 1. A copy, so the game stays as it is.
   Position copy = position;
   const int n = GetNumMoves(copy);
 
   // Step 2. Nothing to search once the game is over or still in setup.
   if (IsEndPosition(copy) == 1) {
-    std::printf("The game has already ended in this position!\n");
-    return EVALUATION_GAME_OVER;
+    report.Status = EVALUATION_GAME_OVER;
+    return report;
   }
   if (copy.SetupCount != 0) {
-    // "availible" is the program's wording, kept as it is.
-    std::printf("Evaluation during setup is not availible!\n");
-    return EVALUATION_DONE;
+    report.Status = EVALUATION_IN_SETUP;
+    return report;
   }
 
   // Step 3. A blocked side passes; the other side can move, or the game
@@ -52,26 +50,25 @@ int GetEvaluationInfo(const Position& position, int depthFlag, int depthOrLevel)
     return copy.ExactFlag;
   });
   EndThinking();
-  const int depth = result.Depth;
+  report.Depth = result.Depth;
+  report.Positions = EvalCount;
   if (result.StoppedFlag != 0) {
-    std::printf("Evaluation stopped during depth %i.\n", depth + 1);
-    return EVALUATION_DONE;
+    report.Status = EVALUATION_STOPPED;
+    return report;
   }
 
-  // Step 6. An exact value is a stone difference.
-  const char* word = "";
-  if (copy.ExactFlag != 0) {
-    word = "exact ";
-    v = v / EXACT_VALUE_SCALE;
-  }
-
-  // Step 7. Seen from the side to move in the given position.
+  // Step 6. An exact value is a stone difference, seen from the side to
+  // move in the given position.
+  report.ExactFlag = copy.ExactFlag != 0 ? 1 : 0;
+  if (report.ExactFlag != 0) v = v / EXACT_VALUE_SCALE;
+  report.PassFlag = passFlag;
   if (passFlag == 1) {
-    std::printf("The %svalue is %.2f, best move: %s  (depth: %i, Evaluated pos.: %i)\n", word, v,
-                PASS_TEXT, depth, EvalCount);
+    report.Value = v;
+    report.BestMove = PASS_TEXT;
   } else {
-    std::printf("The %svalue is %.2f, best move: %s  (depth: %i, Evaluated pos.: %i)\n", word, -v,
-                MoveText(copy, move).c_str(), depth, EvalCount);
+    report.Value = -v;
+    report.Best = move;
+    report.BestMove = MoveText(copy, move);
   }
-  return EVALUATION_DONE;
+  return report;
 }

@@ -1,6 +1,8 @@
 #include "engine/progress.h"
 
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -70,4 +72,24 @@ void SetDiagnosticBoardPrinter(BoardPrinter printer) { DiagnosticBoardPrinter = 
 
 void PrintDiagnosticBoard(const Position& p) {
   if (DiagnosticBoardPrinter != nullptr) DiagnosticBoardPrinter(p);
+}
+
+namespace {
+DiagnosticPrinter TextPrinter = nullptr;
+// Room for the longest diagnostic, four numbers of any size.
+constexpr int DIAGNOSTIC_SIZE = 256;
+}  // namespace
+
+void SetDiagnosticPrinter(DiagnosticPrinter printer) { TextPrinter = printer; }
+
+void PrintDiagnostic(const char* format, ...) {
+  char text[DIAGNOSTIC_SIZE];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  if (TextPrinter != nullptr)
+    TextPrinter(text);
+  else
+    std::fputs(text, stderr);
 }

@@ -37,3 +37,11 @@ void ProgressTick();
 using BoardPrinter = void (*)(const Position& p);
 void SetDiagnosticBoardPrinter(BoardPrinter printer);
 void PrintDiagnosticBoard(const Position& p);
+
+// The text of those diagnostics, and of the setup heuristic's last words
+// before an internal fault. The console prints it on standard output;
+// without a printer it goes to standard error, which keeps a program's
+// standard output (the protocol) clean.
+using DiagnosticPrinter = void (*)(const char* text);
+void SetDiagnosticPrinter(DiagnosticPrinter printer);
+void PrintDiagnostic(const char* format, ...) __attribute__((format(printf, 1, 2)));

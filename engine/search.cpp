@@ -178,7 +178,7 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
     if (v >= Treshold) {
       cutFlag = 1;
       cutValue = v;
-      if (ToplevelFlag == 1) std::printf("Error: ToplevelFlag=TRUE && ABOrt!!!\n");
+      if (ToplevelFlag == 1) PrintDiagnostic("Error: ToplevelFlag=TRUE && ABOrt!!!\n");
     } else if (v > best) {
       best = v;
       bestIndex = c;
@@ -190,8 +190,9 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
   // A root call has the open bound and cannot be cut off; say so loudly if
   // it happens all the same.
   if (ToplevelFlag != 0) {
-    std::printf("BAD RET VALUE: LOW_INIT_VALUE && TOPLEVELFLAG=TRUE\n");
-    std::printf("Value:%f, BestValue:%f, NumMoves:%i, Treshold:%f\n", cutValue, best, n, Treshold);
+    PrintDiagnostic("BAD RET VALUE: LOW_INIT_VALUE && TOPLEVELFLAG=TRUE\n");
+    PrintDiagnostic("Value:%f, BestValue:%f, NumMoves:%i, Treshold:%f\n", cutValue, best, n,
+                    Treshold);
     PrintDiagnosticBoard(position);
   }
   return LOW_INIT_VALUE;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/support.h"
+#include "engine/progress.h"
 #include "engine/search.h"
 
 namespace {
@@ -56,7 +57,7 @@ double GetRawFlankValue(const Position& p, int x, int y, int colour, const Weigh
         sum += 0.5 * weight;
         break;
       default:
-        std::printf("x y %i %i\n", nx, ny);
+        PrintDiagnostic("x y %i %i\n", nx, ny);
         ErrorExit("GetRawFlankValue: Error: Illegal default case reached! (bug in program)\n");
     }
   }

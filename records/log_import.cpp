@@ -54,7 +54,9 @@ int ReadLogPlacements(LogReader& reader, GameHistory& work, int& n) {
     }
     if (!ScratchHasRoom(n, TOO_MANY_ENTRIES)) return 1;
     const Move placement{SETUP_MOVE, LogX(line[3]), LogY(line[2]), 0};
-    if (MoveIsOk(work.PositionList[n], placement, 0) != 1) {
+    MoveFault fault;
+    if (MoveIsOk(work.PositionList[n], placement, 0, fault) != 1) {
+      std::printf("%s", MoveFaultText(fault).c_str());
       std::printf("Error in Import file: (setup move number %i is not correct!\n", n + 1);
       return 1;
     }
@@ -117,7 +119,9 @@ int ReadLogMoves(LogReader& reader, GameHistory& work, int& n) {
       return 1;
     }
     const Move move{NORMAL_MOVE, x1, y1, dir};
-    if (MoveIsOk(current, move, distance) != 1) {
+    MoveFault fault;
+    if (MoveIsOk(current, move, distance, fault) != 1) {
+      std::printf("%s", MoveFaultText(fault).c_str());
       std::printf("Error in Import file: (move number %i is not correct!)\n", n + 1);
       return 1;
     }

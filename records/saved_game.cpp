@@ -190,11 +190,14 @@ int ReadPlacements(SavedGameReader& reader, GameHistory& work, int& n) {
     if (!ScratchHasRoom(n, TOO_MANY_ENTRIES)) return READ_FAILED;
     Move placement{SETUP_MOVE, 0, 0, 0};
     int distance = 0;
-    if (GetPlayerMove(line, 1, placement, distance) != 0) {
+    MoveFault fault;
+    if (GetPlayerMove(line, 1, placement, distance, fault) != 0) {
+      std::printf("%s", MoveFaultText(fault).c_str());
       std::printf(ENTRY_IS_NO_MOVE, n + 1);
       return READ_FAILED;
     }
-    if (MoveIsOk(work.PositionList[n], placement, 0) != 1) {
+    if (MoveIsOk(work.PositionList[n], placement, 0, fault) != 1) {
+      std::printf("%s", MoveFaultText(fault).c_str());
       std::printf(ENTRY_IS_NOT_CORRECT, n + 1);
       return READ_FAILED;
     }
@@ -235,11 +238,14 @@ int ReadHalfMoves(SavedGameReader& reader, GameHistory& work, int& n) {
     }
     Move move{NORMAL_MOVE, 0, 0, 0};
     int distance = 0;
-    if (GetPlayerMove(line, 0, move, distance) != 0) {
+    MoveFault fault;
+    if (GetPlayerMove(line, 0, move, distance, fault) != 0) {
+      std::printf("%s", MoveFaultText(fault).c_str());
       std::printf(ENTRY_IS_NO_MOVE, n + 1);
       return READ_FAILED;
     }
-    if (MoveIsOk(current, move, distance) != 1) {
+    if (MoveIsOk(current, move, distance, fault) != 1) {
+      std::printf("%s", MoveFaultText(fault).c_str());
       std::printf(ENTRY_IS_NOT_CORRECT, n + 1);
       return READ_FAILED;
     }

@@ -10,34 +10,36 @@ bool AtEnd(const std::string& text, size_t i) {
   return i >= text.size() || text[i] == '\0' || text[i] == '\n';
 }
 
+int Refuse(MoveFault& fault, MoveFaultCode code, const std::string& text, size_t i,
+           const char* what, char last) {
+  fault.Code = code;
+  fault.Read = text[i];
+  fault.What = what;
+  fault.Last = last;
+  return 1;
+}
+
+int Incomplete(MoveFault& fault) {
+  fault.Code = MOVE_FAULT_INCOMPLETE_INPUT;
+  return 1;
+}
+
 // Reads a column letter at text[i], upper-casing it in place. Returns 1
-// and prints the message for `what` when it is missing or out of range.
-int ReadColumn(std::string& text, size_t i, const char* what, int& x) {
-  if (AtEnd(text, i)) {
-    std::printf("Error: Incomplete Input!\n");
-    return 1;
-  }
+// and the fault for `what` when it is missing or out of range.
+int ReadColumn(std::string& text, size_t i, const char* what, int& x, MoveFault& fault) {
+  if (AtEnd(text, i)) return Incomplete(fault);
   if (text[i] > 96) text[i] = static_cast<char>(text[i] - 32);
   const char last = static_cast<char>('A' + GlobCfg.BoardXDim - 1);
-  if (text[i] < 'A' || text[i] > last) {
-    std::printf("Error: Column letter ('%c') of %s is not valid! (Range: A-%c)\n", text[i], what,
-                last);
-    return 1;
-  }
+  if (text[i] < 'A' || text[i] > last)
+    return Refuse(fault, MOVE_FAULT_BAD_COLUMN, text, i, what, last);
   x = text[i] - 'A';
   return 0;
 }
 
-int ReadRow(const std::string& text, size_t i, const char* what, int& y) {
-  if (AtEnd(text, i)) {
-    std::printf("Error: Incomplete Input!\n");
-    return 1;
-  }
+int ReadRow(const std::string& text, size_t i, const char* what, int& y, MoveFault& fault) {
+  if (AtEnd(text, i)) return Incomplete(fault);
   const char top = static_cast<char>('0' + GlobCfg.BoardYDim);
-  if (text[i] < '1' || text[i] > top) {
-    std::printf("Error: Row number ('%c') of %s is not valid! (Range: 1-%c)\n", text[i], what, top);
-    return 1;
-  }
+  if (text[i] < '1' || text[i] > top) return Refuse(fault, MOVE_FAULT_BAD_ROW, text, i, what, top);
   y = GlobCfg.BoardYDim - (text[i] - '0');
   return 0;
 }
@@ -72,11 +74,12 @@ int DirectionBetween(int fromX, int fromY, int toX, int toY, int& distance) {
   return -1;
 }
 
-int GetPlayerMove(std::string& text, int setupFlag, Move& move, int& distance) {
+int GetPlayerMove(std::string& text, int setupFlag, Move& move, int& distance, MoveFault& fault) {
+  fault = MoveFault{};
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
-  int error = ReadColumn(text, i, "source tower", move.X);
-  if (error == 0) error = ReadRow(text, i + 1, "source tower", move.Y);
+  int error = ReadColumn(text, i, "source tower", move.X, fault);
+  if (error == 0) error = ReadRow(text, i + 1, "source tower", move.Y, fault);
   move.Type = SETUP_MOVE;
   if (setupFlag != 0) return error;
   move.Type = NORMAL_MOVE;
@@ -85,13 +88,14 @@ int GetPlayerMove(std::string& text, int setupFlag, Move& move, int& distance) {
   i += 2;
   while (i < text.size() && (text[i] == ' ' || text[i] == '-')) ++i;
   int tx = 0, ty = 0;
-  if (ReadColumn(text, i, "target space", tx) != 0) return 1;
-  if (ReadRow(text, i + 1, "target space", ty) != 0) return 1;
+  if (ReadColumn(text, i, "target space", tx, fault) != 0) return 1;
+  if (ReadRow(text, i + 1, "target space", ty, fault) != 0) return 1;
 
   const int dir = DirectionBetween(move.X, move.Y, tx, ty, distance);
   if (dir < 0) {
-    std::printf("Error: Target space '%s' can not be reached by source tower '%s'!\n",
-                SquareText(tx, ty).c_str(), SquareText(move.X, move.Y).c_str());
+    fault.Code = MOVE_FAULT_TARGET_UNREACHABLE;
+    fault.Target = SquareText(tx, ty);
+    fault.Source = SquareText(move.X, move.Y);
     return 1;
   }
   move.Dir = dir;

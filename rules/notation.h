@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "rules/move_fault.h"
 #include "rules/position.h"
 
 // The square notation shared by typed moves, the computer's reports, the
@@ -27,10 +28,10 @@ int DirectionBetween(int fromX, int fromY, int toX, int toY, int& distance);
 
 // Reads a square-notation move from text: a placement when setupFlag is
 // non-zero, else a source and a target square. Returns 0 when well formed,
-// else 1 after printing the first fault. Column letters are upper-cased in
+// else 1 with the first fault in fault. Column letters are upper-cased in
 // the caller's text. distance is written only for a stack move read
 // without error.
-int GetPlayerMove(std::string& text, int setupFlag, Move& move, int& distance);
+int GetPlayerMove(std::string& text, int setupFlag, Move& move, int& distance, MoveFault& fault);
 
 // 0 when the text means "pass" (compared on at most four characters).
 int CheckPassMove(const std::string& text);

@@ -1,53 +1,36 @@
 #include "rules/validation.h"
 
-#include <cstdio>
-
 #include "base/support.h"
 
-int MoveIsOk(const Position& p, const Move& m, int distance) {
+namespace {
+int Refuse(MoveFault& fault, MoveFaultCode code) {
+  fault.Code = code;
+  return 0;
+}
+}  // namespace
+
+int MoveIsOk(const Position& p, const Move& m, int distance, MoveFault& fault) {
+  fault = MoveFault{};
   if (p.ActivePlayer != WHITE && p.ActivePlayer != BLACK)
     ErrorExit("CheckMove: Active Player must be WHITE or BLACK !\n");
-  if (!IsOnBoard(m.X, m.Y)) {
-    std::printf("Error: Move source is out of bounds !\n");
-    return 0;
-  }
+  if (!IsOnBoard(m.X, m.Y)) return Refuse(fault, MOVE_FAULT_SOURCE_OUT_OF_BOUNDS);
   const Cell& source = p.Board[m.X][m.Y];
   if (p.SetupCount != 0) {
-    if (source.Owner != EMPTY) {
-      std::printf("Error: Move source is already occupied!\n");
-      return 0;
-    }
+    if (source.Owner != EMPTY) return Refuse(fault, MOVE_FAULT_SOURCE_OCCUPIED);
     return 1;
   }
-  if (source.Height == 0) {
-    std::printf("Error: Move source is an empty space !\n");
-    return 0;
-  }
-  if (source.Owner != p.ActivePlayer) {
-    std::printf("Error: Move source is not owned by active player !\n");
-    return 0;
-  }
-  if (IsFree(p, m.X, m.Y) != 1) {
-    std::printf("Error: Move source is not free !\n");
-    return 0;
-  }
+  if (source.Height == 0) return Refuse(fault, MOVE_FAULT_SOURCE_EMPTY);
+  if (source.Owner != p.ActivePlayer) return Refuse(fault, MOVE_FAULT_SOURCE_NOT_OWNED);
+  if (IsFree(p, m.X, m.Y) != 1) return Refuse(fault, MOVE_FAULT_SOURCE_NOT_FREE);
   if (distance != source.Height) {
-    std::printf("Error: Move distance is %i, but must be %i !\n", distance, source.Height);
-    return 0;
+    fault.Distance = distance;
+    fault.Height = source.Height;
+    return Refuse(fault, MOVE_FAULT_WRONG_DISTANCE);
   }
-  if (m.Dir < 0 || m.Dir > 5) {
-    std::printf("Error: Move direction has an illegal value!\n");
-    return 0;
-  }
+  if (m.Dir < 0 || m.Dir > 5) return Refuse(fault, MOVE_FAULT_BAD_DIRECTION);
   const int tx = m.X + source.Height * xF[m.Dir];
   const int ty = m.Y + source.Height * yF[m.Dir];
-  if (!IsOnBoard(tx, ty)) {
-    std::printf("Error: Move target is out of bounds !\n");
-    return 0;
-  }
-  if (p.Board[tx][ty].Height == 0) {
-    std::printf("Error: Move target is an empty space !\n");
-    return 0;
-  }
+  if (!IsOnBoard(tx, ty)) return Refuse(fault, MOVE_FAULT_TARGET_OUT_OF_BOUNDS);
+  if (p.Board[tx][ty].Height == 0) return Refuse(fault, MOVE_FAULT_TARGET_EMPTY);
   return 1;
 }

@@ -483,6 +483,27 @@ function onBoardClick(event) {
   render(lastState);
 }
 
+// The actions that set what the form shows: only the settings that differ
+// from the game's, and in an order that never hands the computer the
+// player's turn. The game lets the computer move as soon as it is the
+// computer's side to move; so when one human is to play, the colour comes
+// first (with two humans or none it hands nobody a turn), and when the
+// count of humans changes to anything else, the count comes first, so
+// that a colour set then hands the computer nothing either.
+function settingLines(play, form) {
+  const now = {
+    level: play && play.level >= 0 ? String(play.level) : null,
+    players: play && play.players >= 0 ? String(play.players) : null,
+    color: play && play.humanColor >= 0 ? ['w', 'b', 'r'][play.humanColor] : null,
+  };
+  const changed = (key) => form[key] !== '' && form[key] !== now[key];
+  const lines = [];
+  if (changed('level')) lines.push(`level ${form.level}`);
+  const players = changed('players') ? [`players ${form.players}`] : [];
+  const color = changed('color') ? [`color ${form.color}`] : [];
+  return lines.concat(form.players === '1' ? color.concat(players) : players.concat(color));
+}
+
 function setUpControls() {
   const click = (id, body) =>
       document.getElementById(id).addEventListener('click', () => act(body()));
@@ -504,10 +525,11 @@ function setUpControls() {
     document.getElementById(id).addEventListener('input', () => editedSettings.add(id));
   }
   submit('settings', async () => {
-    // All three as the player left them, before an answer redraws them.
+    // As the player left them, before an answer redraws them.
     const value = (id) => document.getElementById(id).value;
-    const lines = [`level ${value('level')}`, `players ${value('players')}`,
-                   `color ${value('color')}`];
+    const lines = settingLines(lastState && lastState.play,
+                               {level: value('level'), players: value('players'),
+                                color: value('color')});
     editedSettings.clear();
     for (const line of lines) await act(line);
   });
@@ -543,14 +565,17 @@ function take(state) {
 }
 
 function listen() {
-  const events = new EventSource('/events');
+  // In play mode the state wants the page's token too; a stream carries it
+  // in its address, as it can send no header.
+  const events = new EventSource(TOKEN ? '/events?token=' + encodeURIComponent(TOKEN) : '/events');
   events.onmessage = (event) => take(JSON.parse(event.data));
   // EventSource reconnects by itself; say so meanwhile.
   events.onerror = () => showConnection('lost', 'Display program not reachable');
   setInterval(async () => {
     if (Date.now() - lastNews < QUIET_MS) return;
     try {
-      const state = await (await fetch('/state')).json();
+      const headers = TOKEN ? {'X-Tessaly-Token': TOKEN} : {};
+      const state = await (await fetch('/state', {headers})).json();
       if (lastState && state.version > lastState.version) {
         document.getElementById('board').dataset.polled =
             String(Number(document.getElementById('board').dataset.polled || 0) + 1);

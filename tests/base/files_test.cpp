@@ -103,6 +103,39 @@ TEST(Files, MissingFileIsReportedAndNotFatal) {
             "FileOpen: error: opening file (" + path + ") with AccessMode (wb) failed !\n");
 }
 
+// A pipe without a writer, a device or a socket would hold the reader for
+// good at the open or the first read: each is refused at once, and a
+// directory still opens, so that its readers can say what it is.
+TEST(Files, OnlyRegularFilesAndDirectoriesAreOpenedToRead) {
+  const std::string fifo = TempPath("fifo.klg");
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/null"), std::string("/dev/tty")}) {
+    std::FILE* file = nullptr;
+    CaptureStdout();
+    CaptureStderr();
+    EXPECT_EQ(FileOpenToRead(path, file), 1) << path;
+    EXPECT_EQ(GetCapturedStdout(),
+              "FileOpen: error: opening file (" + path + ") with AccessMode (rb) failed !\n");
+    const std::string errors = GetCapturedStderr();
+    // A machine without a terminal device has no /dev/tty to refuse.
+    if (path != "/dev/tty" || std::filesystem::exists(path)) {
+      EXPECT_EQ(errors,
+                "Error: \"" + path + "\" is not a regular file (a pipe, a socket or a device)!\n");
+    }
+    EXPECT_EQ(file, nullptr);
+  }
+  std::remove(fifo.c_str());
+
+  const std::string dir = TempPath("dir.klg");
+  std::filesystem::create_directory(dir);
+  std::FILE* file = nullptr;
+  ASSERT_EQ(FileOpenToRead(dir, file), 0);
+  EXPECT_EQ(FileIsDirectory(file), 1);
+  FileClose(file);
+  std::filesystem::remove(dir);
+}
+
 // A directory of its own, so that a stray temporary file would show.
 class Replace : public ::testing::Test {
  protected:

@@ -79,4 +79,29 @@ TEST(Text, ScanIntegerReadsDecimalHexAndOctal) {
   }
 }
 
+// The same scan, with numbers beyond the int range kept as they are.
+TEST(Text, ScanLongIntegerKeepsNumbersBeyondAnInt) {
+  struct Case {
+    const char* text;
+    bool ok;
+    long long value;
+    int stop;
+  } cases[] = {{"99999999999", true, 99999999999LL, 11},
+               {"-99999999999x", true, -99999999999LL, 12},
+               {" 0x80000000", true, 2147483648LL, 11},
+               {"2147483647", true, 2147483647LL, 10},
+               {"017", true, 15, 3},
+               {"high", false, 0, 0},
+               {"", false, 0, 0}};
+  for (const auto& c : cases) {
+    long long value = 0;
+    const char* end = nullptr;
+    EXPECT_EQ(ScanLongInteger(c.text, value, &end), c.ok) << "'" << c.text << "'";
+    EXPECT_EQ(end - c.text, c.stop) << "'" << c.text << "'";
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << "'" << c.text << "'";
+    }
+  }
+}
+
 }  // namespace

@@ -189,7 +189,8 @@ const ApplyCase APPLY_CASES[] = {
     {"SETUP_MODE 0", {"-setup=random"}, &GlobalConfig::SetupMode, 1},
     {"NUM_HUMAN_PLAYERS 2", {"-players=0"}, &GlobalConfig::NumHumanPlayers, 0},
     {"NUM_HUMAN_PLAYERS 0", {"-players=0x2"}, &GlobalConfig::NumHumanPlayers, 2},
-    {"COMPUTER_LEVEL 100", {"-level=-5"}, &GlobalConfig::ComputerLevel, -5},
+    {"COMPUTER_LEVEL 100", {"-level=0"}, &GlobalConfig::ComputerLevel, 0},
+    {"COMPUTER_LEVEL 100", {"-level=2147483647"}, &GlobalConfig::ComputerLevel, 2147483647},
     {"COMPUTER_LEVEL 100", {"-level=300x"}, &GlobalConfig::ComputerLevel, 300},
     {"COMPUTER_LEVEL 100", {"-level=010"}, &GlobalConfig::ComputerLevel, 8},
     {"COMPUTER_LEVEL 100", {"-level=5", "-level=7"}, &GlobalConfig::ComputerLevel, 7},
@@ -248,6 +249,12 @@ const ValueFaultCase VALUE_FAULTS[] = {
     {{"-players=two"}, "Error: Argument for option \"players\" is invalid!\n"},
     {{"-level"}, "Error: Option \"level\" requires an argument!\n"},
     {{"-level=strong"}, "Error: Argument for option \"level\" is invalid!\n"},
+    // The level's one range, as in the configuration file: no negative
+    // level, and no number too large for the setting.
+    {{"-level=-5"}, "Error: Argument for option \"level\" is out of range (>=0)!\n"},
+    {{"-level=-99999999999"}, "Error: Argument for option \"level\" is out of range (>=0)!\n"},
+    {{"-level=2147483648"}, "Error: Argument for option \"level\" is invalid!\n"},
+    {{"-level=99999999999"}, "Error: Argument for option \"level\" is invalid!\n"},
     {{"-special"}, "Error: Option \"special\" requires an argument!\n"},
     {{"-special=x"}, "Error: Argument for option \"special\" is invalid!\n"},
     {{"-gui=x"}, "Error: Argument for option \"gui\" is invalid!\n"},

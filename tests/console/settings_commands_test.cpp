@@ -68,6 +68,11 @@ TEST_F(Settings, ReportChangeAndRefuse) {
        "The KI-playing level have been changed to 0.\n", 0},
       {COMMAND_LEVEL, "x", &GlobalConfig::ComputerLevel, 5000,
        "Error in Command!\nusage: /level level\nlevel >= 0\n", 5000},
+      // Too large for the setting: refused, not cut down to the largest.
+      {COMMAND_LEVEL, "99999999999", &GlobalConfig::ComputerLevel, 5000,
+       "Error in Command!\nusage: /level level\nlevel >= 0\n", 5000},
+      {COMMAND_LEVEL, "2147483648", &GlobalConfig::ComputerLevel, 5000,
+       "Error in Command!\nusage: /level level\nlevel >= 0\n", 5000},
       {COMMAND_PLAYERS, "", &GlobalConfig::NumHumanPlayers, 1, "Number of human players is 1.\n",
        1},
       {COMMAND_PLAYERS, "7", &GlobalConfig::NumHumanPlayers, 1,
@@ -142,9 +147,11 @@ TEST_F(Settings, LevelFillsTheWeightsAndRestartsTheDepth) {
   // A refused argument leaves weights and depth alone.
   const WeightSet before = levelWeights;
   searchDepth = 6;
-  Run(COMMAND_LEVEL, "high");
-  EXPECT_EQ(std::memcmp(&levelWeights, &before, sizeof before), 0);
-  EXPECT_EQ(searchDepth, 6);
+  for (const char* refused : {"high", "99999999999"}) {
+    Run(COMMAND_LEVEL, refused);
+    EXPECT_EQ(std::memcmp(&levelWeights, &before, sizeof before), 0) << refused;
+    EXPECT_EQ(searchDepth, 6) << refused;
+  }
 }
 
 TEST_F(Settings, ColorGivesTheComputerTheOtherSide) {

@@ -87,6 +87,49 @@ TEST_F(Action, OnlyThePagesOwnRequestsReachTheGame) {
   EXPECT_NE(ReadBoardJson(shared, version).find("\"play\":{"), std::string::npos);
 }
 
+// The state of the game played wants the token as the actions do; the page
+// itself and a display that only watches want none.
+TEST_F(Action, TheStateOfAPlayedGameWantsTheToken) {
+  const std::string good = token;
+  const std::string wrong(RUN_TOKEN_CHARS, '0');
+  struct Case {
+    const char* Path;
+    const std::string* Header;
+    std::string Query;
+    int PassFlag;
+  };
+  const Case cases[] = {
+      {"/state", nullptr, "", 0},
+      {"/events", nullptr, "", 0},
+      {"/state", &wrong, "", 0},
+      {"/state", &good, "", 1},
+      {"/events", nullptr, "token=" + good, 1},
+      {"/events", nullptr, "a=1&token=" + good + "&b=2", 1},
+      {"/events", nullptr, "token=" + wrong, 0},
+      {"/events", nullptr, "xtoken=" + good, 0},
+      {"/events", nullptr, "token=" + good + "0", 0},
+      {"/events", nullptr, "token", 0},
+      // A header that is there decides; the query does not add a second try.
+      {"/state", &wrong, "token=" + good, 0},
+      {"/", nullptr, "", 1},
+      {"/display.js", nullptr, "", 1},
+  };
+  for (const Case& c : cases) {
+    RouteRequest request;
+    request.Method = "GET";
+    request.Path = c.Path;
+    request.Host = &host;
+    request.Token = c.Header;
+    request.Query = c.Query;
+    RouteAnswer answer;
+    EXPECT_EQ(CheckStateToken(request, token, answer), c.PassFlag) << c.Path << "?" << c.Query;
+    if (!c.PassFlag) {
+      EXPECT_EQ(answer.Status, 403) << c.Path << "?" << c.Query;
+    }
+    EXPECT_EQ(CheckStateToken(request, nullptr, answer), 1) << "watching " << c.Path;
+  }
+}
+
 TEST_F(Action, AWatchingDisplayTakesNoAction) {
   const std::string good = token;
   RouteRequest request;

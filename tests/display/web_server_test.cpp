@@ -159,7 +159,8 @@ TEST(WebServer, AnswersEachRequestByItsRouteOrWithTheRightError) {
        "GET /hello HTTP/1.1\r\n" + close + "\r\n",
        "HTTP/1.1 200 OK",
        {"\r\n\r\nhello", "Content-Length: 5", "X-Content-Type-Options: nosniff",
-        "Content-Security-Policy: default-src 'none'", "Cache-Control: no-store"},
+        "Content-Security-Policy: default-src 'none'", "Cache-Control: no-store",
+        "frame-ancestors 'none'", "X-Frame-Options: DENY", "Referrer-Policy: no-referrer"},
        {}},
       {"the path without its query",
        "GET /hello?x=1 HTTP/1.1\r\n" + close + "\r\n",
@@ -205,8 +206,9 @@ TEST(WebServer, AnswersEachRequestByItsRouteOrWithTheRightError) {
       {"a check refuses a stream",
        "GET /events HTTP/1.1\r\n" + close + "X-Refuse: 1\r\n\r\n",
        "HTTP/1.1 403",
-       {"refused"},
+       {"refused", "X-Frame-Options: DENY", "Referrer-Policy: no-referrer"},
        {"first"}},
+
       {"a head too large",
        "GET /hello HTTP/1.1\r\n" + close + "X-Big: " + std::string(9000, 'b') + "\r\n\r\n",
        "HTTP/1.1 431",
@@ -218,6 +220,24 @@ TEST(WebServer, AnswersEachRequestByItsRouteOrWithTheRightError) {
        {},
        {"bbbb"}},
       {"not HTTP", "HELLO THERE\r\n\r\n", "HTTP/1.1 400", {}, {}},
+      // A body in chunks is refused on its head, before any chunk is read:
+      // a lone carriage return after the last chunk once aborted the parser.
+      {"a body in chunks",
+       "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r",
+       "HTTP/1.1 411",
+       {"Connection: close"},
+       {"POST /echo"}},
+      {"a body in chunks of several codings",
+       "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\n"
+       "4\r\nabcd\r\n0\r\n\r\n",
+       "HTTP/1.1 411",
+       {},
+       {"POST /echo"}},
+      {"chunks to a stream",
+       "GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+       "HTTP/1.1 411",
+       {},
+       {"first"}},
   };
   for (const RequestCase& c : cases) {
     const std::string reply = Exchange(test.Port, c.Request);
@@ -227,6 +247,25 @@ TEST(WebServer, AnswersEachRequestByItsRouteOrWithTheRightError) {
     for (const std::string& text : c.Contains) EXPECT_NE(reply.find(text), reply.npos) << c.Name;
     for (const std::string& text : c.Lacks) EXPECT_EQ(reply.find(text), reply.npos) << c.Name;
   }
+}
+
+// A coding that does not end in chunked leaves the length of the body
+// unknown, whatever Content-Length says: the request is refused and the
+// connection closed, so that a request hidden after it is never answered.
+TEST(WebServer, RefusesEveryTransferCodingThatDoesNotEndInChunked) {
+  TestServer test(WebServerLimits(), AddTestRoutes);
+  ASSERT_GT(test.Port, 0);
+  for (const char* coding : {"chunked, identity", "gzip", "xchunked", "identity", ""}) {
+    const std::string hidden = "GET /hello HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const std::string reply = Exchange(
+        test.Port,
+        "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: " + std::string(coding) +
+            "\r\nContent-Length: " + std::to_string(hidden.size()) + "\r\n\r\n" + hidden + hidden);
+    EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 400") << coding;
+    EXPECT_EQ(reply.find("hello"), reply.npos) << coding;
+    EXPECT_EQ(reply.find("POST /echo"), reply.npos) << coding;
+  }
+  EXPECT_NE(AskPage(test.Port).find("hello"), std::string::npos);
 }
 
 TEST(WebServer, AnswersSeveralRequestsOnOneConnection) {

@@ -17,10 +17,19 @@
 namespace {
 using namespace engine_test;
 
-std::string Analyse(const Position& p, int depthFlag, int number, int expected = EVALUATION_DONE) {
+// The report's facts on one line, so a case compares them all at once;
+// the analysis itself prints nothing.
+std::string Analyse(const Position& p, int depthFlag, int number,
+                    EvaluationStatus expected = EVALUATION_DONE) {
   testing::internal::CaptureStdout();
-  EXPECT_EQ(GetEvaluationInfo(p, depthFlag, number), expected);
-  return testing::internal::GetCapturedStdout();
+  const EvaluationReport r = GetEvaluationInfo(p, depthFlag, number);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(r.Status, expected);
+  if (r.Status != EVALUATION_DONE) return "";
+  char text[200];
+  std::snprintf(text, sizeof text, "value %.2f exact %i pass %i move %s depth %i positions %i",
+                r.Value, r.ExactFlag, r.PassFlag, r.BestMove.c_str(), r.Depth, r.Positions);
+  return text;
 }
 
 Position LastMove() {
@@ -39,17 +48,12 @@ TEST(GetEvaluationInfo, PrintsAnExactResultAsAStoneDifference) {
     int depthFlag, number;
     const char* text;
   } cases[] = {
-      {LastMove, 1, 0,
-       "The exact value is 2.00, best move: C5-D5  (depth: 0, Evaluated pos.: 1)\n"},
-      {LastMove, 1, 3,
-       "The exact value is 2.00, best move: C5-D5  (depth: 3, Evaluated pos.: 1)\n"},
-      {LastMove, 0, 5000,
-       "The exact value is 2.00, best move: C5-D5  (depth: 0, Evaluated pos.: 1)\n"},
+      {LastMove, 1, 0, "value 2.00 exact 1 pass 0 move C5-D5 depth 0 positions 1"},
+      {LastMove, 1, 3, "value 2.00 exact 1 pass 0 move C5-D5 depth 3 positions 1"},
+      {LastMove, 0, 5000, "value 2.00 exact 1 pass 0 move C5-D5 depth 0 positions 1"},
       // Seen from the blocked side, which loses by one stone.
-      {WhiteBlocked, 1, 0,
-       "The exact value is -1.00, best move: PASS  (depth: 0, Evaluated pos.: 1)\n"},
-      {WhiteBlocked, 0, 5000,
-       "The exact value is -1.00, best move: PASS  (depth: 0, Evaluated pos.: 1)\n"},
+      {WhiteBlocked, 1, 0, "value -1.00 exact 1 pass 1 move PASS depth 0 positions 1"},
+      {WhiteBlocked, 0, 5000, "value -1.00 exact 1 pass 1 move PASS depth 0 positions 1"},
   };
   for (const Case& c : cases) {
     const Position p = c.build();
@@ -69,11 +73,10 @@ TEST(GetEvaluationInfo, RefusesAnEndedGameAndTheSetup) {
     .  .  .  .  .  .  .  .  .  .  .
     .  .  .  .  .  .  .  .  .  .  .)");
   // The caller shows the score.
-  EXPECT_EQ(Analyse(ended, 0, 5000, EVALUATION_GAME_OVER),
-            "The game has already ended in this position!\n");
+  EXPECT_EQ(Analyse(ended, 0, 5000, EVALUATION_GAME_OVER), "");
   Position setup;
   GenerateEmptyStartPosition(setup);
-  EXPECT_EQ(Analyse(setup, 1, 2), "Evaluation during setup is not availible!\n");
+  EXPECT_EQ(Analyse(setup, 1, 2, EVALUATION_IN_SETUP), "");
 }
 
 // A position of the movement phase on the default board, reached by a
@@ -98,8 +101,7 @@ Position MiddleGame() {
 
 std::string Line(double value, const Position& p, const Move& m, int depth, int count) {
   char text[200];
-  std::snprintf(text, sizeof text,
-                "The value is %.2f, best move: %s  (depth: %i, Evaluated pos.: %i)\n", value,
+  std::snprintf(text, sizeof text, "value %.2f exact 0 pass 0 move %s depth %i positions %i", value,
                 MoveText(p, m).c_str(), depth, count);
   return text;
 }

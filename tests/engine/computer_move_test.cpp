@@ -162,7 +162,9 @@ TEST_P(WholeGame, RunsToTheEnd) {
     ASSERT_TRUE(std::regex_match(report, reportForm)) << report;
     ASSERT_LE(searchDepth, MAX_SEARCH_DEPTH);
     if (cur.SetupCount == 0 && n > 0) {
-      ASSERT_EQ(MoveIsOk(cur, m, cur.Board[m.X][m.Y].Height), 1) << report;
+      MoveFault fault;
+      ASSERT_EQ(MoveIsOk(cur, m, cur.Board[m.X][m.Y].Height, fault), 1)
+          << report << MoveFaultText(fault);
       if (next.ExactFlag == 1) exactResults.push_back({next.ActivePlayer, next.Value});
     }
     cur = next;

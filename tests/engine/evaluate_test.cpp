@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "base/support.h"
@@ -545,5 +546,62 @@ TEST(ChildLoops, AgreeWithEvaluatingEachChild) {
     }
   }
 }
+
+// The tallest stacks a board can hold that still land somewhere: on the
+// widest board a stack of height 13 or 14 lands on the last space of the
+// row, and a stack moving onto that space changes what they land on. Each
+// child's sums must be those gathered from scratch on the child, so the
+// walk over the landers has to read the stacks up to the tallest.
+struct TallLanderCase {
+  const char* name;
+  int xDim, yDim;
+  const char* picture;
+};
+
+const TallLanderCase TALL_LANDER_CASES[] = {
+    {"height_14_from_the_first_space", 15, 1, "W14 L B B B B B B B B B B B B w"},
+    {"height_13_from_the_second_space", 15, 1, "L W13 B B B B B B B B B B B B w"},
+    {"height_13_beside_a_height_14", 15, 2,
+     "W14 . . . . . . . . . . . . . L\n"
+     "L W13 B B B B B B B B B B B B w"},
+};
+
+class TallLanders : public ::testing::TestWithParam<TallLanderCase> {};
+
+TEST_P(TallLanders, ChildSumsAreThoseOfTheChild) {
+  const TallLanderCase& c = GetParam();
+  UseBoard(c.xDim, c.yDim);
+  const std::vector<WeightSet> sets = ComparisonWeights();
+  static Move moves[MAX_MOVES];
+  static ChildEvalContext context;
+  for (int side : {WHITE, BLACK}) {
+    const Position parent = PositionFromPicture(c.picture, side);
+    EvalSums parentSums;
+    GatherEvalSums(parent, parentSums);
+    const int n = GetPossibleMoves(parent, moves);
+    ASSERT_GT(n, 0);
+    BeginChildEvals(context, parent, parentSums);
+    for (int i = 0; i < n; ++i) {
+      SCOPED_TRACE(testing::Message() << "side " << side << " move " << moves[i].X << ","
+                                      << moves[i].Y << " dir " << moves[i].Dir);
+      Position child;
+      DoMove(parent, moves[i], child);
+      EvalSums sums;
+      double value;
+      EvaluateChild(context, moves[i], sets[0], sums, value);
+      EvalSums gathered;
+      GatherEvalSums(child, gathered);
+      for (int f = 0; f < 2; ++f)
+        for (int k = 0; k < 8; ++k)
+          ASSERT_EQ(sums.Counters[f][k], gathered.Counters[f][k]) << "block " << f << " lane " << k;
+      ASSERT_EQ(sums.FreeMovers, gathered.FreeMovers);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, TallLanders, ::testing::ValuesIn(TALL_LANDER_CASES),
+                         [](const ::testing::TestParamInfo<TallLanderCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

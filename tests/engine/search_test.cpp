@@ -292,15 +292,18 @@ TEST(GetBestMove, AValueEqualToTheBoundCutsOff) {
 }
 
 // The board of the cut-off diagnostic goes to the printer the console
-// installs; here one that names the stack on C5.
+// installs; here one that names the stack on C5. Its text goes to the text
+// printer, here standard output as at the console.
 void PrintBoardMark(const Position& p) {
   std::printf("[board: C5 height %i]\n", p.Board[2][0].Height);
 }
+void PrintTextToStdout(const char* text) { std::fputs(text, stdout); }
 
 TEST(GetBestMove, ReportsACutOffRoot) {
   Position p = LastMove();
   Move m{};
   SetDiagnosticBoardPrinter(PrintBoardMark);
+  SetDiagnosticPrinter(PrintTextToStdout);
   testing::internal::CaptureStdout();
   const double v = GetBestMove(p, 1, 0.0, FullStrength(), 1, m, p.ExactFlag);
   const std::string out = testing::internal::GetCapturedStdout();
@@ -310,6 +313,7 @@ TEST(GetBestMove, ReportsACutOffRoot) {
       "BAD RET VALUE: LOW_INIT_VALUE && TOPLEVELFLAG=TRUE\n"
       "Value:2000.000000, BestValue:-999999999.000000, NumMoves:1, Treshold:0.000000\n";
   SetDiagnosticBoardPrinter(nullptr);
+  SetDiagnosticPrinter(nullptr);
   EXPECT_EQ(out, head + "[board: C5 height 1]\n");
 }
 

@@ -15,6 +15,10 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 
 targets=(saved_game log_import)
 [ -f "$root/config/CMakeLists.txt" ] && targets+=(config_line)
+# The page server's requests, when its Boost headers are there.
+if cmake --build "$build" --target help | grep fuzz_http_request >/dev/null; then
+  targets+=(http_request)
+fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 mkdir -p "$build/artifacts"

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Fails when a folder of the program includes a header of a layer above it.
+"""Fails when a folder of the program includes a header of a layer above it,
+or when two files include each other (a header or source of one includes the
+header of the other, and the other way round).
 
 The layers, from the bottom: base <- rules <- engine <- records, config,
 display_link <- console. The three middle folders stand side by side and do
@@ -27,11 +29,21 @@ ALLOWED = {
     "bench": {"base", "rules", "engine", "bench"},
     "match": {"base", "rules", "records", "match"},
 }
+# The command table and the files whose handlers and texts it lists use each
+# other; no other pair of files may.
+MUTUAL_ALLOWED = {
+    ("console/commands", "console/help"),
+    ("console/commands", "console/main_loop"),
+    ("console/commands", "console/settings_commands"),
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
 def faults(root):
     found = []
+    # Each file pair (name.h and name.cpp) by its path without the
+    # extension, with the pairs its files include.
+    uses = {}
     for folder, allowed in sorted(ALLOWED.items()):
         top = os.path.join(root, folder)
         for here, _, files in os.walk(top):
@@ -44,10 +56,19 @@ def faults(root):
                         m = INCLUDE.match(line)
                         if not m or "/" not in m.group(1):
                             continue
+                        module = os.path.splitext(os.path.relpath(path, root))[0]
+                        used = os.path.splitext(m.group(1))[0]
+                        if used != module:
+                            uses.setdefault(module, set()).add(used)
                         layer = m.group(1).split("/")[0]
                         if layer in ALLOWED and layer not in allowed:
                             found.append(f"{os.path.relpath(path, root)}:{number}: "
                                          f"{folder} includes {m.group(1)}")
+    for module in sorted(uses):
+        for used in sorted(uses[module]):
+            if (module < used and module in uses.get(used, ())
+                    and (module, used) not in MUTUAL_ALLOWED):
+                found.append(f"{module} and {used} include each other")
     return found
 
 
@@ -59,9 +80,16 @@ def self_test():
             os.makedirs(os.path.join(root, folder))
             with open(os.path.join(root, folder, "x.cpp"), "w") as f:
                 f.write(text)
+        for name, text in (("a.cpp", '#include "console/b.h"\n'),
+                           ("b.h", '#include "console/c.h"\n'),
+                           ("b.cpp", '#include "console/b.h"\n#include "console/a.h"\n')):
+            os.makedirs(os.path.join(root, "console"), exist_ok=True)
+            with open(os.path.join(root, "console", name), "w") as f:
+                f.write(text)
         got = faults(root)
         want = ["engine/x.cpp:1: engine includes console/board_display.h",
-                "records/x.cpp:1: records includes config/options.h"]
+                "records/x.cpp:1: records includes config/options.h",
+                "console/a and console/b include each other"]
         if got != want:
             print("the check missed a broken tree:", got)
             return 1

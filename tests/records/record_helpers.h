@@ -78,8 +78,11 @@ inline void PlayEntries(GameHistory& h, const std::vector<const char*>& entries)
       DoPassMove(p, h.PositionList[n + 1]);
     } else {
       const int setup = p.SetupCount != 0 ? 1 : 0;
-      ASSERT_EQ(GetPlayerMove(text, setup, m, distance), 0) << "entry " << n + 1 << ": " << entry;
-      ASSERT_EQ(MoveIsOk(p, m, setup ? 0 : distance), 1) << "entry " << n + 1 << ": " << entry;
+      MoveFault fault;
+      ASSERT_EQ(GetPlayerMove(text, setup, m, distance, fault), 0)
+          << "entry " << n + 1 << ": " << entry << ": " << MoveFaultText(fault);
+      ASSERT_EQ(MoveIsOk(p, m, setup ? 0 : distance, fault), 1)
+          << "entry " << n + 1 << ": " << entry << ": " << MoveFaultText(fault);
       if (setup)
         DoSetupMove(p, m, h.PositionList[n + 1]);
       else

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,17 @@ namespace {
 
 using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;
+
+// Reads the move and prints the fault's message as the console does, so
+// the cases below compare the bytes a user sees.
+int ReadMove(std::string& text, int setupFlag, Move& move, int& distance) {
+  MoveFault fault;
+  fault.Code = MOVE_FAULT_TARGET_EMPTY;
+  const int result = GetPlayerMove(text, setupFlag, move, distance, fault);
+  EXPECT_EQ(result == 0, fault.Code == MOVE_FAULT_NONE);
+  std::printf("%s", MoveFaultText(fault).c_str());
+  return result;
+}
 
 const char* const INCOMPLETE = "Error: Incomplete Input!\n";
 
@@ -30,7 +42,7 @@ TEST_P(StackMoveText, IsReadOrRefusedWithItsMessage) {
   Move move{-1, -1, -1, -1};
   int distance = -1;
   CaptureStdout();
-  const int result = GetPlayerMove(text, 0, move, distance);
+  const int result = ReadMove(text, 0, move, distance);
   EXPECT_EQ(GetCapturedStdout(), c.message);
   if (c.x < 0) {
     EXPECT_EQ(result, 1);
@@ -92,7 +104,7 @@ TEST_F(RulesTest, ColumnLettersAreUpperCasedInTheCallersText) {
   std::string text = "a3-c3 xyz";
   Move move{};
   int distance = 0;
-  ASSERT_EQ(GetPlayerMove(text, 0, move, distance), 0);
+  ASSERT_EQ(ReadMove(text, 0, move, distance), 0);
   EXPECT_EQ(text, "A3-C3 xyz");
 }
 
@@ -115,7 +127,7 @@ TEST_F(RulesTest, PlacementTextIsOneSquare) {
     Move move{-1, -1, -1, -1};
     int distance = -1;
     CaptureStdout();
-    const int result = GetPlayerMove(text, 1, move, distance);
+    const int result = ReadMove(text, 1, move, distance);
     EXPECT_EQ(GetCapturedStdout(), c.message) << c.text;
     EXPECT_EQ(result, c.ok ? 0 : 1) << c.text;
     EXPECT_EQ(move.Type, SETUP_MOVE) << c.text;
@@ -132,7 +144,7 @@ TEST_F(RulesTest, RefusedStackMoveTextStillHasTheNormalType) {
   Move move{SETUP_MOVE, 0, 0, 0};
   int distance = 0;
   CaptureStdout();
-  EXPECT_EQ(GetPlayerMove(text, 0, move, distance), 1);
+  EXPECT_EQ(ReadMove(text, 0, move, distance), 1);
   GetCapturedStdout();
   EXPECT_EQ(move.Type, NORMAL_MOVE);
 }
@@ -144,20 +156,20 @@ TEST_F(RulesTest, RowNumbersFollowTheBoardHeight) {
   Move move{};
   int distance = 0;
   CaptureStdout();
-  EXPECT_EQ(GetPlayerMove(text, 0, move, distance), 1);
+  EXPECT_EQ(ReadMove(text, 0, move, distance), 1);
   text = "A0";
-  EXPECT_EQ(GetPlayerMove(text, 1, move, distance), 1);
+  EXPECT_EQ(ReadMove(text, 1, move, distance), 1);
   EXPECT_EQ(GetCapturedStdout(),
             "Error: Target space 'C8' can not be reached by source tower 'A7'!\n"
             "Error: Row number ('0') of source tower is not valid! (Range: 1-9)\n");
   text = "e9-e1";
-  EXPECT_EQ(GetPlayerMove(text, 0, move, distance), 0);
+  EXPECT_EQ(ReadMove(text, 0, move, distance), 0);
   EXPECT_EQ(move.X, 4);
   EXPECT_EQ(move.Y, 0);
   EXPECT_EQ(move.Dir, 1);
   EXPECT_EQ(distance, 8);
   text = "o5";
-  EXPECT_EQ(GetPlayerMove(text, 1, move, distance), 0);
+  EXPECT_EQ(ReadMove(text, 1, move, distance), 0);
   EXPECT_EQ(move.X, 14);
 }
 

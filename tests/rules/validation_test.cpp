@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "rules/start_position.h"
@@ -11,6 +12,17 @@ namespace {
 
 using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;
+
+// Checks the move and prints the fault's message as the console does, so
+// the cases below compare the bytes a user sees.
+int CheckMove(const Position& p, const Move& m, int distance) {
+  MoveFault fault;
+  fault.Code = MOVE_FAULT_TARGET_EMPTY;
+  const int ok = MoveIsOk(p, m, distance, fault);
+  EXPECT_EQ(ok == 1, fault.Code == MOVE_FAULT_NONE);
+  std::printf("%s", MoveFaultText(fault).c_str());
+  return ok;
+}
 
 // White to move. A3 holds a white stack of height 2; F3 is a white stack
 // with a stack on every side.
@@ -34,7 +46,7 @@ TEST_P(MoveCheck, FirstFailedCheckPrintsItsMessage) {
   const CheckCase& c = GetParam();
   const Position p = PositionFromPicture(GAME);
   CaptureStdout();
-  const int ok = MoveIsOk(p, Move{NORMAL_MOVE, c.x, c.y, c.dir}, c.distance);
+  const int ok = CheckMove(p, Move{NORMAL_MOVE, c.x, c.y, c.dir}, c.distance);
   EXPECT_EQ(GetCapturedStdout(), c.message);
   EXPECT_EQ(ok, c.ok);
 }
@@ -73,15 +85,15 @@ TEST_F(RulesTest, MoveOntoAStackTwoSpacesAwayIsAccepted) {
   Position p = PositionFromPicture(GAME);
   p.Board[2][2] = Cell{1, 0, BLACK};
   CaptureStdout();
-  EXPECT_EQ(MoveIsOk(p, Move{NORMAL_MOVE, 0, 2, 0}, 2), 1);
+  EXPECT_EQ(CheckMove(p, Move{NORMAL_MOVE, 0, 2, 0}, 2), 1);
   EXPECT_EQ(GetCapturedStdout(), "");
 }
 
 TEST_F(RulesTest, BlackMayMoveOnlyBlackStacks) {
   const Position p = PositionFromPicture(GAME, BLACK);
   CaptureStdout();
-  EXPECT_EQ(MoveIsOk(p, Move{NORMAL_MOVE, 0, 2, 5}, 2), 0);
-  EXPECT_EQ(MoveIsOk(p, Move{NORMAL_MOVE, 3, 0, 3}, 1), 1);
+  EXPECT_EQ(CheckMove(p, Move{NORMAL_MOVE, 0, 2, 5}, 2), 0);
+  EXPECT_EQ(CheckMove(p, Move{NORMAL_MOVE, 3, 0, 3}, 1), 1);
   EXPECT_EQ(GetCapturedStdout(), NOT_OWNED);
 }
 
@@ -90,15 +102,15 @@ TEST_F(RulesTest, PlacementsAreCheckedForBoundsAndEmptinessOnly) {
   GenerateEmptyStartPosition(p);
   CaptureStdout();
   // Direction and distance are not read during setup.
-  EXPECT_EQ(MoveIsOk(p, Move{SETUP_MOVE, 2, 0, 17}, 5), 1);
+  EXPECT_EQ(CheckMove(p, Move{SETUP_MOVE, 2, 0, 17}, 5), 1);
   EXPECT_EQ(GetCapturedStdout(), "");
   CaptureStdout();
-  EXPECT_EQ(MoveIsOk(p, Move{SETUP_MOVE, 0, 0, 0}, 0), 0);
-  EXPECT_EQ(MoveIsOk(p, Move{SETUP_MOVE, 10, 4, 0}, 0), 0);
+  EXPECT_EQ(CheckMove(p, Move{SETUP_MOVE, 0, 0, 0}, 0), 0);
+  EXPECT_EQ(CheckMove(p, Move{SETUP_MOVE, 10, 4, 0}, 0), 0);
   EXPECT_EQ(GetCapturedStdout(), std::string(SOURCE_OUT) + SOURCE_OUT);
   p.Board[2][0] = Cell{1, 1, LIFE};
   CaptureStdout();
-  EXPECT_EQ(MoveIsOk(p, Move{SETUP_MOVE, 2, 0, 0}, 0), 0);
+  EXPECT_EQ(CheckMove(p, Move{SETUP_MOVE, 2, 0, 0}, 0), 0);
   EXPECT_EQ(GetCapturedStdout(), "Error: Move source is already occupied!\n");
 }
 
@@ -107,16 +119,16 @@ TEST_F(RulesTest, PhaseIsTakenFromThePosition) {
   Position p;
   GenerateEmptyStartPosition(p);
   CaptureStdout();
-  EXPECT_EQ(MoveIsOk(p, Move{NORMAL_MOVE, 5, 2, 0}, 3), 1);
+  EXPECT_EQ(CheckMove(p, Move{NORMAL_MOVE, 5, 2, 0}, 3), 1);
   const Position game = PositionFromPicture(GAME);
-  EXPECT_EQ(MoveIsOk(game, Move{SETUP_MOVE, 1, 2, 0}, 0), 0);
+  EXPECT_EQ(CheckMove(game, Move{SETUP_MOVE, 1, 2, 0}, 0), 0);
   EXPECT_EQ(GetCapturedStdout(), "Error: Move source is an empty space !\n");
 }
 
 TEST_F(RulesTest, ActivePlayerOutsideTheTwoSidesIsFatal) {
   Position p = PositionFromPicture(GAME);
   p.ActivePlayer = LIFE;
-  EXPECT_EXIT(MoveIsOk(p, Move{NORMAL_MOVE, 0, 2, 5}, 2), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(CheckMove(p, Move{NORMAL_MOVE, 0, 2, 5}, 2), ::testing::ExitedWithCode(1),
               "^CheckMove: Active Player must be WHITE or BLACK !\n$");
 }
 

@@ -56,6 +56,19 @@ function startPlaying(dir, gameOptions = []) {
   });
 }
 
+// The status of a GET, without reading more than its head (a stream that
+// is let in never ends).
+function getStatus(port, target, headers) {
+  return new Promise((resolve, reject) => {
+    const request = http.get({host: '127.0.0.1', port, path: target, headers}, (response) => {
+      resolve(response.statusCode);
+      response.destroy();
+    });
+    request.on('error', reject);
+    request.setTimeout(WAIT_MS, () => request.destroy(new Error('no answer')));
+  });
+}
+
 function post(port, body, headers) {
   return new Promise((resolve, reject) => {
     const request = http.request({host: '127.0.0.1', port, method: 'POST', path: '/action',
@@ -80,7 +93,8 @@ const pageErrors = [];
 async function waitFor(page, test, arg, what, timeout = WAIT_MS) {
   await page.waitForFunction(test, arg, {timeout}).catch(async (e) => {
     const server = await page.evaluate(async () => {
-      const state = await (await fetch('/state')).json();
+      const token = new URLSearchParams(location.search).get('token');
+      const state = await (await fetch('/state', {headers: {'X-Tessaly-Token': token}})).json();
       const p = state.play;
       return {version: state.version, shown: document.getElementById('board').dataset.version,
 
@@ -133,6 +147,12 @@ async function run(workDir, state) {
     assert.ok(JSON.parse(answer.text).message.length > 0, `a reason for ${body}`);
   }
   assert.equal((await post(display.port, 'x'.repeat(100000), token)).status, 413, 'huge body');
+  // The state of the game is for the page alone.
+  assert.equal(await getStatus(display.port, '/state', {}), 403, 'state without token');
+  assert.equal(await getStatus(display.port, '/events', {}), 403, 'events without token');
+  assert.equal(await getStatus(display.port, '/state', token), 200, 'state with token');
+  assert.equal(await getStatus(display.port, `/events?token=${display.token}`, {}), 200,
+               'events with token');
 
   // Step 2. The page, and one action the game refuses: nothing to undo.
   const browser = await launchBrowser();
