@@ -44,7 +44,7 @@ int WriteAll(int fd, const std::string& text) {
 
 // The reply that starts the pending output, when it is there whole: its
 // first line, then lines up to the empty line that ends it. 1 when found.
-int TakeReply(std::string& pending, std::string& reply) {
+int TakePendingReply(std::string& pending, std::string& reply) {
   const size_t end = pending.find("\n\n");
   if (end == std::string::npos) return 0;
   reply = pending.substr(0, end);
@@ -124,14 +124,22 @@ int StartEngine(const std::string& program, const std::vector<std::string>& args
   return 0;
 }
 
-EngineReply SendCommand(EngineProcess& engine, const std::string& command, int timeoutMs) {
-  if (engine.Pid < 0) return {ReplyStatus::CRASHED, ""};
+unsigned PostCommand(EngineProcess& engine, const std::string& command) {
+  if (engine.Pid < 0) return 0;
   const unsigned id = engine.NextId++;
-  if (WriteAll(engine.ToEngine, std::to_string(id) + " " + command + "\n") != 0)
-    return {ReplyStatus::CRASHED, ""};
+  if (WriteAll(engine.ToEngine, std::to_string(id) + " " + command + "\n") != 0) return 0;
+  return id;
+}
+
+EngineReply SendCommand(EngineProcess& engine, const std::string& command, int timeoutMs) {
+  return TakeReply(engine, PostCommand(engine, command), timeoutMs);
+}
+
+EngineReply TakeReply(EngineProcess& engine, unsigned id, int timeoutMs) {
+  if (id == 0) return {ReplyStatus::CRASHED, ""};
   const long long deadline = NowMs() + timeoutMs;
   std::string reply;
-  while (TakeReply(engine.Pending, reply) == 0) {
+  while (TakePendingReply(engine.Pending, reply) == 0) {
     if (engine.Pending.size() > MAX_REPLY_BYTES) return {ReplyStatus::GARBAGE, "an endless reply"};
     if (engine.Stop != nullptr && *engine.Stop != 0) return {ReplyStatus::STOPPED, ""};
     const long long left = deadline - NowMs();

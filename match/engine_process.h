@@ -45,6 +45,12 @@ int StartEngine(const std::string& program, const std::vector<std::string>& args
 
 // Sends one command and waits at most timeoutMs for its framed reply.
 EngineReply SendCommand(EngineProcess& engine, const std::string& command, int timeoutMs);
+// The same in two steps, so that a second command can follow the first
+// before its reply is read: the engine answers in order. PostCommand gives
+// the command's id, 0 when the engine could not be written to; TakeReply
+// waits for the reply to that id.
+unsigned PostCommand(EngineProcess& engine, const std::string& command);
+EngineReply TakeReply(EngineProcess& engine, unsigned id, int timeoutMs);
 
 // Why the engine ended, once it has ended ("exited with status 1", "killed
 // by signal 11"), waiting at most a moment; empty while it still runs.

@@ -84,10 +84,18 @@ void PrintReport(std::FILE* out, const MatchSettings& settings, const MatchTally
                      r.Games[g].Fault.c_str());
   }
   if (end.Seconds > 0) {
-    std::fprintf(out, "Time %.1f s, %.2f games per second", end.Seconds,
-                 2 * tally.Counted / end.Seconds);
+    long halfMoves = 0;
+    for (long p = 0; p < tally.PairsWanted; ++p)
+      if (tally.Included[static_cast<size_t>(p)] != 0)
+        for (const GameResult& g : tally.Results[static_cast<size_t>(p)].Games)
+          halfMoves += g.HalfMoves;
+    std::fprintf(out, "Time %.1f s, %.2f games per second, %ld half-moves", end.Seconds,
+                 2 * tally.Counted / end.Seconds, halfMoves);
     if (end.EngineCpuSeconds > 0)
-      std::fprintf(out, "; runner's processor time %.1f%% of the engines'",
+      std::fprintf(out,
+                   "; processor time: runner %.2f s, engines %.2f s, runner's processor time "
+                   "%.1f%% of the engines'",
+                   end.RunnerCpuSeconds, end.EngineCpuSeconds,
                    100.0 * end.RunnerCpuSeconds / end.EngineCpuSeconds);
     std::fprintf(out, "\n");
   }

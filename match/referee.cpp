@@ -47,11 +47,11 @@ void Forfeit(Game& g, int k, const std::string& what) {
   g.Slot.Configured[k] = false;
 }
 
-// Sends a command to engine k. 0 when it succeeded; 1 when the game is
-// over, with the fault recorded (or the stop noted).
-int Command(Game& g, int k, const std::string& command, EngineReply& reply) {
+// Takes the reply to a command posted to engine k. 0 when it succeeded;
+// 1 when the game is over, with the fault recorded (or the stop noted).
+int Answer(Game& g, int k, const std::string& command, unsigned id, EngineReply& reply) {
   EngineProcess& engine = g.Slot.Engines[k];
-  reply = SendCommand(engine, command, g.Settings.MoveLimitMs);
+  reply = TakeReply(engine, id, g.Settings.MoveLimitMs);
   switch (reply.Status) {
     case ReplyStatus::OK:
       return 0;
@@ -78,6 +78,11 @@ int Command(Game& g, int k, const std::string& command, EngineReply& reply) {
   return 1;
 }
 
+// Sends a command to engine k and takes its reply, as Answer.
+int Command(Game& g, int k, const std::string& command, EngineReply& reply) {
+  return Answer(g, k, command, PostCommand(g.Slot.Engines[k], command), reply);
+}
+
 // Starts engine k when it is not running and sends it the board and its
 // settings.
 int PrepareEngine(Game& g, int k, const volatile std::sig_atomic_t* stop) {
@@ -102,27 +107,57 @@ int PrepareEngine(Game& g, int k, const volatile std::sig_atomic_t* stop) {
   return 0;
 }
 
+// Reads a square ("F3") at text[at], moving at past it; 1 when well
+// formed, whatever the board.
+int ReadSquare(const std::string& text, size_t& at, int& x, int& y) {
+  if (at >= text.size() || text[at] < 'A' || text[at] > 'Z') return 0;
+  x = text[at++] - 'A';
+  int row = 0;
+  const size_t digits = at;
+  while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && at - digits < 3)
+    row = row * 10 + (text[at++] - '0');
+  if (at == digits) return 0;
+  y = GlobCfg.BoardYDim - row;
+  return 1;
+}
+
 // The legal move of p that text names, in the notation or "pass" in
-// either case; 1 when there is one, with the move in m.
+// either case; 1 when there is one, with the move in m. The text is read
+// rather than compared with every legal move written out, since this runs
+// for every half-move of every game.
 int FindLegalMove(const Position& p, const std::string& text, Move& m) {
   std::string want;
   for (char c : text)
-    if (c != ' ') want.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    want.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  if (want == PASS_TEXT)
+    return p.SetupCount == 0 && GetNumMoves(p) == 0 ? (m = Move{PASS_MOVE, 0, 0, 0}, 1) : 0;
+  size_t at = 0;
+  int x = 0;
+  int y = 0;
+  if (ReadSquare(want, at, x, y) == 0 || !IsOnBoard(x, y)) return 0;
   if (p.SetupCount != 0) {
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-      for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-        if (!IsOnBoard(x, y) || p.Board[x][y].Owner != EMPTY) continue;
-        const Move placement{SETUP_MOVE, x, y, 0};
-        if (MoveText(p, placement) == want) return m = placement, 1;
-      }
-    return 0;
+    if (at != want.size() || p.Board[x][y].Owner != EMPTY) return 0;
+    m = Move{SETUP_MOVE, x, y, 0};
+    return 1;
   }
+  int toX = 0;
+  int toY = 0;
+  if (at >= want.size() || want[at++] != '-' || ReadSquare(want, at, toX, toY) == 0 ||
+      at != want.size() || !IsOnBoard(toX, toY))
+    return 0;
+  int distance = 0;
+  const int dir = DirectionBetween(x, y, toX, toY, distance);
+  if (dir < 0) return 0;
+  // The list leaves the move type to its user.
   Move moves[MAX_MOVES];
   const int n = GetPossibleMoves(p, moves);
-  if (n == 0) return want == PASS_TEXT ? (m = Move{PASS_MOVE, 0, 0, 0}, 1) : 0;
-  // The list leaves the move type to its user.
   for (int i = 0; i < n; ++i)
-    if (MoveText(p, moves[i]) == want) return m = moves[i], m.Type = NORMAL_MOVE, 1;
+    if (moves[i].X == x && moves[i].Y == y && moves[i].Dir == dir &&
+        p.Board[x][y].Height == distance) {
+      m = moves[i];
+      m.Type = NORMAL_MOVE;
+      return 1;
+    }
   return 0;
 }
 
@@ -222,22 +257,43 @@ GameResult PlayGame(GameSlot& slot, const MatchSettings& settings, const Opening
   }
 
   // Step 4. The engines play on, each move checked before the other
-  // engine hears it.
+  // engine hears it. When the engine told the move is the next to move (it
+  // is, but for the first move after the setup, which White makes after a
+  // placement of its own), it is asked for its move at once and answers
+  // both in turn.
+  unsigned asked = 0;  // the id of a genmove already sent
+  std::string askedText;
   while (g.HalfMove < MAX_HALF_MOVES) {
     const Position& p = h.PositionList[g.HalfMove];
     if (p.SetupCount == 0 && IsEndPosition(p) == 1) break;
     const int side = p.ActivePlayer;
     const int k = EngineOf(side, g.Result.FirstIsWhite);
-    if (Command(g, k, std::string("genmove ") + ColourName(side), reply) != 0) return g.Result;
+    if (asked == 0) {
+      askedText = std::string("genmove ") + ColourName(side);
+      asked = PostCommand(g.Slot.Engines[k], askedText);
+    }
+    if (Answer(g, k, askedText, asked, reply) != 0) return g.Result;
+    asked = 0;
     Move m{};
     if (FindLegalMove(p, reply.Text, m) == 0) {
       Forfeit(g, k, "played the illegal move " + Quote(reply.Text));
       return g.Result;
     }
-    const std::string text = m.Type == PASS_MOVE ? "pass" : MoveText(p, m);
-    if (Command(g, 1 - k, std::string("play ") + ColourName(side) + " " + text, reply) != 0)
-      return g.Result;
+    const std::string play = std::string("play ") + ColourName(side) + " " +
+                             (m.Type == PASS_MOVE ? "pass" : MoveText(p, m));
     Record(h, g.HalfMove, m);
+    const Position& next = h.PositionList[g.HalfMove];
+    EngineProcess& other = g.Slot.Engines[1 - k];
+    const unsigned played = PostCommand(other, play);
+    if (played != 0 && EngineOf(next.ActivePlayer, g.Result.FirstIsWhite) == 1 - k &&
+        (next.SetupCount != 0 || IsEndPosition(next) == 0)) {
+      askedText = std::string("genmove ") + ColourName(next.ActivePlayer);
+      asked = PostCommand(other, askedText);
+    }
+    if (Answer(g, 1 - k, play, played, reply) != 0) {
+      // The move stands in the record; the engine that refused it lost.
+      return g.Result;
+    }
   }
 
   // Step 5. The score: more stones on the board wins.

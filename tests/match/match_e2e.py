@@ -102,6 +102,7 @@ def test_determinism(r, tessaly):
             check(sum(data["pentanomial"]) == 24, data)
             check(data["wins"] + data["draws"] + data["losses"] == 48, data)
             check(len(names) == 48, names)
+            check(not data["faults"], data["faults"])
         check(results[0] == results[1], f"{openings}: concurrency 1 and 8 differ")
         # The console loads the games kept, whole or broken off.
         if tessaly:
