@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "match/pair_random.h"
@@ -161,16 +162,23 @@ int FindLegalMove(const Position& p, const std::string& text, Move& m) {
   return 0;
 }
 
+// The life test behind DoMove keeps its walk marks in one place for the
+// whole process, so the games of several slots take turns in it; a stack
+// move takes microseconds against the engines' milliseconds.
+std::mutex StackMoveTurn;
+
 // Plays m in the history's current position and moves on.
 void Record(GameHistory& h, int& n, const Move& m) {
   const Position& p = h.PositionList[n];
   Position& next = h.PositionList[n + 1];
-  if (m.Type == SETUP_MOVE)
+  if (m.Type == SETUP_MOVE) {
     DoSetupMove(p, m, next);
-  else if (m.Type == PASS_MOVE)
+  } else if (m.Type == PASS_MOVE) {
     DoPassMove(p, next);
-  else
+  } else {
+    std::lock_guard<std::mutex> turn(StackMoveTurn);
     DoMove(p, m, next);
+  }
   h.MoveList[n] = m;
   h.MaxMoveNr = ++n;
 }
