@@ -28,7 +28,7 @@ struct GlobalConfig {
   int NumHumanPlayers;  // 0, 1 or 2
   int ComputerLevel;
   int SetupMode;  // 0 normal setup, 1 random start position
-  int BoardXDim;  // 1 to MAX_X_DIM
+  int BoardXDim;  // 1 to MAX_X_DIM; the board of new games, not read by the rules
   int BoardYDim;  // 1 to MAX_Y_DIM
   int NumLifeStones;
   int NumWhiteStones;  // negative: share the coloured stones evenly

@@ -26,15 +26,26 @@ void ErrorExit(const char* format, ...) {
   ExitProgram(1);
 }
 
+namespace {
+// A seed of 0 or less takes the clock.
+unsigned SeedValue(int seed) {
+  if (seed > 0) return static_cast<unsigned>(seed);
+  long now = static_cast<long>(std::time(nullptr));
+  if (now < 0) ErrorExit("InitRandom: error: call of time() failed !\n");
+  return static_cast<unsigned>(now);
+}
+}  // namespace
+
 void InitRandom(int seed) {
   if (NoInit == 1) ErrorExit("InitRandom: error: Only one call of InitRandom is allowed !\n");
-  if (seed <= 0) {
-    long now = static_cast<long>(std::time(nullptr));
-    if (now < 0) ErrorExit("InitRandom: error: call of time() failed !\n");
-    seed = static_cast<int>(now);
-  }
+  const unsigned value = SeedValue(seed);
   NoInit = 1;
-  std::srand(static_cast<unsigned>(seed));
+  std::srand(value);
+}
+
+void ReseedRandom(int seed) {
+  if (NoInit == 0) ErrorExit("ReseedRandom: error: InitRandom was not called !\n");
+  std::srand(SeedValue(seed));
 }
 
 double RandomReal() { return std::rand() / RAND_TOP; }

@@ -12,6 +12,9 @@
 
 // Seeds the generator; a seed of 0 or less takes the clock. One call a run.
 void InitRandom(int seed);
+// Seeds the generator again, as often as asked, after InitRandom: a program
+// that drives the game reseeds it for each game it wants reproduced.
+void ReseedRandom(int seed);
 // 0 to n - 1 for n >= 1.
 int RandomInt(int n);
 // 0 to 1, both ends included.

@@ -87,7 +87,7 @@ inline std::vector<Position> SuitePositions(const SuiteBoard& b) {
   WeightSet w;
   SetLevel(FULL_STRENGTH_LEVEL, w);
   Position cur, next;
-  GenerateEmptyStartPosition(cur);
+  GenerateEmptyStartPosition(cur, CurrentBoardShape());
   std::vector<Position> positions;
   std::string report;
   Move m{};
@@ -132,7 +132,7 @@ inline long long PlaySelfPlayGame(const SuiteBoard& b, int level) {
   WeightSet w;
   SetLevel(level, w);
   Position cur, next;
-  GenerateEmptyStartPosition(cur);
+  GenerateEmptyStartPosition(cur, CurrentBoardShape());
   std::string report;
   Move m{};
   long long total = 0;

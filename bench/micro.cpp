@@ -30,7 +30,7 @@ const Positions& GamePositions() {
     WeightSet w;
     SetLevel(FULL_STRENGTH_LEVEL, w);
     Position cur, next;
-    GenerateEmptyStartPosition(cur);
+    GenerateEmptyStartPosition(cur, CurrentBoardShape());
     Move m{};
     for (int i = 0; i < GlobCfg.NumLifeStones + 10; ++i) {
       GetBestSetupMove(cur, w, m);
@@ -207,8 +207,8 @@ const uint8_t* ByteBoard(const Position& p) {
 const uint8_t* NeighbourMasks(const Position& p) {
   static uint8_t masks[MAX_CELLS + 1];
   std::fill(masks, masks + MAX_CELLS + 1, 0);
-  for (int x = 0; x < GlobCfg.BoardXDim; ++x)
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y)
+  for (int x = 0; x < p.XDim; ++x)
+    for (int y = 0; y < p.YDim; ++y)
       for (int d = 0; d < 6; ++d)
         if (IsOccupied(p, x + xF[d], y + yF[d]) == 1) masks[FlatIndex(x, y)] |= 1u << d;
   return masks;
@@ -263,28 +263,23 @@ void RunLifeWalks(benchmark::State& state, Walk walk) {
   }
 }
 
-// The life test on the board a move leaves.
-void BM_TestOfLifeAfterRemovals(benchmark::State& state) {
-  RunLifeWalks(state, [](const Position& p, int start, int source, uint8_t* group, int& size) {
-    return TestOfLifeAfterRemovals(p, start, source, -1, group, size);
+// The life test on the board a move leaves, read from the cells of the
+// board before it.
+void BM_TestOfLifeOnCells(benchmark::State& state) {
+  static uint32_t marks[MAX_CELLS];
+  uint32_t stamp = 0;
+  RunLifeWalks(state, [&](const Position& p, int start, int source, uint8_t* group, int& size) {
+    RaiseStamp(stamp, marks, sizeof marks);
+    return TestOfLifeOnCells(TablesOf(p), p, start, source, marks, stamp, group, size);
   });
 }
-BENCHMARK(BM_TestOfLifeAfterRemovals);
+BENCHMARK(BM_TestOfLifeOnCells);
 
-// The same walks on the board in one byte per cell.
-void BM_TestOfLifeOnBits(benchmark::State& state) {
-  const uint8_t* bytes = ByteBoard(GamePositions().Movement[1]);
-  RunLifeWalks(state, [bytes](const Position&, int start, int source, uint8_t* group, int& size) {
-    return TestOfLifeOnBits(bytes, start, source, group, size);
-  });
-}
-BENCHMARK(BM_TestOfLifeOnBits);
-
-// The same walks over marks kept by the caller, as the groups around a
-// source are worked out.
+// The same walks on the board in one byte per cell, as the groups around
+// a source are worked out.
 void BM_TestOfLifeOnStamps(benchmark::State& state) {
   const uint8_t* bytes = ByteBoard(GamePositions().Movement[1]);
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = TablesOf(GamePositions().Movement[1]);
   static uint32_t marks[MAX_CELLS];
   uint32_t stamp = 0;
   RunLifeWalks(state, [&](const Position&, int start, int source, uint8_t* group, int& size) {
@@ -299,7 +294,7 @@ void BM_TestOfLifeOnMasks(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];
   const uint8_t* bytes = ByteBoard(p);
   const uint8_t* masks = NeighbourMasks(p);
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = TablesOf(p);
   static uint32_t marks[MAX_CELLS];
   uint32_t stamp = 0;
   RunLifeWalks(state, [&](const Position&, int start, int source, uint8_t* group, int& size) {
@@ -325,7 +320,7 @@ void BM_RemoveGroupIfDead(benchmark::State& state) {
     const int start = WalkStart(p, m);
     uint8_t removed[MAX_CELLS];
     int numRemoved = 0;
-    benchmark::DoNotOptimize(RemoveGroupIfDead(scratch, start, removed, numRemoved));
+    benchmark::DoNotOptimize(RemoveGroupIfDead(TablesOf(p), scratch, start, removed, numRemoved));
     i = i + 1 == n ? 0 : i + 1;
   }
 }
@@ -371,7 +366,7 @@ BENCHMARK(BM_VisitChildMoves);
 void BM_VisitLanders(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];
   const ChildEvalContext& ctx = ContextBoundTo(p);
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = TablesOf(p);
   int k = 0;
   for (auto _ : state) {
     int count = 0;
@@ -386,8 +381,8 @@ BENCHMARK(BM_VisitLanders);
 void BM_TestOfLife(benchmark::State& state) {
   const Position& p = GamePositions().Movement[1];
   int sx = 0, sy = 0;
-  for (int y = GlobCfg.BoardYDim - 1; y >= 0; --y)
-    for (int x = GlobCfg.BoardXDim - 1; x >= 0; --x)
+  for (int y = p.YDim - 1; y >= 0; --y)
+    for (int x = p.XDim - 1; x >= 0; --x)
       if (p.Board[x][y].Owner == p.ActivePlayer) sx = x, sy = y;
   for (auto _ : state) benchmark::DoNotOptimize(TestOfLife(p, sx, sy));
 }

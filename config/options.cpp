@@ -159,8 +159,22 @@ GnuOption FindGnuOption(int argc, char** argv) {
     const std::string argument = argv[i];
     if (argument == "--help") return GNU_OPTION_HELP;
     if (argument == "--version") return GNU_OPTION_VERSION;
+    if (argument == "--protocol") return GNU_OPTION_PROTOCOL;
   }
   return GNU_OPTION_NONE;
+}
+
+namespace {
+const char* const LONG_OPTION_LINES[] = {
+    "\nLong options:\n",
+    "  --protocol                       : talk to a program by the game protocol\n",
+    "  --help                           : print this help text\n",
+    "  --version                        : print the name and the version\n",
+};
+}  // namespace
+
+void PrintLongOptionsHelp() {
+  for (const char* line : LONG_OPTION_LINES) std::printf("%s", line);
 }
 
 void PrintVersion() { std::printf("tessaly %s\n", PROGRAM_VERSION); }

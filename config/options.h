@@ -28,9 +28,11 @@ enum OptionIndex {
 };
 
 // The long options of GNU programs, which answer at once, before the
-// configuration is read: the usage text, or the name and the version.
-enum GnuOption { GNU_OPTION_NONE, GNU_OPTION_HELP, GNU_OPTION_VERSION };
-// The first of --help and --version on the command line, if any.
+// configuration is read: the usage text, or the name and the version; and
+// --protocol, which runs the game protocol for programs instead of the
+// console.
+enum GnuOption { GNU_OPTION_NONE, GNU_OPTION_HELP, GNU_OPTION_VERSION, GNU_OPTION_PROTOCOL };
+// The first of --help, --version and --protocol on the command line, if any.
 GnuOption FindGnuOption(int argc, char** argv);
 // "tessaly 1.1" and a line end, on standard output.
 void PrintVersion();
@@ -46,3 +48,5 @@ int GetOptions(CommandLineOption* options, int argc, char** argv);
 void ProcessOptions(const CommandLineOption* options);
 // The usage text on standard output; it always names the program "tessaly".
 void PrintCommandLineHelp(const char* programPath);
+// What --help says after the usage text: the long options.
+void PrintLongOptionsHelp();

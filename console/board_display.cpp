@@ -73,8 +73,8 @@ void SetColor(int code) {
 }
 
 void PrintPosition(const Position& p) {
-  const int xDim = GlobCfg.BoardXDim;
-  const int yDim = GlobCfg.BoardYDim;
+  const int xDim = p.XDim;
+  const int yDim = p.YDim;
   std::printf(p.ActivePlayer == WHITE ? "WHITE is moving" : "BLACK is moving");
   SetColor(COLOR_WHITE_BACKGROUND);
   std::printf("\n");
@@ -83,7 +83,7 @@ void PrintPosition(const Position& p) {
     std::printf("%i", yDim - y);
     PrintSpaces(y);
     for (int x = 0; x < xDim; ++x) {
-      if (!IsOnBoard(x, y)) {
+      if (!IsOnBoard(p, x, y)) {
         std::printf("   ");
       } else {
         const Cell& cell = p.Board[x][y];

@@ -38,9 +38,9 @@ std::string GameFileName(const std::string& arguments) {
 // A fresh game with the current settings; the caller shows it.
 void CreateNewGame(CommandState& state) {
   if (GlobCfg.SetupMode == 1)
-    GenerateRandomStartPosition(state.History.PositionList[0]);
+    GenerateRandomStartPosition(state.History.PositionList[0], CurrentBoardShape());
   else
-    GenerateEmptyStartPosition(state.History.PositionList[0]);
+    GenerateEmptyStartPosition(state.History.PositionList[0], CurrentBoardShape());
   state.MoveNr = 0;
   state.History.MaxMoveNr = 0;
   GlobCfg.GameRunFlag = 1;
@@ -583,7 +583,8 @@ void QuitTessaly(int& quitFlag) {
 int UndoMoveNr(const GameHistory& history, int moveNr) {
   if (moveNr < 2) return -1;
   int target = moveNr - 2;
-  const long long cells = static_cast<long long>(GlobCfg.BoardXDim) * GlobCfg.BoardYDim;
+  const Position& board = history.PositionList[moveNr];
+  const long long cells = static_cast<long long>(board.XDim) * board.YDim;
   if (history.PositionList[target].SetupCount == 1 &&
       history.PositionList[moveNr].SetupCount == 0 && cells % 2 == 1)
     target -= 1;

@@ -13,6 +13,7 @@
 #include "engine/evaluate.h"
 #include "engine/self_play.h"
 #include "engine/weights.h"
+#include "protocol/protocol_main.h"
 
 namespace {
 // The status after an answer to -help, --help or --version: as GNU programs
@@ -36,10 +37,13 @@ int main(int argc, char** argv) {
   switch (FindGnuOption(argc, argv)) {
     case GNU_OPTION_HELP:
       PrintCommandLineHelp("tessaly");
+      PrintLongOptionsHelp();
       ExitProgram(AnswerStatus());
     case GNU_OPTION_VERSION:
       PrintVersion();
       ExitProgram(AnswerStatus());
+    case GNU_OPTION_PROTOCOL:
+      ExitProgram(RunProtocol(argc, argv));
     case GNU_OPTION_NONE:
       break;
   }
@@ -63,12 +67,12 @@ int main(int argc, char** argv) {
     WeightSet ABWeights[2];
     FillWeightSet(ABWeights[0], AB_WEIGHT_VALUES[0]);
     FillWeightSet(ABWeights[1], AB_WEIGHT_VALUES[1]);
-    AutoBattle(ABWeights[0], ABWeights[1], MATCH_PAIRS, SELF_PLAY_DEPTH);
+    AutoBattle(CurrentBoardShape(), ABWeights[0], ABWeights[1], MATCH_PAIRS, SELF_PLAY_DEPTH);
     ExitProgram(0);
   }
   if (GlobCfg.Special == 2) {
     FillWeightSet(levelWeights, TUNING_START_VALUES);
-    AutoOptimize(levelWeights, TUNING_PAIRS, TUNING_MARGIN, SELF_PLAY_DEPTH);
+    AutoOptimize(CurrentBoardShape(), levelWeights, TUNING_PAIRS, TUNING_MARGIN, SELF_PLAY_DEPTH);
   }
 
   InstallInterruptHandler();

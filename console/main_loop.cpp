@@ -118,10 +118,10 @@ void MainControl(WeightSet& levelWeights) {
 
   if (GlobCfg.SetupMode == 1) {
     std::printf("Using random setup\n");
-    GenerateRandomStartPosition(History.PositionList[0]);
+    GenerateRandomStartPosition(History.PositionList[0], CurrentBoardShape());
   } else {
     std::printf("Using normal setup\n");
-    GenerateEmptyStartPosition(History.PositionList[0]);
+    GenerateEmptyStartPosition(History.PositionList[0], CurrentBoardShape());
   }
   ShowPosition(History.PositionList[0]);
   if (GlobCfg.Gui != 0) GUIPrintPosition(History, state.MoveNr);

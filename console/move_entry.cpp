@@ -18,7 +18,7 @@ int DoPlayerMove(std::string& text, const Position& current, Position& result, M
   int distance = 0;
   MoveFault fault;
   if (current.SetupCount != 0) {
-    if (GetPlayerMove(text, 1, entered, distance, fault) != 0 ||
+    if (GetPlayerMove(current, text, 1, entered, distance, fault) != 0 ||
         MoveIsOk(current, entered, 0, fault) == 0)
       return PrintFault(fault);
     DoSetupMove(current, entered, result);
@@ -26,7 +26,7 @@ int DoPlayerMove(std::string& text, const Position& current, Position& result, M
     return 0;
   }
   if (GetNumMoves(current) > 0) {
-    if (GetPlayerMove(text, 0, entered, distance, fault) != 0 ||
+    if (GetPlayerMove(current, text, 0, entered, distance, fault) != 0 ||
         MoveIsOk(current, entered, distance, fault) == 0)
       return PrintFault(fault);
     DoMove(current, entered, result);

@@ -20,5 +20,5 @@ void AddBoardRoutes(WebServer* server, SharedBoard& shared) {
     return ReadBoardJson(shared, version);
   });
   std::lock_guard<std::mutex> lock(shared.Mutex);
-  shared.OnChange = [server](const std::string& json) { PushEvent(server, "/events", json); };
+  shared.OnChange = [server](const std::string& json) { PushState(server, "/events", json); };
 }

@@ -1,25 +1,30 @@
 #include "display/child_game.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 extern char** environ;
 
 namespace {
 const char* const DEFAULT_CONFIG = "tessaly.cfg";
+// Where the kernel cannot close every descriptor above the standard three
+// at once, the child closes those below this one by one: far above what
+// the display opens, whose connection limit stays below its descriptor
+// limit.
+constexpr int MAX_INHERITED_FD = 4096;
 
 // The file the game reads when no -config names one: tessaly.cfg in the
 // working folder, else in tessaly/ under XDG_CONFIG_HOME (when absolute)
@@ -48,6 +53,138 @@ void CloseFd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
 }
+
+// The text of path when it is a regular file, checked on the open file
+// itself, which is opened without waiting, so that a pipe or a device is
+// never read. Empty when it is not, or cannot be read.
+std::string ReadRegularFile(const std::string& path) {
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return text;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        text.clear();
+        break;
+      }
+      text.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  close(fd);
+  return text;
+}
+
+// The configuration folders are named for the display that made them,
+// "tessaly-display-<pid>-XXXXXX", so that a later display can tell whose
+// they are.
+const char* const CONFIG_FOLDER_PREFIX = "tessaly-display-";
+const char* const CONFIG_FILE_NAME = "tessaly.cfg";
+constexpr size_t MKDTEMP_SUFFIX = 6;
+
+std::string TemporaryFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
+}
+
+// The display that made the folder of this name, or 0 when the name is not
+// one of ours.
+pid_t ConfigFolderOwner(const char* name) {
+  const size_t prefix = std::strlen(CONFIG_FOLDER_PREFIX);
+  if (std::strncmp(name, CONFIG_FOLDER_PREFIX, prefix) != 0) return 0;
+  const char* p = name + prefix;
+  long pid = 0;
+  const char* digits = p;
+  for (; *p >= '0' && *p <= '9' && p - digits < 10; ++p) pid = pid * 10 + (*p - '0');
+  if (p == digits || *p != '-' || std::strlen(p + 1) != MKDTEMP_SUFFIX) return 0;
+  return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+// Removes, in the temporary folder, the configuration folders of displays
+// that are gone: only folders of our naming, owned by this user, whose
+// display's process no longer exists, and in them only the one file a
+// display writes; a folder holding anything else stays. Nothing is followed
+// through a symbolic link.
+void RemoveStaleConfigFolders(const std::string& tmpDir) {
+  DIR* dir = opendir(tmpDir.c_str());
+  if (dir == nullptr) return;
+  const int dirFd = dirfd(dir);
+  while (const dirent* entry = readdir(dir)) {
+    const pid_t owner = ConfigFolderOwner(entry->d_name);
+    if (owner == 0 || owner == getpid()) continue;
+    if (kill(owner, 0) == 0 || errno != ESRCH) continue;
+    const int folder =
+        openat(dirFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) continue;
+    struct stat info;
+    if (fstat(folder, &info) == 0 && info.st_uid == getuid()) {
+      unlinkat(folder, CONFIG_FILE_NAME, 0);
+      unlinkat(dirFd, entry->d_name, AT_REMOVEDIR);
+    }
+    close(folder);
+  }
+  closedir(dir);
+}
+
+// The program's path as execve wants it: a name without '/' is looked up
+// on the PATH here, before the fork, where the lookup may allocate.
+std::string ResolveProgram(const std::string& program) {
+  if (program.find('/') != std::string::npos) return program;
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+    const std::string candidate = dir + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return program;
+}
+
+// In the child between fork and exec, where only async-signal-safe calls
+// may be made: the game's descriptors and signals, and its end with the
+// display's. Reports a failure through report, as errno, and ends.
+[[noreturn]] void ExecGame(const char* path, char** argv, const int (&fds)[3], int report,
+                           pid_t display) {
+  // The kernel ends the game when the display is gone, however it ended,
+  // also while the game thinks and reads nothing. It is tied to the thread
+  // that forks, which is the display's main thread.
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != display) _exit(127);
+  // A process group of its own: Ctrl-C at the terminal reaches only the
+  // display, which then ends the game with the quit command (the game
+  // itself would end at once on SIGINT). It reads and writes only pipes.
+  setpgid(0, 0);
+  for (int k = 0; k < 3; ++k) {
+    // A pipe that already has its place keeps it, open across the exec.
+    if (fds[k] == k ? fcntl(k, F_SETFD, 0) != 0 : dup2(fds[k], k) < 0) _exit(127);
+  }
+  // The display ignores SIGPIPE and blocks its stop signals; the game
+  // starts with neither.
+  for (int sig : {SIGPIPE, SIGINT, SIGTERM}) signal(sig, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Nothing else of the display's: not its listening sockets, not the web
+  // server's descriptors, whatever flags their libraries gave them. The
+  // report pipe, moved next to them, closes itself at the exec.
+  const int kept = STDERR_FILENO + 1;
+  if (report != kept && dup3(report, kept, O_CLOEXEC) < 0) _exit(127);
+  if (close_range(kept + 1, ~0U, 0) != 0) {
+    for (int fd = kept + 1; fd < MAX_INHERITED_FD; ++fd) close(fd);
+  }
+  execve(path, argv, environ);
+  const int failure = errno;
+  if (write(kept, &failure, sizeof failure) < 0) {
+    // Nothing more to say from here.
+  }
+  _exit(127);
+}
 }  // namespace
 
 int PrepareChildConfig(const std::vector<std::string>& options, int gamePort, ChildGame& child,
@@ -71,24 +208,19 @@ int PrepareChildConfig(const std::vector<std::string>& options, int gamePort, Ch
   if (source.empty()) source = DefaultConfigFile();
 
   // Step 2. Its text, as it stands; a file that cannot be read gives an
-  // empty copy, as the game would have played with its defaults.
-  std::string text;
-  {
-    std::ifstream in(source, std::ios::binary);
-    if (in) {
-      std::ostringstream content;
-      content << in.rdbuf();
-      text = content.str();
-    }
-  }
+  // empty copy, as the game would have played with its defaults. So does
+  // one that is not a regular file, which the game refuses too: a pipe
+  // would hold the display at its open.
+  std::string text = ReadRegularFile(source);
   if (!text.empty() && text.back() != '\n') text += '\n';
   text += "GUI_PORT " + std::to_string(gamePort) + "\n";
 
-  // Step 3. The copy, readable by this user alone.
-  // In the user's temporary folder, as other programs make theirs.
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
-  pattern += "/tessaly-display-XXXXXX";
+  // Step 3. The copy, readable by this user alone, in the user's temporary
+  // folder, as other programs make theirs. A display that was killed left
+  // its folder there: those of displays that are gone go first.
+  const std::string tmpDir = TemporaryFolder();
+  RemoveStaleConfigFolders(tmpDir);
+  std::string pattern = tmpDir + "/" + CONFIG_FOLDER_PREFIX + std::to_string(getpid()) + "-XXXXXX";
   std::vector<char> dir(pattern.begin(), pattern.end());
   dir.push_back('\0');
   if (mkdtemp(dir.data()) == nullptr) {
@@ -97,7 +229,7 @@ int PrepareChildConfig(const std::vector<std::string>& options, int gamePort, Ch
     return 1;
   }
   child.ConfigDir = dir.data();
-  child.ConfigPath = child.ConfigDir + "/tessaly.cfg";
+  child.ConfigPath = child.ConfigDir + "/" + CONFIG_FILE_NAME;
   const int fd = open(child.ConfigPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
     error = std::string("cannot write the game's configuration: ") + std::strerror(errno);
@@ -141,44 +273,41 @@ int StartChildGame(const std::string& program, const std::vector<std::string>& a
     error = std::string("cannot make a pipe: ") + std::strerror(errno);
     return 1;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-  // Nothing else of the display's: not its listening sockets, not the web
-  // server's descriptors, whatever flags their libraries gave them.
-  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-  // The display ignores SIGPIPE and blocks its stop signals; the game
-  // starts with neither.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGTERM);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  // A process group of its own: Ctrl-C at the terminal reaches only the
-  // display, which then ends the game with the quit command (the game
-  // itself would end at once on SIGINT). It reads and writes only pipes.
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-
   std::vector<char*> argv;
   std::string name = program;
   argv.push_back(&name[0]);
   std::vector<std::string> copies = arguments;
   for (std::string& argument : copies) argv.push_back(&argument[0]);
   argv.push_back(nullptr);
+  const std::string path = ResolveProgram(program);
+  // The child says through this pipe why it could not start the game; the
+  // exec closes it, so that an empty read means the game runs.
+  int report[2];
+  int failed = pipe2(report, O_CLOEXEC) != 0 ? errno : 0;
   pid_t pid = -1;
-  const int failed =
-      posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  if (failed == 0) {
+    const pid_t display = getpid();
+    const int fds[3] = {input[0], output[1], errors[1]};
+    pid = fork();
+    if (pid == 0) ExecGame(path.c_str(), argv.data(), fds, report[1], display);
+    if (pid < 0) failed = errno;
+    // Also from here, so that no signal of the terminal reaches the game
+    // before its own call; the one that comes second changes nothing.
+    if (pid > 0) setpgid(pid, pid);
+    close(report[1]);
+    if (pid > 0) {
+      int childError = 0;
+      ssize_t n;
+      while ((n = read(report[0], &childError, sizeof childError)) < 0 && errno == EINTR) {
+      }
+      if (n == static_cast<ssize_t>(sizeof childError)) {
+        failed = childError;
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+      }
+    }
+    close(report[0]);
+  }
   close(input[0]);
   close(output[1]);
   close(errors[1]);

@@ -59,7 +59,7 @@ void PlacePendingValue(GameDriver& s) {
   for (int n = s.Record.MaxMoveNr; n >= 1 && n >= s.Record.MaxMoveNr - 1; --n) {
     RecordedPosition& entry = s.Record.Entries[n];
     if (!entry.KnownFlag || !entry.InKnownFlag || entry.ValueFlag) continue;
-    PlayableMoveText(entry.In.Move, text);
+    PlayableMoveText(entry.In.Move, s.Record.YDim, text);
     if (s.PendingComputerMove != text) continue;
     entry.ValueFlag = 1;
     entry.Value = s.PendingValue;
@@ -548,7 +548,6 @@ std::string DriverJsonLocked(GameDriver& s) {
   int numMoves = 0;
   out += "\"moves\":[";
   if (waiting != nullptr && HumanToMove(s)) {
-    UseBoardSize(s.Record.XDim, s.Record.YDim);
     PlayableMove moves[MAX_PLAYABLE];
     numMoves = ListPlayableMoves(waiting->Pos, moves);
     for (int i = 0; i < numMoves; ++i) {
@@ -573,7 +572,7 @@ std::string DriverJsonLocked(GameDriver& s) {
     AppendInt(out, "n", n);
     if (e.KnownFlag) AppendInt(out, "side", e.Pos.ActivePlayer);
     if (e.InKnownFlag) {
-      PlayableMoveText(e.In.Move, text);
+      PlayableMoveText(e.In.Move, s.Record.YDim, text);
       out += "\"move\":";
       AppendString(out, text);
       out += ',';

@@ -14,8 +14,7 @@
 // what the game prints (prompts, messages, values), and the lines the page
 // asks for, sent to the game one at a time, each only when the game waits
 // for a line. All of it is guarded by one lock, so that two tabs never
-// interleave inside a command and the rules are asked from one thread at a
-// time.
+// interleave inside a command.
 
 // Lines waiting for the game beyond this are refused: a flood of clicks
 // gets an answer, not a queue.

@@ -9,15 +9,30 @@ void ClearEntries(GameRecord& record, int from, int end) {
   for (int i = from; i < end && i < MAX_HISTORY; ++i) record.Entries[i] = RecordedPosition{};
 }
 
+// 1 when every stack is a single stone and no White or Black one carries a
+// life stone, as throughout the setup phase. A stack move always leaves a
+// taller stack unless the move removes it with its group.
+int HoldsSingleStonesOnly(const Position& p) {
+  for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
+    for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+      const Cell& c = p.Board[x][y];
+      if (c.Height > 1 || (c.Owner != LIFE && c.LifeFlag != 0)) return 0;
+    }
+  }
+  return 1;
+}
+
 // Setup or movement phase of the position the update shows. The rules need
 // the phase, and the link does not send it. A full board is always past
-// setup; a position after one of the movement phase is too. Otherwise, in
-// a game from the empty start each placement adds one stone and the board
-// fills during setup, so the setup phase holds exactly MoveNr stones, while
-// afterwards fewer stones than spaces stand on the board and MoveNr is at
-// least the number of spaces.
+// setup; a position after one of the movement phase is too, and so is one
+// with a stack of more than one stone. Otherwise, in a game from the empty
+// start each placement adds one stone and the board fills during setup, so
+// the setup phase holds exactly MoveNr stones, while afterwards fewer
+// stones than spaces stand on the board and MoveNr is at least the number
+// of spaces. A game from a random start, first seen in the middle, can
+// hold MoveNr stacks too, but not single stones only.
 int SetupFlagOf(const GameRecord& record, const Position& p, int moveNr) {
-  if (BoardIsFull(p)) return 0;
+  if (BoardIsFull(p) || !HoldsSingleStonesOnly(p)) return 0;
   if (moveNr > 0) {
     const RecordedPosition& before = record.Entries[moveNr - 1];
     if (before.KnownFlag && before.Pos.SetupCount == 0) return 0;
@@ -86,7 +101,6 @@ int TakeLinkUpdate(GameRecord& record, const DisplayBoard& board, int xDim, int 
                    int activeAtEnd) {
   LinkStatus status;
   if (!ParseLinkStatus(board.Status, status)) return 0;
-  UseBoardSize(xDim, yDim);
   // Another board size, a new game or a loaded one: nothing recorded
   // before belongs to it.
   if (record.XDim != xDim || record.YDim != yDim || record.ForgetFlag ||
@@ -102,7 +116,7 @@ int TakeLinkUpdate(GameRecord& record, const DisplayBoard& board, int xDim, int 
   RecordedPosition& entry = record.Entries[n];
   Position p;
   const int active = status.FinishedFlag ? activeAtEnd : status.ActivePlayer;
-  RebuildPosition(board, active, 0, p);
+  RebuildPosition(board, xDim, yDim, active, 0, p);
   p.SetupCount = SetupFlagOf(record, p, n);
   // The end of the game names no side to move; the one recorded before for
   // the same board stands.

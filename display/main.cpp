@@ -23,6 +23,7 @@
 #include "display/request_checks.h"
 #include "display/shared_board.h"
 #include "display/web_server.h"
+#include "rules/position.h"
 
 namespace {
 constexpr int DEFAULT_GAME_PORT = 9998;
@@ -207,9 +208,11 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  // Step 2. The board, empty until the game sends its first update; when
-  // the display plays, the driver that follows the game, and the token
-  // that the page's requests must carry.
+  // Step 2. The direction tables the rules read; the board, empty until
+  // the game sends its first update; when the display plays, the driver
+  // that follows the game, and the token that the page's requests must
+  // carry.
+  InitData();
   static BoardModel model;
   static SharedBoard shared;
   static PlayedGame played;

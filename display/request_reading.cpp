@@ -6,9 +6,9 @@
 
 namespace http = boost::beast::http;
 
-void LimitRequestParser(RequestParser& parser, const WebServerLimits& limits) {
-  parser.header_limit(static_cast<std::uint32_t>(limits.MaxRequestHead));
-  parser.body_limit(static_cast<std::uint64_t>(limits.MaxRequestBody));
+void LimitRequestParser(RequestParser& parser, int maxHead, int maxBody) {
+  parser.header_limit(static_cast<std::uint32_t>(maxHead));
+  parser.body_limit(static_cast<std::uint64_t>(maxBody));
 }
 
 int RefusedFraming(const RequestParser& parser) {

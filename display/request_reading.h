@@ -4,8 +4,6 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 
-#include "display/web_server.h"
-
 // The steps of reading one request that do not touch a socket, shared by
 // the server and the fuzzing of its parsing: the parser's limits, the check
 // of the head before any of the body is read, and the status that answers a
@@ -13,8 +11,8 @@
 
 using RequestParser = boost::beast::http::request_parser<boost::beast::http::string_body>;
 
-// Sets the limits of head and body on a fresh parser.
-void LimitRequestParser(RequestParser& parser, const WebServerLimits& limits);
+// Sets the limits of head and body, in bytes, on a fresh parser.
+void LimitRequestParser(RequestParser& parser, int maxHead, int maxBody);
 
 // Run once the head is read, before the body. The page sends its bodies
 // with a length, never in chunks, and a request framed by a transfer coding

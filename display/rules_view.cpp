@@ -2,16 +2,13 @@
 
 #include <cstdio>
 
-#include "base/settings.h"
 #include "rules/movegen.h"
 #include "rules/notation.h"
 
 namespace {
-int DirectionTablesFilledFlag = 0;
-
 int SameBoard(const Position& a, const Position& b) {
-  for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+  for (int x = 0; x < a.XDim; ++x) {
+    for (int y = 0; y < a.YDim; ++y) {
       const Cell& p = a.Board[x][y];
       const Cell& q = b.Board[x][y];
       if (p.Height != q.Height || p.Owner != q.Owner || p.LifeFlag != q.LifeFlag) return 0;
@@ -23,8 +20,8 @@ int SameBoard(const Position& a, const Position& b) {
 // The cell that differs between the two boards when exactly one does.
 int SingleChangedCell(const Position& a, const Position& b, int& cx, int& cy) {
   int count = 0;
-  for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+  for (int x = 0; x < a.XDim; ++x) {
+    for (int y = 0; y < a.YDim; ++y) {
       const Cell& p = a.Board[x][y];
       const Cell& q = b.Board[x][y];
       if (p.Height == q.Height && p.Owner == q.Owner && p.LifeFlag == q.LifeFlag) continue;
@@ -47,8 +44,8 @@ void CountRemovals(const Position& prev, const Move& m, const Position& next, Ha
   to.Owner = from.Owner;
   to.LifeFlag |= from.LifeFlag;
   merged.Board[m.X][m.Y] = Cell{0, 0, EMPTY};
-  for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+  for (int x = 0; x < prev.XDim; ++x) {
+    for (int y = 0; y < prev.YDim; ++y) {
       const Cell& before = merged.Board[x][y];
       if (before.Owner == EMPTY || next.Board[x][y].Owner != EMPTY) continue;
       ++out.RemovedCount;
@@ -59,22 +56,16 @@ void CountRemovals(const Position& prev, const Move& m, const Position& next, Ha
 }
 }  // namespace
 
-void UseBoardSize(int xDim, int yDim) {
-  if (!DirectionTablesFilledFlag) {
-    InitData();
-    DirectionTablesFilledFlag = 1;
-  }
-  GlobCfg.BoardXDim = xDim;
-  GlobCfg.BoardYDim = yDim;
-}
-
-void RebuildPosition(const DisplayBoard& board, int activePlayer, int setupFlag, Position& p) {
+void RebuildPosition(const DisplayBoard& board, int xDim, int yDim, int activePlayer, int setupFlag,
+                     Position& p) {
   p = Position{};
+  p.XDim = static_cast<int16_t>(xDim);
+  p.YDim = static_cast<int16_t>(yDim);
   for (int x = 0; x < MAX_X_DIM; ++x) {
     for (int y = 0; y < MAX_Y_DIM; ++y) {
       Cell& cell = p.Board[x][y];
       cell = Cell{0, 0, EMPTY};
-      if (!IsOnBoard(x, y)) continue;
+      if (!IsOnBoard(p, x, y)) continue;
       const DisplayCell& shown = board.Cells[x][y];
       if (shown.Owner == EMPTY || shown.Height <= 0) continue;
       cell = Cell{shown.Height, shown.LifeFlag, shown.Owner};
@@ -86,20 +77,20 @@ void RebuildPosition(const DisplayBoard& board, int activePlayer, int setupFlag,
 
 int CountStacks(const Position& p) {
   int count = 0;
-  for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y) count += IsOccupied(p, x, y);
+  for (int x = 0; x < p.XDim; ++x) {
+    for (int y = 0; y < p.YDim; ++y) count += IsOccupied(p, x, y);
   }
   return count;
 }
 
-int BoardIsFull(const Position& p) { return CountStacks(p) == NumSpaces(); }
+int BoardIsFull(const Position& p) { return CountStacks(p) == NumSpaces(p); }
 
 int ListPlayableMoves(const Position& p, PlayableMove* moves) {
   int count = 0;
   if (p.SetupCount != 0) {
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
-      for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-        if (IsOnBoard(x, y) && !IsOccupied(p, x, y)) moves[count++] = PlayableMove{-1, -1, x, y};
+    for (int y = 0; y < p.YDim; ++y) {
+      for (int x = 0; x < p.XDim; ++x) {
+        if (IsOnBoard(p, x, y) && !IsOccupied(p, x, y)) moves[count++] = PlayableMove{-1, -1, x, y};
       }
     }
     return count;
@@ -113,14 +104,14 @@ int ListPlayableMoves(const Position& p, PlayableMove* moves) {
   return count;
 }
 
-void PlayableMoveText(const PlayableMove& m, char* out) {
+void PlayableMoveText(const PlayableMove& m, int yDim, char* out) {
   std::string text;
   if (m.ToX < 0) {
     text = PASS_TEXT;
   } else if (m.FromX < 0) {
-    text = SquareText(m.ToX, m.ToY);
+    text = SquareText(m.ToX, m.ToY, yDim);
   } else {
-    text = SquareText(m.FromX, m.FromY) + "-" + SquareText(m.ToX, m.ToY);
+    text = SquareText(m.FromX, m.FromY, yDim) + "-" + SquareText(m.ToX, m.ToY, yDim);
   }
   std::snprintf(out, 8, "%s", text.c_str());
 }

@@ -8,19 +8,17 @@
 // may be played in it and which move led from one position to the next, so
 // that the page never needs a second copy of the rules.
 //
-// The rules read the board size from GlobCfg, and their tables are shared,
-// so every call here must come from one thread at a time (the game driver
-// holds its lock around them).
+// The positions carry their board size, so calls for boards of different
+// sizes may run side by side; the direction tables must be filled first
+// (InitData).
 
-// Sets the board size the rules work on; the first call also fills the
-// direction tables.
-void UseBoardSize(int xDim, int yDim);
-
-// The position the board shows, with the side to move and the phase.
-// Cells outside the board size are left empty, as the rules expect.
+// The position the board of xDim by yDim shows, with the side to move and
+// the phase. Cells outside the board size are left empty, as the rules
+// expect.
 // setupFlag 1 means the setup phase (SetupCount 1: only "not 0" matters to
 // the rules the display asks).
-void RebuildPosition(const DisplayBoard& board, int activePlayer, int setupFlag, Position& p);
+void RebuildPosition(const DisplayBoard& board, int xDim, int yDim, int activePlayer, int setupFlag,
+                     Position& p);
 
 // Number of stacks on the board, and whether every space holds one.
 int CountStacks(const Position& p);
@@ -40,9 +38,9 @@ constexpr int MAX_PLAYABLE = MAX_MOVES;
 // Returns their number; 0 after setup means that side must pass.
 int ListPlayableMoves(const Position& p, PlayableMove* moves);
 
-// The move in the program's notation: "C5", "A3-C3", "PASS". out needs 8
-// characters.
-void PlayableMoveText(const PlayableMove& m, char* out);
+// The move on a board of yDim rows in the program's notation: "C5",
+// "A3-C3", "PASS". out needs 8 characters.
+void PlayableMoveText(const PlayableMove& m, int yDim, char* out);
 
 // Which half-move leads from prev to next: a placement, a stack move of the
 // generator whose result has next's board, or a pass (same board, other

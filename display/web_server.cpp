@@ -1,6 +1,8 @@
 #include "display/web_server.h"
 
+#include <malloc.h>
 #include <strings.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -8,9 +10,11 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <future>
 #include <list>
 #include <map>
 #include <memory>
@@ -34,6 +38,14 @@ constexpr int MAX_SWEEP_MS = 1000;
 // before it accepts again, instead of spinning.
 constexpr int ACCEPT_RETRY_MS = 100;
 constexpr int LISTEN_BACKLOG = 128;
+// Descriptors the display holds besides its page connections: the standard
+// three, both listening sockets, the game's link and pipes, the event
+// loop's own, the log, with room to spare.
+constexpr long RESERVED_DESCRIPTORS = 64;
+// Of the connections, the event streams leave a quarter, and at least this
+// many, to the pages' requests.
+constexpr int PAGE_ROOM_SHARE = 4;
+constexpr int MIN_PAGE_ROOM = 16;
 // A stream's client sends nothing after its request; what it sends anyway
 // is read in pieces of this size and dropped.
 constexpr size_t DISCARD_CHUNK = 512;
@@ -81,6 +93,9 @@ struct WebServer {
   net::steady_timer SweepTimer{Io};
   net::steady_timer AcceptRetryTimer{Io};
   int SweepCount = 0;
+  // Streams closed so far, and as many at the last sweep.
+  long StreamsClosed = 0;
+  long StreamsClosedAtSweep = 0;
   std::vector<Route> Routes;
   std::vector<RequestCheck> Checks;
   std::map<std::string, EventChannel> Channels;
@@ -112,13 +127,20 @@ struct HttpConnection {
   }
 };
 
+// One piece of a stream's text, shared by every stream it is sent on.
+struct QueuedText {
+  std::shared_ptr<const std::string> Text;
+  // A whole state: a newer one takes its place while it waits.
+  int StateFlag = 0;
+};
+
 // One open event stream: the socket alone, its queue of unsent text, and
-// at most one write under way.
+// at most one write under way, which is the queue's first entry.
 struct StreamClient {
   WebServer& Server;
   tcp::socket Socket;
   std::string Path;
-  std::deque<std::string> Queue;
+  std::deque<QueuedText> Queue;
   size_t QueuedBytes = 0;
   int WritingFlag = 0;
   int ClosedFlag = 0;
@@ -145,6 +167,7 @@ void ReadRequest(const ConnectionPtr& connection);
 void CloseStream(const StreamPtr& client) {
   if (client->ClosedFlag) return;
   client->ClosedFlag = 1;
+  ++client->Server.StreamsClosed;
   beast::error_code ignored;
   client->Socket.shutdown(tcp::socket::shutdown_both, ignored);
   client->Socket.close(ignored);
@@ -156,27 +179,39 @@ void WriteNextEvent(const StreamPtr& client) {
   if (client->WritingFlag || client->ClosedFlag || client->Queue.empty()) return;
   client->WritingFlag = 1;
   client->WriteStart = Clock::now();
-  net::async_write(client->Socket, net::buffer(client->Queue.front()),
-                   [client](beast::error_code ec, size_t) {
+  std::shared_ptr<const std::string> text = client->Queue.front().Text;
+  net::async_write(client->Socket, net::buffer(*text),
+                   [client, text](beast::error_code ec, size_t) {
                      client->WritingFlag = 0;
                      if (ec || client->ClosedFlag) {
                        CloseStream(client);
                        return;
                      }
-                     client->QueuedBytes -= client->Queue.front().size();
+                     client->QueuedBytes -= text->size();
                      client->Queue.pop_front();
                      WriteNextEvent(client);
                    });
 }
 
-void QueueStreamText(const StreamPtr& client, const std::string& text) {
+void QueueStreamText(const StreamPtr& client, std::shared_ptr<const std::string> text,
+                     int stateFlag = 0) {
   if (client->ClosedFlag) return;
-  if (client->QueuedBytes + text.size() > client->Server.Limits.MaxStreamBacklog) {
+  // A state that waits behind the write under way is out of date: the
+  // newer one takes its place, so that a slow page holds two at most.
+  const size_t firstWaiting = client->WritingFlag ? 1 : 0;
+  if (stateFlag && client->Queue.size() > firstWaiting && client->Queue.back().StateFlag) {
+    QueuedText& waiting = client->Queue.back();
+    client->QueuedBytes -= waiting.Text->size();
+    client->QueuedBytes += text->size();
+    waiting.Text = std::move(text);
+    return;
+  }
+  if (client->QueuedBytes + text->size() > client->Server.Limits.MaxStreamBacklog) {
     CloseStream(client);
     return;
   }
-  client->Queue.push_back(text);
-  client->QueuedBytes += text.size();
+  client->QueuedBytes += text->size();
+  client->Queue.push_back({std::move(text), stateFlag});
   WriteNextEvent(client);
 }
 
@@ -216,16 +251,23 @@ void SweepStreams(WebServer& server) {
         ++server.SweepCount % std::max(1, server.Limits.StreamKeepaliveMs / server.SweepMs) == 0;
     const Clock::time_point stalled =
         Clock::now() - std::chrono::milliseconds(server.Limits.WriteDeadlineMs);
+    const auto keepalive = std::make_shared<const std::string>(KEEPALIVE_COMMENT);
     for (auto& [path, channel] : server.Channels) {
       // Closing erases from the set, so walk a copy.
       const std::vector<StreamPtr> clients(channel.Clients.begin(), channel.Clients.end());
       for (const StreamPtr& client : clients) {
         if (client->WritingFlag && client->WriteStart < stalled) {
           CloseStream(client);
-        } else if (keepaliveFlag) {
-          QueueStreamText(client, KEEPALIVE_COMMENT);
+        } else if (keepaliveFlag && client->Queue.empty()) {
+          QueueStreamText(client, keepalive);
         }
       }
+    }
+    // The memory of streams that closed goes back to the system, rather than
+    // staying with the process at its highest.
+    if (server.StreamsClosed != server.StreamsClosedAtSweep) {
+      server.StreamsClosedAtSweep = server.StreamsClosed;
+      malloc_trim(0);
     }
     SweepStreams(server);
   });
@@ -317,7 +359,7 @@ void OpenStream(const ConnectionPtr& connection, EventChannel& channel,
   channel.Clients.insert(client);
   const std::string first = channel.Opener ? channel.Opener() : std::string();
   if (!first.empty()) text += FormatEvent(first, "");
-  QueueStreamText(client, text);
+  QueueStreamText(client, std::make_shared<const std::string>(std::move(text)));
   WatchStreamClosing(client);
 }
 
@@ -403,7 +445,7 @@ void ReadRequest(const ConnectionPtr& connection) {
       connection->Server.Reading.insert(connection->Server.Reading.end(), connection.get());
   connection->Parser.emplace();
   const WebServerLimits& limits = connection->Server.Limits;
-  LimitRequestParser(*connection->Parser, limits);
+  LimitRequestParser(*connection->Parser, limits.MaxRequestHead, limits.MaxRequestBody);
   // One deadline for the whole request: a client that sends its head a
   // byte at a time gets no longer than one that sends nothing. It holds for
   // the head and the body alike.
@@ -489,9 +531,24 @@ const std::string* FindHeader(const HttpRequest& request, const char* name) {
   return nullptr;
 }
 
+WebServerLimits FitToDescriptorLimit(WebServerLimits limits, long descriptorLimit) {
+  const long connections = descriptorLimit - RESERVED_DESCRIPTORS;
+  if (connections >= limits.MaxConnections) return limits;
+  limits.MaxConnections = static_cast<int>(std::max(1L, connections));
+  const int pageRoom = std::max(MIN_PAGE_ROOM, limits.MaxConnections / PAGE_ROOM_SHARE);
+  limits.MaxEventStreams =
+      std::max(0, std::min(limits.MaxEventStreams, limits.MaxConnections - pageRoom));
+  return limits;
+}
+
 WebServer* CreateWebServer(const WebServerLimits& limits) {
   WebServer* server = new WebServer;
+  rlimit descriptors{};
   server->Limits = limits;
+  if (getrlimit(RLIMIT_NOFILE, &descriptors) == 0 && descriptors.rlim_cur != RLIM_INFINITY &&
+      descriptors.rlim_cur < static_cast<rlim_t>(INT_MAX)) {
+    server->Limits = FitToDescriptorLimit(limits, static_cast<long>(descriptors.rlim_cur));
+  }
   server->SweepMs =
       std::max(1, std::min({MAX_SWEEP_MS, limits.WriteDeadlineMs / 2, limits.StreamKeepaliveMs}));
   return server;
@@ -510,15 +567,27 @@ void AddEventStream(WebServer* server, const std::string& path, StreamOpener ope
   server->Channels[path].Opener = std::move(opener);
 }
 
-void PushEvent(WebServer* server, const std::string& path, const std::string& data,
-               const std::string& eventName) {
-  net::post(server->Io, [server, path, text = FormatEvent(data, eventName)] {
+namespace {
+// One copy of the event's text, shared by every stream it goes to.
+void PostEvent(WebServer* server, const std::string& path, std::string text, int stateFlag) {
+  net::post(server->Io, [server, path, stateFlag,
+                         shared = std::make_shared<const std::string>(std::move(text))] {
     auto channel = server->Channels.find(path);
     if (channel == server->Channels.end()) return;
     const std::vector<StreamPtr> clients(channel->second.Clients.begin(),
                                          channel->second.Clients.end());
-    for (const StreamPtr& client : clients) QueueStreamText(client, text);
+    for (const StreamPtr& client : clients) QueueStreamText(client, shared, stateFlag);
   });
+}
+}  // namespace
+
+void PushEvent(WebServer* server, const std::string& path, const std::string& data,
+               const std::string& eventName) {
+  PostEvent(server, path, FormatEvent(data, eventName), 0);
+}
+
+void PushState(WebServer* server, const std::string& path, const std::string& data) {
+  PostEvent(server, path, FormatEvent(data, ""), 1);
 }
 
 int BindWebServer(WebServer* server, int port) {
@@ -558,3 +627,15 @@ void DestroyWebServer(WebServer* server) {
 int CountConnections(WebServer* server) { return server->Connections.load(); }
 
 int CountEventStreams(WebServer* server) { return server->Streams.load(); }
+
+size_t CountQueuedStreamBytes(WebServer* server) {
+  std::promise<size_t> total;
+  net::post(server->Io, [server, &total] {
+    size_t bytes = 0;
+    for (const auto& [path, channel] : server->Channels) {
+      for (const StreamPtr& client : channel.Clients) bytes += client->QueuedBytes;
+    }
+    total.set_value(bytes);
+  });
+  return total.get_future().get();
+}

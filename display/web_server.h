@@ -31,13 +31,23 @@ struct WebServerLimits {
   // Counted within the connections; each open page holds one. Further
   // streams are refused with 503.
   int MaxEventStreams = 600;
-  // A stream whose client falls this far behind is closed; its page
-  // reconnects and starts again from the current state.
+  // A stream whose client falls this far behind in events (not states, of
+  // which it holds two at most) is closed; its page reconnects and starts
+  // again from the current state.
   size_t MaxStreamBacklog = 1 << 20;
   // A comment line now and then keeps idle streams open through proxies and
   // finds pages that went away.
   int StreamKeepaliveMs = 15000;
 };
+
+// The limits fitted to the process's descriptor limit: every connection
+// holds a descriptor, and beyond the limit no new one is accepted at all,
+// not even the page's own request. Room is kept for the program's other
+// descriptors, and the event streams leave a quarter of the connections
+// to the requests of the pages (with few descriptors, all of them: the
+// page then asks for the state now and then). Limits that fit stay as
+// they are.
+WebServerLimits FitToDescriptorLimit(WebServerLimits limits, long descriptorLimit);
 
 struct HttpHeader {
   std::string Name;  // as the client wrote it; compare without case
@@ -77,6 +87,8 @@ using StreamOpener = std::function<std::string()>;
 
 struct WebServer;
 
+// The limits are fitted to the process's descriptor limit (RLIMIT_NOFILE)
+// as it stands now.
 WebServer* CreateWebServer(const WebServerLimits& limits = WebServerLimits());
 
 // Routes are matched on the exact path and the method. A path that has
@@ -97,6 +109,12 @@ void AddEventStream(WebServer* server, const std::string& path, StreamOpener ope
 void PushEvent(WebServer* server, const std::string& path, const std::string& data,
                const std::string& eventName = "");
 
+// Sends one unnamed event that holds a whole state, such as the board, to
+// every stream open on path: a stream that has not yet begun to send the
+// previous state sends only this one, so that a page that reads slowly
+// costs two states at most. Safe from any thread, in order with PushEvent.
+void PushState(WebServer* server, const std::string& path, const std::string& data);
+
 // Binds 127.0.0.1:port (0 picks a free port). Returns the port bound, or -1
 // after printing the reason on standard error.
 int BindWebServer(WebServer* server, int port);
@@ -112,3 +130,6 @@ void DestroyWebServer(WebServer* server);
 // Open connections and event streams, for the tests; any thread.
 int CountConnections(WebServer* server);
 int CountEventStreams(WebServer* server);
+// The bytes the streams hold unsent, for the tests; any thread but the
+// server's, while it runs.
+size_t CountQueuedStreamBytes(WebServer* server);

@@ -196,7 +196,7 @@ void GUIPrintPosition(const GameHistory& history, int MoveNr) {
     LastPosition = new (std::nothrow) Position;
     if (LastPosition == nullptr)
       ErrorExit("GUIPrintPosition: Error: malloc for LastPosition failed!\n");
-    GenerateEmptyStartPosition(*LastPosition);
+    GenerateEmptyStartPosition(*LastPosition, CurrentBoardShape());
     SendLine("C\n");
   }
 
@@ -222,10 +222,13 @@ void GUIPrintPosition(const GameHistory& history, int MoveNr) {
   }
 
   // Step 3. One stack move further: the display moves the stack itself, so
-  // the merged target is not reported again as a changed height.
+  // the merged target is not reported again as a changed height. It can
+  // only move a stack it shows: a game from a random start first seen after
+  // its first half-move has its stacks sent as changed cells instead.
   const bool stepwise = (MoveNr == LastMoveNr + 1);
   if (stepwise && positions[MoveNr - 1].SetupCount == 0 &&
-      GetNumMoves(positions[MoveNr - 1]) != 0) {
+      GetNumMoves(positions[MoveNr - 1]) != 0 &&
+      LastPosition->Board[moves[MoveNr - 1].X][moves[MoveNr - 1].Y].Height != 0) {
     const Move& m = moves[MoveNr - 1];
     const int h = LastPosition->Board[m.X][m.Y].Height;
     const int tx = m.X + h * xF[m.Dir];
@@ -235,15 +238,15 @@ void GUIPrintPosition(const GameHistory& history, int MoveNr) {
     SendLine(line);
     // When the display showed another game (a load), the target may lie off
     // the array; the full copy below puts the record right again.
-    if (tx >= 0 && tx < GlobCfg.BoardXDim && ty >= 0 && ty < GlobCfg.BoardYDim)
+    if (tx >= 0 && tx < positions[MoveNr].XDim && ty >= 0 && ty < positions[MoveNr].YDim)
       LastPosition->Board[tx][ty].Height += h;
   }
 
   // Step 4. The cells: after one half-move only the changed heights, after
-  // any jump every cell of the configured dimensions.
+  // any jump every cell of the game's dimensions.
   if (!SamePosition(*LastPosition, positions[MoveNr])) {
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
-      for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
+    for (int y = 0; y < positions[MoveNr].YDim; ++y) {
+      for (int x = 0; x < positions[MoveNr].XDim; ++x) {
         if (!stepwise || positions[MoveNr].Board[x][y].Height != LastPosition->Board[x][y].Height)
           SendCellLine(positions[MoveNr], x, y);
       }

@@ -243,7 +243,7 @@ void WorkOutSource(ChildEvalContext& ctx, const BoardTables& t, int source) {
   ctx.Source = source;
   ctx.NumNear = 0;
   ctx.GroupsGone = 0;
-  FindSourceRuns(*ctx.Parent, source, ctx.Runs, ctx.LandBits, ctx.NeighbourStacks);
+  FindSourceRuns(t, *ctx.Parent, source, ctx.Runs, ctx.LandBits, ctx.NeighbourStacks);
   RaiseStamp(ctx.SourceStamp, ctx.NearStamp, sizeof ctx.NearStamp);
   EvalSums& sums = ctx.SourceSums;
   sums = *ctx.Sums;
@@ -320,7 +320,7 @@ inline StackTerm TermInChild(ChildEvalContext& ctx, const BoardTables& t, int j)
 void WorkOutGroupsGone(ChildEvalContext& ctx, const BoardTables& t, int source) {
   ctx.GroupsGone = 1;
   // The target and direction matter only for a stack with a life stone.
-  FindRemovals(*ctx.Parent, ctx.Runs, 0, source, ctx.Removed);
+  FindRemovals(t, *ctx.Parent, ctx.Runs, 0, source, ctx.Removed);
   const uint8_t* removed = ctx.Removed.Cells;
   const int numRemoved = ctx.Removed.Count;
   RaiseStamp(ctx.GoneStamp, ctx.RemovedMark, sizeof ctx.RemovedMark);
@@ -539,7 +539,7 @@ inline int EvaluateSums(int activePlayer, const EvalSums& sums, const WeightSet&
 }  // namespace
 
 void GatherEvalSums(const Position& p, EvalSums& sums) {
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = TablesOf(p);
   const Cell* cells = FlatCells(p);
   // The board in the form of a context's; off-board cells and the empty
   // entry OFF_BOARD hold nothing.
@@ -554,7 +554,7 @@ void GatherEvalSums(const Position& p, EvalSums& sums) {
 }
 
 void BeginChildEvals(ChildEvalContext& ctx, const Position& parent, const EvalSums& parentSums) {
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = TablesOf(parent);
   const Cell* cells = FlatCells(parent);
   // Cells outside the rectangle are never read from a position; inside it,
   // off-board cells hold no stack.
@@ -618,7 +618,7 @@ namespace {
 // EvaluateChild for the move from source onto target in direction dir.
 [[gnu::always_inline]] inline int EvaluateChildAt(ChildEvalContext& ctx, int source, int target,
                                                   int dir, const WeightSet& w, EvalSums& childSums,
-                                                  double& value, int* removedNothing) {
+                                                  double& value, int* removesNothing) {
   const BoardTables& t = *ctx.Tables;
   const Position& parent = *ctx.Parent;
   if (source != ctx.Source) WorkOutSource(ctx, t, source);
@@ -626,13 +626,13 @@ namespace {
   // target.
   SourceRuns& runs = ctx.Runs;
   if (runs.Life == 0) {
-    if (runs.Count <= 1 || runs.KeepsAll == 1) {
-      if (removedNothing != nullptr) *removedNothing = 1;
+    if (runs.Count <= 1 || runs.RemovesNothing == 1) {
+      if (removesNothing != nullptr) *removesNothing = 1;
       ChildSumsOfMove<false>(ctx, t, source, target, childSums);
     } else {
       // Without a life stone the same groups go whatever the target; a
       // target among them goes with them, merged stack and all.
-      if (removedNothing != nullptr) *removedNothing = 0;
+      if (removesNothing != nullptr) *removesNothing = 0;
       if (ctx.GroupsGone == 0) WorkOutGroupsGone(ctx, t, source);
       if (ctx.RemovedMark[target] == ctx.GoneStamp) {
         childSums = ctx.RemovedSums;
@@ -643,23 +643,26 @@ namespace {
       }
     }
   } else {
-    const int removals = FindRemovals(parent, runs, dir, target, ctx.Removed);
-    if (removedNothing != nullptr) *removedNothing = removals == 0 ? 1 : 0;
+    const int removals = FindRemovals(t, parent, runs, dir, target, ctx.Removed);
+    if (removesNothing != nullptr) *removesNothing = removals == 0 ? 1 : 0;
     if (removals == 0)
       ChildSumsOfMove<false>(ctx, t, source, target, childSums);
     else
       ChildSumsWithRemovals(ctx, t, source, target, ctx.Removed.Cells, ctx.Removed.Count,
                             childSums);
   }
+#if TESSALY_CHECKED
+  CheckChildSums(parent, Move{NORMAL_MOVE, t.CellX[source], t.CellY[source], dir}, childSums);
+#endif
   return EvaluateSums(1 - parent.ActivePlayer, childSums, w, value, &ctx);
 }
 }  // namespace
 
 int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, EvalSums& childSums,
-                  double& value, int* removedNothing) {
+                  double& value, int* removesNothing) {
   const int source = FlatIndex(m.X, m.Y);
   const int target = source + ctx.MoverHeight[source] * FLAT_OFFSET[m.Dir];
-  return EvaluateChildAt(ctx, source, target, m.Dir, w, childSums, value, removedNothing);
+  return EvaluateChildAt(ctx, source, target, m.Dir, w, childSums, value, removesNothing);
 }
 
 int EvaluateChildren(ChildEvalContext& ctx, const WeightSet& w, Move* moves, EvalSums* sums,

@@ -255,11 +255,11 @@ void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& fro
 // the move can change are looked at on the parent's board. The groups a
 // stack without a life stone removes are taken away once for all its
 // targets; a child of a stack with a life stone that removes any is
-// recounted on a copy of the context's board. When removedNothing is not
+// recounted on a copy of the context's board. When removesNothing is not
 // null, it receives 1 when the move removes nothing, else 0. w must not
 // change while the context stays bound to its parent.
 int EvaluateChild(ChildEvalContext& ctx, const Move& m, const WeightSet& w, EvalSums& childSums,
-                  double& value, int* removedNothing = nullptr);
+                  double& value, int* removesNothing = nullptr);
 
 // Every child of the parent of ctx, in the order of VisitChildMoves, with
 // EvaluateChild: entry i of each array receives the move, the child's sums,
@@ -284,3 +284,11 @@ struct HorizonResult {
 };
 int EvaluateHorizon(ChildEvalContext& ctx, const WeightSet& w, double treshold, double floor,
                     HorizonResult& result);
+
+// The checked build (TESSALY_CHECKED) runs this after every child that
+// EvaluateChild evaluates, far too slowly for play: makes the child of
+// parent by m with DoMove, gathers its sums from scratch and ends the
+// program through ErrorExit unless childSums hold the same counters and
+// free movers and a MaxHeight no lower than the child's tallest stack.
+// Defined in engine/eval_check.cpp.
+void CheckChildSums(const Position& parent, const Move& m, const EvalSums& childSums);

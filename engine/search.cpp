@@ -20,7 +20,7 @@ Move* TmpMoves[MAX_SEARCH_DEPTH + 1];
 int BuffersReady = 0;
 double TmpValues[MAX_SEARCH_DEPTH + 1][MAX_MOVES];
 int TmpEndFlags[MAX_SEARCH_DEPTH + 1][MAX_MOVES];
-int TmpKeepsAll[MAX_SEARCH_DEPTH + 1][MAX_MOVES];
+int TmpRemovesNothing[MAX_SEARCH_DEPTH + 1][MAX_MOVES];
 EvalSums TmpSums[MAX_SEARCH_DEPTH + 1][MAX_MOVES];
 ChildEvalContext TmpContexts[MAX_SEARCH_DEPTH + 1];
 
@@ -99,7 +99,7 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
   Move* moves = TmpMoves[depth];
   double* values = TmpValues[depth];
   int* endFlags = TmpEndFlags[depth];
-  int* keepsAll = TmpKeepsAll[depth];
+  int* removesNothing = TmpRemovesNothing[depth];
   EvalSums* childSums = TmpSums[depth];
   ChildEvalContext& context = TmpContexts[depth];
 
@@ -121,7 +121,7 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
       return -horizon.Best;
     }
   } else {
-    n = EvaluateChildren(context, w, moves, childSums, values, endFlags, keepsAll);
+    n = EvaluateChildren(context, w, moves, childSums, values, endFlags, removesNothing);
   }
 
   // Step 4. No move: the side to move passes, which costs one ply.
@@ -160,10 +160,10 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
     } else {
       // The context of this depth is done with position: every child has
       // been evaluated.
-      Position& made = keepsAll[c] == 1 ? position : child;
+      Position& made = removesNothing[c] == 1 ? position : child;
       MoveUndo undo;
-      if (keepsAll[c] == 1) {
-        MakeMoveWithoutRemovals(position, moves[c], undo);
+      if (removesNothing[c] == 1) {
+        MakeMoveThatRemovesNothing(position, moves[c], undo);
         removed.Count = 0;
       } else {
         DoMoveCountingRemovals(position, moves[c], child, &removed);
@@ -173,7 +173,7 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
       BeginChildEvalsAfterMove(TmpContexts[depth - 1], context, moves[c], removed, made,
                                childSums[c]);
       v = SearchNode(made, childSums[c], depth - 1, -best, w, 0, bestMove, exactFlag);
-      if (keepsAll[c] == 1) TakeBackMove(position, moves[c], undo);
+      if (removesNothing[c] == 1) TakeBackMove(position, moves[c], undo);
     }
     if (v >= Treshold) {
       cutFlag = 1;

@@ -28,13 +28,13 @@ const char* const WEIGHT_LINE_FORMATS[NUM_EVALUATION_WEIGHTS] = {
 
 // The weight sets play from the empty start position; both games of a pair
 // start from the same one.
-MatchRecord PlayGamePairs(const WeightSet& set0, const WeightSet& set1, int pairs, int margin,
-                          int depth) {
+MatchRecord PlayGamePairs(const BoardShape& shape, const WeightSet& set0, const WeightSet& set1,
+                          int pairs, int margin, int depth) {
   const WeightSet* const sets[2] = {&set0, &set1};
   Position start;
   int played = 0;
   return PlayMatch(pairs, margin, [&](int, int r) {
-    if (r == 0) GenerateEmptyStartPosition(start);
+    if (r == 0) GenerateEmptyStartPosition(start, shape);
     const int s = PlaySelfPlayGame(start, sets, r, depth);
     ReportGames(++played, pairs * 2);
     return s;
@@ -84,9 +84,10 @@ void PrintMatchLine(const char* prefix, const MatchRecord& m, int pairs) {
               m.MatchPoints / 2.0, pairs * 2);
 }
 
-void AutoBattle(const WeightSet& set0, const WeightSet& set1, int pairs, int depth) {
+void AutoBattle(const BoardShape& shape, const WeightSet& set0, const WeightSet& set1, int pairs,
+                int depth) {
   BeginThinking();
-  const MatchRecord m = PlayGamePairs(set0, set1, pairs, NO_REJECTION, depth);
+  const MatchRecord m = PlayGamePairs(shape, set0, set1, pairs, NO_REJECTION, depth);
   EndThinking();
   PrintMatchLine("AUTOBATTLE: ", m, pairs);
 }
@@ -129,7 +130,8 @@ void PrintNewBestWeights(const WeightSet& w) {
   std::printf("------------------------------------------------------------------------\n");
 }
 
-void AutoOptimize(const WeightSet& start, int pairs, int margin, int depth) {
+void AutoOptimize(const BoardShape& shape, const WeightSet& start, int pairs, int margin,
+                  int depth) {
   TuningState t = InitialTuningState();
   WeightSet best = start;
   WeightSet candidate;
@@ -141,13 +143,13 @@ void AutoOptimize(const WeightSet& start, int pairs, int margin, int depth) {
 
     // The best set is Player 1: the candidate must take more than half the
     // points to replace it.
-    const MatchRecord m = PlayGamePairs(best, candidate, pairs, margin, depth);
+    const MatchRecord m = PlayGamePairs(shape, best, candidate, pairs, margin, depth);
     PrintMatchLine("", m, m.PairsPlayed);
     if (CandidateIsAccepted(m, pairs) == 0) continue;
 
     best = candidate;
     PrintMatchLine("", m, pairs);
-    AutoBattle(reference, best, MATCH_PAIRS, SELF_PLAY_DEPTH);
+    AutoBattle(shape, reference, best, MATCH_PAIRS, SELF_PLAY_DEPTH);
     PrintNewBestWeights(best);
   }
 }

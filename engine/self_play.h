@@ -75,9 +75,10 @@ int PlaySelfPlayGame(const Position& start, const WeightSet* const sets[2], int 
 // pairs, after prefix ("AUTOBATTLE: " or nothing).
 void PrintMatchLine(const char* prefix, const MatchRecord& m, int pairs);
 
-// The match mode: plays pairs game pairs between set0 (Player 1) and set1
-// and prints the "AUTOBATTLE:" line.
-void AutoBattle(const WeightSet& set0, const WeightSet& set1, int pairs, int depth);
+// The match mode: plays pairs game pairs on a board of shape between set0
+// (Player 1) and set1 and prints the "AUTOBATTLE:" line.
+void AutoBattle(const BoardShape& shape, const WeightSet& set0, const WeightSet& set1, int pairs,
+                int depth);
 
 // The parameters of the tuning loop's mutations, which decay from cycle to
 // cycle, and the number of cycles begun. The short names are those of the
@@ -105,4 +106,5 @@ void PrintNewBestWeights(const WeightSet& w);
 // The tuning mode: from start, mutates the best set found so far and lets
 // each mutant play a match of pairs game pairs against it, rejecting it
 // early by the margin. Never returns.
-[[noreturn]] void AutoOptimize(const WeightSet& start, int pairs, int margin, int depth);
+[[noreturn]] void AutoOptimize(const BoardShape& shape, const WeightSet& start, int pairs,
+                               int margin, int depth);

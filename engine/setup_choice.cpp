@@ -9,7 +9,7 @@
 
 namespace {
 // The row offset that places the two slanted edges of the board.
-inline int SlantOffset() { return (GlobCfg.BoardYDim - 1) / 2; }
+inline int SlantOffset(int yDim) { return (yDim - 1) / 2; }
 
 inline int Abs(int a) { return a < 0 ? -a : a; }
 
@@ -21,10 +21,8 @@ inline double NeighbourWeight(int nb, int b, const WeightSet& w) {
 }
 }  // namespace
 
-int GetBorderDistance(int x, int y) {
-  const int xDim = GlobCfg.BoardXDim;
-  const int yDim = GlobCfg.BoardYDim;
-  const int c = SlantOffset();
+int GetBorderDistance(int x, int y, int xDim, int yDim) {
+  const int c = SlantOffset(yDim);
   int d = Min(x, xDim - 1 - x);
   d = Min(d, Min(y, yDim - 1 - y));
   d = Min(d, x + y - c);
@@ -40,13 +38,13 @@ int GetBoardDistance(int x1, int y1, int x2, int y2) {
 double GetFlankValue(double r) { return 1.0 - std::pow(2.0, -r); }
 
 double GetRawFlankValue(const Position& p, int x, int y, int colour, const WeightSet& w) {
-  const int b = GetBorderDistance(x, y);
+  const int b = GetBorderDistance(x, y, p.XDim, p.YDim);
   double sum = 0.0;
   for (int d = 0; d < 6; ++d) {
     const int nx = x + xF[d];
     const int ny = y + yF[d];
-    if (IsOnBoard(nx, ny) == 0) continue;
-    const double weight = NeighbourWeight(GetBorderDistance(nx, ny), b, w);
+    if (IsOnBoard(p, nx, ny) == 0) continue;
+    const double weight = NeighbourWeight(GetBorderDistance(nx, ny, p.XDim, p.YDim), b, w);
     switch (p.Board[nx][ny].Owner) {
       case WHITE:
       case BLACK:
@@ -65,16 +63,16 @@ double GetRawFlankValue(const Position& p, int x, int y, int colour, const Weigh
 }
 
 double GetBestSetupMove(const Position& p, const WeightSet& w, Move& m) {
-  const int xDim = GlobCfg.BoardXDim;
-  const int yDim = GlobCfg.BoardYDim;
-  const int c = SlantOffset();
+  const int xDim = p.XDim;
+  const int yDim = p.YDim;
+  const int c = SlantOffset(yDim);
 
   // Step 1. The life stones on the board, in scan order.
   int lifeX[MAX_SPACES], lifeY[MAX_SPACES];
   int numLife = 0;
   for (int y = 0; y < yDim; ++y)
     for (int x = 0; x < xDim; ++x)
-      if (IsOnBoard(x, y) && p.Board[x][y].LifeFlag == 1 && numLife < MAX_SPACES) {
+      if (IsOnBoard(p, x, y) && p.Board[x][y].LifeFlag == 1 && numLife < MAX_SPACES) {
         lifeX[numLife] = x;
         lifeY[numLife] = y;
         ++numLife;
@@ -84,7 +82,7 @@ double GetBestSetupMove(const Position& p, const WeightSet& w, Move& m) {
   double best = LOW_INIT_VALUE;
   for (int y = 0; y < yDim; ++y) {
     for (int x = 0; x < xDim; ++x) {
-      if (IsOnBoard(x, y) == 0 || p.Board[x][y].Owner != EMPTY) continue;
+      if (IsOnBoard(p, x, y) == 0 || p.Board[x][y].Owner != EMPTY) continue;
       double v = 0.0;
       if (p.SetupCount > 1) {
         // A life stone: spread the life stones apart and keep them off
@@ -94,7 +92,7 @@ double GetBestSetupMove(const Position& p, const WeightSet& w, Move& m) {
           if (dist == 0) ErrorExit("GetBestSetupMove: Error: Dist=0 should be impossible\n");
           v += -w.LifeSetupSpread * (1.0 / static_cast<double>(dist * dist));
         }
-        v += static_cast<double>(GetBorderDistance(x, y)) * w.LifeSetupBorder;
+        v += static_cast<double>(GetBorderDistance(x, y, xDim, yDim)) * w.LifeSetupBorder;
         v += RandomReal() * w.LifeSetupRandom;
       } else {
         // Step 2a. An own stone: near the life stones, a third as much for
@@ -104,7 +102,7 @@ double GetBestSetupMove(const Position& p, const WeightSet& w, Move& m) {
           if (dist == 0) ErrorExit("GetBestSetupMove: Error: Dist=0 should be impossible\n");
           v += (1.0 / std::pow(3.0, static_cast<double>(dist - 1))) * w.StoneSetupLife;
         }
-        const int b = GetBorderDistance(x, y);
+        const int b = GetBorderDistance(x, y, xDim, yDim);
 
         // Step 2b. For the side to move, then the other side: the flank
         // value a stone of that colour would have here, less the change it
@@ -115,11 +113,11 @@ double GetBestSetupMove(const Position& p, const WeightSet& w, Move& m) {
           for (int d = 0; d < 6; ++d) {
             const int nx = x + xF[d];
             const int ny = y + yF[d];
-            if (IsOnBoard(nx, ny) == 0) continue;
+            if (IsOnBoard(p, nx, ny) == 0) continue;
             const int owner = p.Board[nx][ny].Owner;
             if (owner != WHITE && owner != BLACK) continue;
             // The weight this space has in the neighbour's flank value.
-            const double weight = NeighbourWeight(b, GetBorderDistance(nx, ny), w);
+            const double weight = NeighbourWeight(b, GetBorderDistance(nx, ny, xDim, yDim), w);
             const double sigma = owner == k ? -1.0 : 1.0;
             const double r = GetRawFlankValue(p, nx, ny, owner, w);
             const double with = GetFlankValue(sigma * 0.5 * weight + r);

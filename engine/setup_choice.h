@@ -13,8 +13,9 @@
 // score. The position must be in setup and have an empty space.
 double GetBestSetupMove(const Position& p, const WeightSet& w, Move& m);
 
-// Steps from (x, y) to the nearest edge of the board; 0 on the outer ring.
-int GetBorderDistance(int x, int y);
+// Steps from (x, y) to the nearest edge of a board of xDim by yDim; 0 on
+// the outer ring.
+int GetBorderDistance(int x, int y, int xDim, int yDim);
 // Steps between two spaces on the hexagonal grid.
 int GetBoardDistance(int x1, int y1, int x2, int y2);
 // Weighted count of the neighbours of (x, y) that are not of colour: a

@@ -19,7 +19,6 @@
 #include "match/match_report.h"
 #include "match/match_run.h"
 #include "match/referee.h"
-#include "rules/board_tables.h"
 #include "rules/position.h"
 #ifdef TESSALY_MATCH_MPI
 #include "match/mpi_run.h"
@@ -111,12 +110,11 @@ int main(int argc, char** argv) {
   if (settings.Concurrency == 0)
     settings.Concurrency = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
-  // Step 2. The rules on the match's board, set once before any game
-  // thread reads them.
+  // Step 2. The rules' tables, and the settings the game records read (the
+  // life stones of a random start).
   InitData();
   SetDefaultConfiguration();
   UseBoardShape(settings.Board);
-  BuildBoardTables();
   CatchStopSignals();
 
   MatchTally tally;

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "match/pair_random.h"
@@ -108,9 +107,9 @@ int PrepareEngine(Game& g, int k, const volatile std::sig_atomic_t* stop) {
   return 0;
 }
 
-// Reads a square ("F3") at text[at], moving at past it; 1 when well
-// formed, whatever the board.
-int ReadSquare(const std::string& text, size_t& at, int& x, int& y) {
+// Reads a square ("F3") of a board of yDim rows at text[at], moving at
+// past it; 1 when well formed, on the board or not.
+int ReadSquare(const std::string& text, size_t& at, int yDim, int& x, int& y) {
   if (at >= text.size() || text[at] < 'A' || text[at] > 'Z') return 0;
   x = text[at++] - 'A';
   int row = 0;
@@ -118,7 +117,7 @@ int ReadSquare(const std::string& text, size_t& at, int& x, int& y) {
   while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && at - digits < 3)
     row = row * 10 + (text[at++] - '0');
   if (at == digits) return 0;
-  y = GlobCfg.BoardYDim - row;
+  y = yDim - row;
   return 1;
 }
 
@@ -135,7 +134,7 @@ int FindLegalMove(const Position& p, const std::string& text, Move& m) {
   size_t at = 0;
   int x = 0;
   int y = 0;
-  if (ReadSquare(want, at, x, y) == 0 || !IsOnBoard(x, y)) return 0;
+  if (ReadSquare(want, at, p.YDim, x, y) == 0 || !IsOnBoard(p, x, y)) return 0;
   if (p.SetupCount != 0) {
     if (at != want.size() || p.Board[x][y].Owner != EMPTY) return 0;
     m = Move{SETUP_MOVE, x, y, 0};
@@ -143,8 +142,8 @@ int FindLegalMove(const Position& p, const std::string& text, Move& m) {
   }
   int toX = 0;
   int toY = 0;
-  if (at >= want.size() || want[at++] != '-' || ReadSquare(want, at, toX, toY) == 0 ||
-      at != want.size() || !IsOnBoard(toX, toY))
+  if (at >= want.size() || want[at++] != '-' || ReadSquare(want, at, p.YDim, toX, toY) == 0 ||
+      at != want.size() || !IsOnBoard(p, toX, toY))
     return 0;
   int distance = 0;
   const int dir = DirectionBetween(x, y, toX, toY, distance);
@@ -162,11 +161,6 @@ int FindLegalMove(const Position& p, const std::string& text, Move& m) {
   return 0;
 }
 
-// The life test behind DoMove keeps its walk marks in one place for the
-// whole process, so the games of several slots take turns in it; a stack
-// move takes microseconds against the engines' milliseconds.
-std::mutex StackMoveTurn;
-
 // Plays m in the history's current position and moves on.
 void Record(GameHistory& h, int& n, const Move& m) {
   const Position& p = h.PositionList[n];
@@ -176,7 +170,6 @@ void Record(GameHistory& h, int& n, const Move& m) {
   } else if (m.Type == PASS_MOVE) {
     DoPassMove(p, next);
   } else {
-    std::lock_guard<std::mutex> turn(StackMoveTurn);
     DoMove(p, m, next);
   }
   h.MoveList[n] = m;
@@ -184,15 +177,16 @@ void Record(GameHistory& h, int& n, const Move& m) {
 }
 
 // The placements of a setup opening, drawn on the empty board.
-std::vector<Move> DrawPlacements(PairRandom& rng, int count) {
+std::vector<Move> DrawPlacements(PairRandom& rng, const BoardShape& board, int count) {
   std::vector<Move> placements;
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, board);
   for (int i = 0; i < count && p.SetupCount != 0; ++i) {
     std::vector<Move> empty;
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-      for (int x = 0; x < GlobCfg.BoardXDim; ++x)
-        if (IsOnBoard(x, y) && p.Board[x][y].Owner == EMPTY) empty.push_back({SETUP_MOVE, x, y, 0});
+    for (int y = 0; y < p.YDim; ++y)
+      for (int x = 0; x < p.XDim; ++x)
+        if (IsOnBoard(p, x, y) && p.Board[x][y].Owner == EMPTY)
+          empty.push_back({SETUP_MOVE, x, y, 0});
     if (empty.empty()) break;
     const Move m = empty[static_cast<size_t>(RandomBelow(rng, static_cast<int>(empty.size())))];
     Position next;
@@ -214,7 +208,7 @@ GameResult PlayGame(GameSlot& slot, const MatchSettings& settings, const Opening
   Game g{slot, settings, GameResult{}, 0};
   g.Result.FirstIsWhite = gameIndex == 0 ? 1 : 0;
   GameHistory& h = slot.History;
-  GenerateEmptyStartPosition(h.PositionList[0]);
+  GenerateEmptyStartPosition(h.PositionList[0], settings.Board);
   h.MaxMoveNr = 0;
   const bool random = settings.Openings == OpeningKind::RANDOM;
   EngineReply reply;
@@ -239,7 +233,7 @@ GameResult PlayGame(GameSlot& slot, const MatchSettings& settings, const Opening
     for (int k = 0; k < 2; ++k) {
       if (Command(g, k, "state", reply) != 0) return g.Result;
       std::string error;
-      if (ReadStatePosition(reply.Text, start[k], error) != 0) {
+      if (ReadStatePosition(reply.Text, settings.Board, start[k], error) != 0) {
         Forfeit(g, k, "sent a state that is no start position (" + error + ")");
         return g.Result;
       }
@@ -329,7 +323,7 @@ PairResult PlayPair(GameSlot& slot, const MatchSettings& settings, long pair,
   for (auto& game : opening.EngineSeeds)
     for (int& seed : game) seed = EngineSeed(rng);
   if (settings.Openings == OpeningKind::SETUP)
-    opening.Placements = DrawPlacements(rng, settings.SetupPlacements);
+    opening.Placements = DrawPlacements(rng, settings.Board, settings.SetupPlacements);
 
   // Step 2. Both games; one broken off ends the pair.
   PairResult result;

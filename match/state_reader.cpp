@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "match/json_reader.h"
+#include "rules/start_position.h"
 
 namespace {
 int Owner(const std::string& name) {
@@ -20,7 +21,8 @@ int Integer(const JsonValue* v, int& out) {
 }
 }  // namespace
 
-int ReadStatePosition(const std::string& json, Position& p, std::string& error) {
+int ReadStatePosition(const std::string& json, const BoardShape& shape, Position& p,
+                      std::string& error) {
   JsonValue state;
   if (ParseJson(json, state, error) != 0) return 1;
   const JsonValue* board = state.Find("board");
@@ -31,7 +33,7 @@ int ReadStatePosition(const std::string& json, Position& p, std::string& error) 
     error = "no board dimensions";
     return 1;
   }
-  if (xDim != GlobCfg.BoardXDim || yDim != GlobCfg.BoardYDim) {
+  if (xDim != shape.XDim || yDim != shape.YDim) {
     error = "a board of " + std::to_string(xDim) + "x" + std::to_string(yDim);
     return 1;
   }
@@ -44,9 +46,7 @@ int ReadStatePosition(const std::string& json, Position& p, std::string& error) 
     return 1;
   }
   // Unused cells as the rules keep them, so that positions compare whole.
-  std::memset(&p, 0, sizeof p);
-  for (auto& column : p.Board)
-    for (Cell& cell : column) cell = Cell{0, 0, EMPTY};
+  GenerateEmptyStartPosition(p, shape);
   int seen = 0;
   for (const JsonValue& c : cells->Items) {
     int x = 0;
@@ -57,7 +57,7 @@ int ReadStatePosition(const std::string& json, Position& p, std::string& error) 
     if (Integer(c.Find("x"), x) != 0 || Integer(c.Find("y"), y) != 0 ||
         Integer(c.Find("height"), height) != 0 || owner == nullptr ||
         owner->Type != JsonValue::STRING || life == nullptr || life->Type != JsonValue::BOOLEAN ||
-        !IsOnBoard(x, y) || Owner(owner->Text) < 0 || height < 0) {
+        !IsOnBoard(x, y, xDim, yDim) || Owner(owner->Text) < 0 || height < 0) {
       error = "a malformed cell";
       return 1;
     }
@@ -69,7 +69,7 @@ int ReadStatePosition(const std::string& json, Position& p, std::string& error) 
     p.Board[x][y] = Cell{height, life->Boolean ? 1 : 0, o};
     ++seen;
   }
-  if (seen != NumSpaces()) {
+  if (seen != NumSpaces(xDim, yDim)) {
     error = "not every space of the board";
     return 1;
   }

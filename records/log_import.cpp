@@ -133,9 +133,9 @@ int ReadLogMoves(LogReader& reader, GameHistory& work, int& n) {
 
 // Rebuilds the logged game in work; 0 when it was read up to its end. The
 // first line tells placements ("3:...") from a start picture.
-int ReplayLog(LogReader& reader, GameHistory& work) {
+int ReplayLog(LogReader& reader, const BoardShape& shape, GameHistory& work) {
   if (!reader.TakeLine()) return 1;
-  GenerateEmptyStartPosition(work.PositionList[0]);
+  GenerateEmptyStartPosition(work.PositionList[0], shape);
   int n = 0;
   const bool placements = reader.Line.compare(0, 2, "3:") == 0;
   if (placements ? ReadLogPlacements(reader, work, n) != 0
@@ -150,7 +150,9 @@ int ReplayLog(LogReader& reader, GameHistory& work) {
 int ImportGameFromFile(std::FILE* file, GameHistory& history) {
   LogReader reader{file, std::string()};
   return ReplayAndCommit(
-      LOG_BOARD, [&](GameHistory& work) { return ReplayLog(reader, work); }, history);
+      LOG_BOARD,
+      [&](const BoardShape& shape, GameHistory& work) { return ReplayLog(reader, shape, work); },
+      history);
 }
 
 int ImportGame(const std::string& path, GameHistory& history) {

@@ -27,8 +27,8 @@ bool StartsWith(const std::string& text, const char* prefix) {
 }
 
 // A file without a dimension line describes the standard board.
-bool IsStandardBoard(int lifeStones) {
-  return GlobCfg.BoardXDim == STANDARD_BOARD.XDim && GlobCfg.BoardYDim == STANDARD_BOARD.YDim &&
+bool IsStandardBoard(const Position& start, int lifeStones) {
+  return start.XDim == STANDARD_BOARD.XDim && start.YDim == STANDARD_BOARD.YDim &&
          lifeStones == STANDARD_BOARD.LifeStones;
 }
 
@@ -45,11 +45,11 @@ int GameLifeStones(const Position& start) {
 
 // One row of spaces per line, each row indented so that the hexagon shows.
 void WritePicture(std::FILE* file, const Position& p, const char* prefix) {
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+  for (int y = 0; y < p.YDim; ++y) {
     std::fputs(prefix, file);
-    for (int k = std::abs(GlobCfg.BoardYDim / 2 - y); k > 0; --k) std::fputc(' ', file);
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-      if (!IsOnBoard(x, y)) continue;
+    for (int k = std::abs(p.YDim / 2 - y); k > 0; --k) std::fputc(' ', file);
+    for (int x = 0; x < p.XDim; ++x) {
+      if (!IsOnBoard(p, x, y)) continue;
       switch (p.Board[x][y].Owner) {
         case WHITE:
           std::fputs("1 ", file);
@@ -153,18 +153,17 @@ int ReadBoardShape(SavedGameReader& reader, BoardShape& shape) {
 int ReadStartPicture(SavedGameReader& reader, Position& start) {
   std::string& line = reader.Line;
   StartMovementPhase(start);
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+  for (int y = 0; y < start.YDim; ++y) {
     if (!reader.HaveLine()) return READ_FAILED;
     if (!StartsWith(line, ":")) {
       std::printf("Error: Random Setup line %i does not start with a ':'!\n", y + 1);
       return READ_FAILED;
     }
     line[0] = ' ';
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-      if (!IsOnBoard(x, y)) continue;
+    for (int x = 0; x < start.XDim; ++x) {
+      if (!IsOnBoard(start, x, y)) continue;
       if (!ReadPictureCell(line, ".12*", start.Board[x][y])) {
-        std::printf("Error: Reading Setup position (%i,%i) failed!\n", x + 1,
-                    GlobCfg.BoardYDim - y);
+        std::printf("Error: Reading Setup position (%i,%i) failed!\n", x + 1, start.YDim - y);
         return READ_FAILED;
       }
     }
@@ -191,7 +190,7 @@ int ReadPlacements(SavedGameReader& reader, GameHistory& work, int& n) {
     Move placement{SETUP_MOVE, 0, 0, 0};
     int distance = 0;
     MoveFault fault;
-    if (GetPlayerMove(line, 1, placement, distance, fault) != 0) {
+    if (GetPlayerMove(work.PositionList[n], line, 1, placement, distance, fault) != 0) {
       std::printf("%s", MoveFaultText(fault).c_str());
       std::printf(ENTRY_IS_NO_MOVE, n + 1);
       return READ_FAILED;
@@ -239,7 +238,7 @@ int ReadHalfMoves(SavedGameReader& reader, GameHistory& work, int& n) {
     Move move{NORMAL_MOVE, 0, 0, 0};
     int distance = 0;
     MoveFault fault;
-    if (GetPlayerMove(line, 0, move, distance, fault) != 0) {
+    if (GetPlayerMove(current, line, 0, move, distance, fault) != 0) {
       std::printf("%s", MoveFaultText(fault).c_str());
       std::printf(ENTRY_IS_NO_MOVE, n + 1);
       return READ_FAILED;
@@ -261,11 +260,11 @@ int ReadHalfMoves(SavedGameReader& reader, GameHistory& work, int& n) {
   return READ_ENDED;
 }
 
-// Rebuilds the game of the file in work, on the board in force, from the
+// Rebuilds the game of the file in work, on a board of shape, from the
 // line after the dimension line. Returns 0 when the record was read up to
 // its BREAK or to the end of the game.
-int ReplaySavedGame(SavedGameReader& reader, GameHistory& work) {
-  GenerateEmptyStartPosition(work.PositionList[0]);
+int ReplaySavedGame(SavedGameReader& reader, const BoardShape& shape, GameHistory& work) {
+  GenerateEmptyStartPosition(work.PositionList[0], shape);
   int n = 0;
   int result = READ_ON;
   if (StartsWith(reader.Line, ":")) result = ReadStartPicture(reader, work.PositionList[0]);
@@ -311,8 +310,8 @@ int SaveGame(const GameHistory& history, const std::string& path) {
 
   // Step 1. Dimension line and header.
   const int lifeStones = GameLifeStones(list[0]);
-  if (!IsStandardBoard(lifeStones))
-    std::fprintf(file, "DIM(%i,%i,%i)\n", GlobCfg.BoardXDim, GlobCfg.BoardYDim, lifeStones);
+  if (!IsStandardBoard(list[0], lifeStones))
+    std::fprintf(file, "DIM(%i,%i,%i)\n", list[0].XDim, list[0].YDim, lifeStones);
   std::fputs("# White : -\n# Black : -\n# Date  : -\n#\n# phase 1:\n", file);
 
   // Step 2. Placements, two to a line; an odd last one stands alone.
@@ -372,7 +371,11 @@ int LoadGameFromFile(std::FILE* file, GameHistory& history) {
   BoardShape shape{};
   if (ReadBoardShape(reader, shape) != READ_ON) return 1;
   return ReplayAndCommit(
-      shape, [&](GameHistory& work) { return ReplaySavedGame(reader, work); }, history);
+      shape,
+      [&](const BoardShape& board, GameHistory& work) {
+        return ReplaySavedGame(reader, board, work);
+      },
+      history);
 }
 
 int LoadGame(const std::string& path, GameHistory& history) {

@@ -20,12 +20,8 @@ void CommitScratchHistory(GameHistory& history) {
 }
 
 int ReplayAndCommit(const BoardShape& shape, const Replay& replay, GameHistory& history) {
-  const BoardShape before = CurrentBoardShape();
+  if (replay(shape, ScratchHistory) != 0) return 1;
   UseBoardShape(shape);
-  if (replay(ScratchHistory) != 0) {
-    UseBoardShape(before);
-    return 1;
-  }
   CommitScratchHistory(history);
   return 0;
 }

@@ -18,10 +18,9 @@ int ScratchHasRoom(int n, const char* tooLongMessage);
 // cleared, so nothing of an earlier read comes along.
 void CommitScratchHistory(GameHistory& history);
 
-// Replays a record into ScratchHistory and commits it: the one place where
-// a load or an import changes the game and the board settings. The rules
-// read the board from GlobCfg, so shape is in force while replay runs; on
-// success (0) it stays, with the game in history, and on failure (1) the
-// board of before comes back and history is untouched.
-using Replay = std::function<int(GameHistory& work)>;
+// Replays a record on a board of shape into ScratchHistory and commits it:
+// the one place where a load or an import changes the game and the board
+// settings. On success (0) shape becomes the board of the settings, with
+// the game in history; on failure (1) neither changes.
+using Replay = std::function<int(const BoardShape& shape, GameHistory& work)>;
 int ReplayAndCommit(const BoardShape& shape, const Replay& replay, GameHistory& history);

@@ -1,20 +1,43 @@
 #include "rules/board_tables.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "base/support.h"
 #include "rules/position.h"
 
-BoardTables Tables;
+std::atomic<const BoardTables*> BuiltBoardTables[NUM_SHAPE_SLOTS];
 
-void BuildBoardTables() {
-  BoardTables& t = Tables;
-  t.XDim = GlobCfg.BoardXDim;
-  t.YDim = GlobCfg.BoardYDim;
-  const int xDim = Max(0, Min(t.XDim, MAX_X_DIM));
-  const int yDim = Max(0, Min(t.YDim, MAX_Y_DIM));
+namespace {
+// Guards the building of a slot; readers of a built slot never take it.
+std::mutex BuildMutex;
+}  // namespace
+
+const BoardTables& BuildBoardTablesOnce(int xDim, int yDim) {
+  const int x = Max(0, Min(xDim, MAX_X_DIM));
+  const int y = Max(0, Min(yDim, MAX_Y_DIM));
+  std::atomic<const BoardTables*>& slot = BuiltBoardTables[ShapeSlot(x, y)];
+  std::lock_guard<std::mutex> lock(BuildMutex);
+  const BoardTables* built = slot.load(std::memory_order_acquire);
+  if (built == nullptr) {
+    // Kept for the whole run, as every position of that shape may use it.
+    BoardTables* t = new BoardTables;
+    BuildBoardTables(*t, x, y);
+    slot.store(t, std::memory_order_release);
+    built = t;
+  }
+  return *built;
+}
+
+void BuildBoardTables(BoardTables& t, int xDimWanted, int yDimWanted) {
+  const int xDim = Max(0, Min(xDimWanted, MAX_X_DIM));
+  const int yDim = Max(0, Min(yDimWanted, MAX_Y_DIM));
+  t.XDim = xDim;
+  t.YDim = yDim;
   auto inRect = [xDim, yDim](int x, int y) { return x >= 0 && x < xDim && y >= 0 && y < yDim; };
-  auto isSpace = [&inRect](int x, int y) { return inRect(x, y) && IsOnBoard(x, y) == 1; };
+  auto isSpace = [&inRect, xDim, yDim](int x, int y) {
+    return inRect(x, y) && IsOnBoard(x, y, xDim, yDim) == 1;
+  };
 
   t.NumSpaces = 0;
   for (int y = 0; y < yDim; ++y)
@@ -37,7 +60,7 @@ void BuildBoardTables() {
       t.CellX[i] = static_cast<uint8_t>(x);
       t.CellY[i] = static_cast<uint8_t>(y);
       t.BorderFlag[i] = (y == 0 || y == yDim - 1 || x == 0 || x == xDim - 1) ? 1 : 0;
-      t.CenterDist[i] = static_cast<uint16_t>(CenterDistance(x, y));
+      t.CenterDist[i] = static_cast<uint16_t>(CenterDistance(x, y, xDim, yDim));
       t.NeighbourMask[i] = 0;
       for (int k = 0; k < 7; ++k)
         if (inRect(x + DIR_X[k], y + DIR_Y[k])) t.NeighbourMask[i] |= static_cast<uint8_t>(1 << k);

@@ -1,23 +1,23 @@
 #pragma once
 
-// Tables of the current board shape for the hot paths: move generation,
-// move execution, the life test, the end test and the evaluation. They
-// depend only on BoardXDim and BoardYDim and are rebuilt on first use after
-// either changes, so the inner loops need neither bounds arithmetic nor
-// reloads of the settings. They rely on the cell invariants: a cell holds a
-// stack exactly when its Owner is not EMPTY, and off-board cells inside the
-// rectangle hold none.
+// Tables of one board shape for the hot paths: move generation, move
+// execution, the life test, the end test and the evaluation. They depend
+// only on the dimensions, are built once per shape on first use and never
+// change afterwards, so threads share them and the inner loops need neither
+// bounds arithmetic nor a setting. They rely on the cell invariants: a cell
+// holds a stack exactly when its Owner is not EMPTY, and off-board cells
+// inside the rectangle hold none.
 //
 // Cells are addressed by flat index: Board[X][Y] is cell X * MAX_Y_DIM + Y
 // of the board array read as one row of MAX_CELLS cells. A step in
 // direction d adds Offset[d] to the index as long as it stays inside the
-// rectangle of the configured dimensions.
+// rectangle of the board's dimensions.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "base/settings.h"
 #include "rules/position.h"
 
 constexpr int FlatIndex(int x, int y) { return x * MAX_Y_DIM + y; }
@@ -41,7 +41,7 @@ static_assert(MAX_CELLS < 255, "landing indices are stored in bytes");
 constexpr int MAX_RAY_ENTRIES = MAX_CELLS * 6 * MAX_STEP;
 
 struct BoardTables {
-  // The dimensions the tables describe; 0 before the first build.
+  // The dimensions the tables describe, clipped to the array.
   int XDim;
   int YDim;
 
@@ -114,16 +114,33 @@ constexpr int FLAT_OFFSET[7] = {DIR_X[0] * MAX_Y_DIM + DIR_Y[0], DIR_X[1] * MAX_
                                 DIR_X[4] * MAX_Y_DIM + DIR_Y[4], DIR_X[5] * MAX_Y_DIM + DIR_Y[5],
                                 DIR_X[6] * MAX_Y_DIM + DIR_Y[6]};
 
-extern BoardTables Tables;
+// Fills t for a board of xDim by yDim. Dimensions outside the array are
+// clipped to it.
+void BuildBoardTables(BoardTables& t, int xDim, int yDim);
 
-// Builds the tables for the dimensions in GlobCfg. Dimensions outside the
-// array are clipped to it.
-void BuildBoardTables();
+// The tables of every shape built so far, by ShapeSlot; a slot is written
+// once, when its tables are complete, and never again.
+constexpr int NUM_SHAPE_SLOTS = (MAX_X_DIM + 1) * (MAX_Y_DIM + 1);
+constexpr int ShapeSlot(int xDim, int yDim) { return xDim * (MAX_Y_DIM + 1) + yDim; }
+extern std::atomic<const BoardTables*> BuiltBoardTables[NUM_SHAPE_SLOTS];
 
-inline const BoardTables& CurrentBoardTables() {
-  if (Tables.XDim != GlobCfg.BoardXDim || Tables.YDim != GlobCfg.BoardYDim) BuildBoardTables();
-  return Tables;
+// BoardTablesFor when the tables are not built yet, or the dimensions lie
+// outside the array: builds them, once per shape whichever threads ask.
+const BoardTables& BuildBoardTablesOnce(int xDim, int yDim);
+
+// The tables of a board of xDim by yDim.
+inline const BoardTables& BoardTablesFor(int xDim, int yDim) {
+  const unsigned x = static_cast<unsigned>(xDim);
+  const unsigned y = static_cast<unsigned>(yDim);
+  if (x <= MAX_X_DIM && y <= MAX_Y_DIM) {
+    const BoardTables* t = BuiltBoardTables[ShapeSlot(xDim, yDim)].load(std::memory_order_acquire);
+    if (t != nullptr) return *t;
+  }
+  return BuildBoardTablesOnce(xDim, yDim);
 }
+
+// The tables of the board of p.
+inline const BoardTables& TablesOf(const Position& p) { return BoardTablesFor(p.XDim, p.YDim); }
 
 // The landing row of a stack of height h; every height above MAX_STEP, and
 // a corrupt negative one, shares the row that lands nowhere.

@@ -5,7 +5,7 @@
 // The move test of the move generation, for the stacks of both sides.
 int IsEndPosition(const Position& p) {
   if (p.SetupCount != 0) return 0;
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = TablesOf(p);
   const Cell* cells = FlatCells(p);
   for (int k = 0; k < t.NumSpaces; ++k) {
     const int i = t.Spaces[k];
@@ -21,7 +21,7 @@ int IsEndPosition(const Position& p) {
 int GetScore(const Position& p, int& white, int& black) {
   white = 0;
   black = 0;
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = TablesOf(p);
   const Cell* cells = FlatCells(p);
   for (int k = 0; k < t.NumSpaces; ++k) {
     const Cell& cell = cells[t.Spaces[k]];

@@ -83,10 +83,10 @@ inline int LineIsUnbroken(const Cell* cells, int s, int step, int h) {
 
 // RemoveGroupIfDead, listing what it removes after the earlier removals
 // when removed is not null.
-inline int RemoveIfDead(Position& next, int start, RemovedStacks* removed) {
+inline int RemoveIfDead(const BoardTables& t, Position& next, int start, RemovedStacks* removed) {
   int count = removed != nullptr ? removed->Count : 0;
   const int alive =
-      RemoveGroupIfDead(next, start, removed != nullptr ? removed->Cells : nullptr, count);
+      RemoveGroupIfDead(t, next, start, removed != nullptr ? removed->Cells : nullptr, count);
   if (removed != nullptr) removed->Count = count;
   return alive;
 }
@@ -108,7 +108,7 @@ void DoSetupMove(const Position& prev, const Move& m, Position& next) {
     cell.Owner = prev.ActivePlayer;
   }
   next.ActivePlayer = 1 - prev.ActivePlayer;
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = TablesOf(next);
   for (int k = 0; k < t.NumSpaces; ++k)
     if (FlatCells(next)[t.Spaces[k]].Owner == EMPTY) return;
   next.SetupCount = 0;
@@ -119,7 +119,7 @@ void DoMove(const Position& prev, const Move& m, Position& next) {
   DoMoveCountingRemovals(prev, m, next);
 }
 
-void MakeMoveWithoutRemovals(Position& p, const Move& m, MoveUndo& undo) {
+void MakeMoveThatRemovesNothing(Position& p, const Move& m, MoveUndo& undo) {
   Cell* cells = FlatCells(p);
   const int s = FlatIndex(m.X, m.Y);
   const int t = s + cells[s].Height * FLAT_OFFSET[m.Dir];
@@ -148,7 +148,7 @@ void TakeBackMove(Position& p, const Move& m, const MoveUndo& undo) {
 
 int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
                            RemovedStacks* removed) {
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = TablesOf(prev);
   const int s = FlatIndex(m.X, m.Y);
   const Cell& source = FlatCells(prev)[s];
   const int h = source.Height;
@@ -179,7 +179,7 @@ int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
   if (life == 1) {
     if (n <= 1 && CheckDirectConnection(next, m, h) == 1) return 0;
     int dead = 0;
-    for (int i = 0; i < n; ++i) dead += 1 - RemoveIfDead(next, cand[i], removed);
+    for (int i = 0; i < n; ++i) dead += 1 - RemoveIfDead(t, next, cand[i], removed);
     return dead;
   }
 
@@ -192,7 +192,7 @@ int DoMoveCountingRemovals(const Position& prev, const Move& m, Position& next,
   int dead = 0;
   for (int k = 0; k < n; ++k) {
     if (n - dead <= 1) break;
-    dead += 1 - RemoveIfDead(next, cand[order[k]], removed);
+    dead += 1 - RemoveIfDead(t, next, cand[order[k]], removed);
   }
   return dead;
 }
@@ -209,20 +209,14 @@ inline int WalkFromCandidate(const BoardTables& t, const Position& prev, SourceR
   if (runs.Bits != nullptr)
     return TestOfLifeOnStamps(t, runs.Bits, c, runs.Source, runs.CellStamp, stamp, runs.GroupCells,
                               size);
-  // The groups listed already are whole components, so a walk from a
-  // candidate outside them never meets them.
-  const int listed = size;
-  const int alive = TestOfLifeAfterRemovals(prev, c, runs.Source, -1, runs.GroupCells, size);
-  for (int k = listed; k < size; ++k) runs.CellStamp[runs.GroupCells[k]] = stamp;
-  return alive;
+  return TestOfLifeOnCells(t, prev, c, runs.Source, runs.CellStamp, stamp, runs.GroupCells, size);
 }
 
 // The groups of the candidates of a stack with a life stone, each walked
 // at most once: walk i marks the cells it reaches with Stamp + i, so a
 // candidate reached by an earlier walk shares its result. A walk that
 // meets a life stone stops; one that does not has listed its whole group.
-void WorkOutGroups(const Position& prev, SourceRuns& runs) {
-  const BoardTables& t = CurrentBoardTables();
+void WorkOutGroups(const BoardTables& t, const Position& prev, SourceRuns& runs) {
   RaiseStamps(runs.Stamp, runs.CellStamp, sizeof runs.CellStamp, 3);
   const uint32_t first = runs.Stamp;
   int listed = 0;
@@ -266,7 +260,7 @@ __attribute__((always_inline)) inline void WorkOutRemovals(const BoardTables& t,
   }
   runs.NumDead = dead;
   runs.NumListed = listed;
-  runs.KeepsAll = dead == 0 ? 1 : 0;
+  runs.RemovesNothing = dead == 0 ? 1 : 0;
   runs.GroupsKnown = 1;
 }
 
@@ -284,7 +278,7 @@ inline void WorkOutTwoRemovalsOnMasks(const BoardTables& t, SourceRuns& runs) {
                               runs.CellStamp, first + 1, runs.GroupCells, listed);
   runs.NumDead = 1 - alive;
   runs.NumListed = listed;
-  runs.KeepsAll = alive;
+  runs.RemovesNothing = alive;
   runs.GroupsKnown = 1;
 }
 
@@ -292,8 +286,8 @@ inline void WorkOutTwoRemovalsOnMasks(const BoardTables& t, SourceRuns& runs) {
 // than one candidate: the test order of DoMove, and the removals. Out of
 // line, like FindSourceRunsOnCells, so that FindSourceRunsInFull saves no
 // registers when it walks nothing.
-__attribute__((noinline)) void OrderAndWorkOutRemovals(const Position& prev, SourceRuns& runs) {
-  const BoardTables& t = CurrentBoardTables();
+__attribute__((noinline)) void OrderAndWorkOutRemovals(const BoardTables& t, const Position& prev,
+                                                       SourceRuns& runs) {
   const int cand[3] = {runs.Cand[0], runs.Cand[1], runs.Cand[2]};
   if (runs.Count == 2) {
     // The usual case: the farther one first, the first on a tie.
@@ -313,29 +307,29 @@ __attribute__((noinline)) void OrderAndWorkOutRemovals(const Position& prev, Sou
 }
 
 // The candidates once found, as FindSourceRuns goes on.
-void FinishSourceRuns(const Position& prev, SourceRuns& runs) {
+void FinishSourceRuns(const BoardTables& t, const Position& prev, SourceRuns& runs) {
   if (runs.Life == 1) {
-    runs.KeepsAll = 0;
+    runs.RemovesNothing = 0;
   } else if (runs.Count <= 1) {
-    runs.KeepsAll = 1;
+    runs.RemovesNothing = 1;
   } else {
-    OrderAndWorkOutRemovals(prev, runs);
+    OrderAndWorkOutRemovals(t, prev, runs);
   }
 }
 
 // FindSourceRuns without the neighbour masks.
-__attribute__((noinline)) void FindSourceRunsOnCells(const Position& prev, int source,
-                                                     SourceRuns& runs, const uint8_t* bits) {
-  const BoardTables& t = CurrentBoardTables();
+__attribute__((noinline)) void FindSourceRunsOnCells(const BoardTables& t, const Position& prev,
+                                                     int source, SourceRuns& runs,
+                                                     const uint8_t* bits) {
   const Cell* cells = FlatCells(prev);
   runs.Count = bits != nullptr ? FindCandidatesOnBits(t, bits, source, runs.Cand)
                                : FindCandidates(t, cells, source, runs.Cand);
-  FinishSourceRuns(prev, runs);
+  FinishSourceRuns(t, prev, runs);
 }
 }  // namespace
 
-void FindSourceRunsInFull(const Position& prev, int source, SourceRuns& runs, const uint8_t* bits,
-                          const uint8_t* neighbours) {
+void FindSourceRunsInFull(const BoardTables& t, const Position& prev, int source, SourceRuns& runs,
+                          const uint8_t* bits, const uint8_t* neighbours) {
   const Cell& cell = FlatCells(prev)[source];
   runs.Bits = bits;
   runs.Neighbours = neighbours;
@@ -344,13 +338,13 @@ void FindSourceRunsInFull(const Position& prev, int source, SourceRuns& runs, co
   runs.Life = cell.LifeFlag;
   runs.GroupsKnown = 0;
   if (neighbours == nullptr) {
-    FindSourceRunsOnCells(prev, source, runs, bits);
+    FindSourceRunsOnCells(t, prev, source, runs, bits);
     return;
   }
   const MaskRuns& around = MASK_RUNS.Of[neighbours[source]];
   runs.Count = around.Count;
   for (int i = 0; i < 3; ++i) runs.Cand[i] = source + around.Offset[i];
-  FinishSourceRuns(prev, runs);
+  FinishSourceRuns(t, prev, runs);
 }
 
 namespace {
@@ -360,12 +354,13 @@ namespace {
 // A candidate in a group removed already tests dead again and counts,
 // adding nothing. Out of line, so that FindRemovalsInFull saves no
 // registers for the other cases.
-__attribute__((noinline)) int FindRemovalsWithLife(const Position& prev, SourceRuns& runs, int dir,
-                                                   int target, RemovedStacks& removed) {
+__attribute__((noinline)) int FindRemovalsWithLife(const BoardTables& t, const Position& prev,
+                                                   SourceRuns& runs, int dir, int target,
+                                                   RemovedStacks& removed) {
   const int n = runs.Count;
   if (n <= 1 && LineIsUnbroken(FlatCells(prev), runs.Source, FLAT_OFFSET[dir], runs.Height) == 1)
     return 0;
-  if (runs.GroupsKnown == 0) WorkOutGroups(prev, runs);
+  if (runs.GroupsKnown == 0) WorkOutGroups(t, prev, runs);
   const uint32_t walk = runs.CellStamp[target] - runs.Stamp;
   const int saved = walk < 3 ? static_cast<int>(walk) : -1;
   int dead = 0;
@@ -383,19 +378,19 @@ __attribute__((noinline)) int FindRemovalsWithLife(const Position& prev, SourceR
 }
 }  // namespace
 
-int FindRemovalsInFull(const Position& prev, SourceRuns& runs, int dir, int target,
-                       RemovedStacks& removed) {
+int FindRemovalsInFull(const BoardTables& t, const Position& prev, SourceRuns& runs, int dir,
+                       int target, RemovedStacks& removed) {
   removed.Count = 0;
-  if (runs.Life == 1) return FindRemovalsWithLife(prev, runs, dir, target, removed);
-  if (runs.Count <= 1 || runs.KeepsAll == 1) return 0;
-  if (runs.GroupsKnown == 0) WorkOutRemovals(CurrentBoardTables(), prev, runs);
+  if (runs.Life == 1) return FindRemovalsWithLife(t, prev, runs, dir, target, removed);
+  if (runs.Count <= 1 || runs.RemovesNothing == 1) return 0;
+  if (runs.GroupsKnown == 0) WorkOutRemovals(t, prev, runs);
   return CopyRemovals(runs, removed);
 }
 
 int GetNumMoves(const Position& p) {
   if (p.SetupCount != 0) {
     int count = 0;
-    const BoardTables& t = CurrentBoardTables();
+    const BoardTables& t = TablesOf(p);
     const Cell* cells = FlatCells(p);
     for (int k = 0; k < t.NumSpaces; ++k) count += cells[t.Spaces[k]].Owner == EMPTY ? 1 : 0;
     return count;

@@ -31,7 +31,7 @@ struct MoveUndo {
 // DoMove on p itself, for a move that FindRemovals has found to remove
 // nothing: only the source and the target change, and no group is
 // tested. TakeBackMove undoes it exactly.
-void MakeMoveWithoutRemovals(Position& p, const Move& m, MoveUndo& undo);
+void MakeMoveThatRemovesNothing(Position& p, const Move& m, MoveUndo& undo);
 void TakeBackMove(Position& p, const Move& m, const MoveUndo& undo);
 // The stacks a move removed, by flat index (see rules/board_tables.h); each
 // space at most once.
@@ -52,7 +52,7 @@ constexpr int COPY_BLOCK = 16;
 // once the source has emptied: one candidate per run of occupied
 // neighbours, in the order DoMove tests them. Filled by FindSourceRuns
 // for the board before the move; for a stack without a life stone and
-// with at most one run only Life, Count, Cand and KeepsAll, as nothing
+// with at most one run only Life, Count, Cand and RemovesNothing, as nothing
 // else is read then.
 struct SourceRuns {
   int Source;  // flat index
@@ -62,7 +62,7 @@ struct SourceRuns {
   int Cand[3];
   // Without a life stone the board left around the source is the same
   // whatever the target: 1 when no move of this stack removes anything.
-  int KeepsAll;
+  int RemovesNothing;
   // The groups of the candidates on the board the source leaves, before
   // any removal, worked out once for all targets (GroupsKnown 1; for a
   // stack with a life stone on first need). The walk from candidate k
@@ -123,8 +123,8 @@ constexpr MaskRunsTable MakeMaskRuns() {
 inline constexpr MaskRunsTable MASK_RUNS = MakeMaskRuns();
 
 // FindSourceRuns beyond its common case.
-void FindSourceRunsInFull(const Position& prev, int source, SourceRuns& runs, const uint8_t* bits,
-                          const uint8_t* neighbours);
+void FindSourceRunsInFull(const BoardTables& t, const Position& prev, int source, SourceRuns& runs,
+                          const uint8_t* bits, const uint8_t* neighbours);
 
 // bits, when not null, must be the board of prev in the form of
 // SourceRuns::Bits; it is read here and by FindRemovals on these runs.
@@ -132,8 +132,8 @@ void FindSourceRunsInFull(const Position& prev, int source, SourceRuns& runs, co
 // neighbours that hold a stack (bit d for direction d, none off the
 // board). Most sources have a single run and no life stone; with the
 // neighbour masks they are settled here at once, and FindRemovals reads
-// nothing else of them.
-inline void FindSourceRuns(const Position& prev, int source, SourceRuns& runs,
+// nothing else of them. t must be the tables of prev's board.
+inline void FindSourceRuns(const BoardTables& t, const Position& prev, int source, SourceRuns& runs,
                            const uint8_t* bits = nullptr, const uint8_t* neighbours = nullptr) {
   if (neighbours != nullptr) {
     const MaskRuns& around = MASK_RUNS.Of[neighbours[source]];
@@ -141,11 +141,16 @@ inline void FindSourceRuns(const Position& prev, int source, SourceRuns& runs,
       runs.Life = 0;
       runs.Count = around.Count;
       runs.Cand[0] = source + around.Offset[0];
-      runs.KeepsAll = 1;
+      runs.RemovesNothing = 1;
       return;
     }
   }
-  FindSourceRunsInFull(prev, source, runs, bits, neighbours);
+  FindSourceRunsInFull(t, prev, source, runs, bits, neighbours);
+}
+// The same on the tables of prev's board.
+inline void FindSourceRuns(const Position& prev, int source, SourceRuns& runs,
+                           const uint8_t* bits = nullptr, const uint8_t* neighbours = nullptr) {
+  FindSourceRuns(TablesOf(prev), prev, source, runs, bits, neighbours);
 }
 
 // Copies count cells, in blocks as long as a block stays inside the
@@ -165,19 +170,24 @@ inline int CopyRemovals(const SourceRuns& runs, RemovedStacks& removed) {
 }
 
 // FindRemovals beyond its common case.
-int FindRemovalsInFull(const Position& prev, SourceRuns& runs, int dir, int target,
-                       RemovedStacks& removed);
+int FindRemovalsInFull(const BoardTables& t, const Position& prev, SourceRuns& runs, int dir,
+                       int target, RemovedStacks& removed);
 
 // The stacks DoMove(prev, m, next) removes, found on prev without making
 // next, into removed (each space once, in no particular order); returns the
 // number of removals DoMoveCountingRemovals counts, 0 when nothing goes.
 // A stack without a life stone and with more than one run has them worked
-// out once, when its runs were found.
+// out once, when its runs were found. t must be the tables of prev's board.
+inline int FindRemovals(const BoardTables& t, const Position& prev, SourceRuns& runs, int dir,
+                        int target, RemovedStacks& removed) {
+  if (runs.Life == 0 && runs.Count > 1 && runs.RemovesNothing == 0 && runs.GroupsKnown == 1)
+    return CopyRemovals(runs, removed);
+  return FindRemovalsInFull(t, prev, runs, dir, target, removed);
+}
+// The same on the tables of prev's board.
 inline int FindRemovals(const Position& prev, SourceRuns& runs, int dir, int target,
                         RemovedStacks& removed) {
-  if (runs.Life == 0 && runs.Count > 1 && runs.KeepsAll == 0 && runs.GroupsKnown == 1)
-    return CopyRemovals(runs, removed);
-  return FindRemovalsInFull(prev, runs, dir, target, removed);
+  return FindRemovals(TablesOf(prev), prev, runs, dir, target, removed);
 }
 
 // During setup the empty spaces, afterwards the stack moves of the side to
@@ -194,7 +204,7 @@ int GetPossibleMoves(const Position& p, Move* moves);
 // Height steps away holds a stack.
 template <typename Visit>
 inline int VisitStackMoves(const Position& p, Visit visit) {
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = TablesOf(p);
   const Cell* cells = FlatCells(p);
   const int active = p.ActivePlayer;
   const int numSpaces = t.NumSpaces;

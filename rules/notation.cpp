@@ -26,35 +26,37 @@ int Incomplete(MoveFault& fault) {
 
 // Reads a column letter at text[i], upper-casing it in place. Returns 1
 // and the fault for `what` when it is missing or out of range.
-int ReadColumn(std::string& text, size_t i, const char* what, int& x, MoveFault& fault) {
+int ReadColumn(const Position& p, std::string& text, size_t i, const char* what, int& x,
+               MoveFault& fault) {
   if (AtEnd(text, i)) return Incomplete(fault);
   if (text[i] > 96) text[i] = static_cast<char>(text[i] - 32);
-  const char last = static_cast<char>('A' + GlobCfg.BoardXDim - 1);
+  const char last = static_cast<char>('A' + p.XDim - 1);
   if (text[i] < 'A' || text[i] > last)
     return Refuse(fault, MOVE_FAULT_BAD_COLUMN, text, i, what, last);
   x = text[i] - 'A';
   return 0;
 }
 
-int ReadRow(const std::string& text, size_t i, const char* what, int& y, MoveFault& fault) {
+int ReadRow(const Position& p, const std::string& text, size_t i, const char* what, int& y,
+            MoveFault& fault) {
   if (AtEnd(text, i)) return Incomplete(fault);
-  const char top = static_cast<char>('0' + GlobCfg.BoardYDim);
+  const char top = static_cast<char>('0' + p.YDim);
   if (text[i] < '1' || text[i] > top) return Refuse(fault, MOVE_FAULT_BAD_ROW, text, i, what, top);
-  y = GlobCfg.BoardYDim - (text[i] - '0');
+  y = p.YDim - (text[i] - '0');
   return 0;
 }
 }  // namespace
 
-std::string SquareText(int x, int y) {
+std::string SquareText(int x, int y, int yDim) {
   // Room for a letter, a row number of any int and the terminating zero.
   char text[16];
-  std::snprintf(text, sizeof text, "%c%i", ColumnLetter(x), RowNumber(y));
+  std::snprintf(text, sizeof text, "%c%i", ColumnLetter(x), RowNumber(y, yDim));
   return text;
 }
 
 std::string MoveText(const Position& p, const Move& m) {
-  if (p.SetupCount != 0) return SquareText(m.X, m.Y);
-  return SquareText(m.X, m.Y) + "-" + SquareText(TargetX(p, m), TargetY(p, m));
+  if (p.SetupCount != 0) return SquareText(m.X, m.Y, p.YDim);
+  return SquareText(m.X, m.Y, p.YDim) + "-" + SquareText(TargetX(p, m), TargetY(p, m), p.YDim);
 }
 
 int DirectionBetween(int fromX, int fromY, int toX, int toY, int& distance) {
@@ -74,12 +76,13 @@ int DirectionBetween(int fromX, int fromY, int toX, int toY, int& distance) {
   return -1;
 }
 
-int GetPlayerMove(std::string& text, int setupFlag, Move& move, int& distance, MoveFault& fault) {
+int GetPlayerMove(const Position& p, std::string& text, int setupFlag, Move& move, int& distance,
+                  MoveFault& fault) {
   fault = MoveFault{};
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
-  int error = ReadColumn(text, i, "source tower", move.X, fault);
-  if (error == 0) error = ReadRow(text, i + 1, "source tower", move.Y, fault);
+  int error = ReadColumn(p, text, i, "source tower", move.X, fault);
+  if (error == 0) error = ReadRow(p, text, i + 1, "source tower", move.Y, fault);
   move.Type = SETUP_MOVE;
   if (setupFlag != 0) return error;
   move.Type = NORMAL_MOVE;
@@ -88,14 +91,14 @@ int GetPlayerMove(std::string& text, int setupFlag, Move& move, int& distance, M
   i += 2;
   while (i < text.size() && (text[i] == ' ' || text[i] == '-')) ++i;
   int tx = 0, ty = 0;
-  if (ReadColumn(text, i, "target space", tx, fault) != 0) return 1;
-  if (ReadRow(text, i + 1, "target space", ty, fault) != 0) return 1;
+  if (ReadColumn(p, text, i, "target space", tx, fault) != 0) return 1;
+  if (ReadRow(p, text, i + 1, "target space", ty, fault) != 0) return 1;
 
   const int dir = DirectionBetween(move.X, move.Y, tx, ty, distance);
   if (dir < 0) {
     fault.Code = MOVE_FAULT_TARGET_UNREACHABLE;
-    fault.Target = SquareText(tx, ty);
-    fault.Source = SquareText(move.X, move.Y);
+    fault.Target = SquareText(tx, ty, p.YDim);
+    fault.Source = SquareText(move.X, move.Y, p.YDim);
     return 1;
   }
   move.Dir = dir;

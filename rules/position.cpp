@@ -10,9 +10,9 @@ void InitData() {
   }
 }
 
-int NumSpaces() {
+int NumSpaces(int xDim, int yDim) {
   int n = 0;
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x) n += IsOnBoard(x, y);
+  for (int y = 0; y < yDim; ++y)
+    for (int x = 0; x < xDim; ++x) n += IsOnBoard(x, y, xDim, yDim);
   return n;
 }

@@ -35,8 +35,9 @@ struct Cell {
 };
 
 // The whole state of a game at one moment; a flat value, always copied
-// whole. It does not know the board dimensions: the rules read them from
-// GlobCfg. Board is indexed [X][Y]; only X < BoardXDim, Y < BoardYDim count.
+// whole. It carries the dimensions of its board, so that the rules need no
+// setting and boards of different shapes can be worked on side by side.
+// Board is indexed [X][Y]; only X < XDim, Y < YDim count.
 struct Position {
   Cell Board[MAX_X_DIM][MAX_Y_DIM];
   int32_t ActivePlayer;
@@ -44,6 +45,10 @@ struct Position {
   int32_t ExactFlag;   // Value is an exact game result
   int32_t EndFlag;     // the evaluation found that neither side can move
   int32_t SetupCount;  // 0 after setup; else 1 + life stones still to place
+  // Short, so that they fill the padding after SetupCount and the record
+  // does not grow.
+  int16_t XDim;  // columns, 1 to MAX_X_DIM
+  int16_t YDim;  // rows, 1 to MAX_Y_DIM
 };
 
 // A normal move does not store its distance: it is always the Height of the
@@ -76,12 +81,12 @@ inline int IsOnBoard(int x, int y, int xDim, int yDim) {
   if ((xDim - 1 - x) + (yDim - 1 - y) < c) return 0;
   return 1;
 }
-// The same on the board of the settings.
-inline int IsOnBoard(int x, int y) { return IsOnBoard(x, y, GlobCfg.BoardXDim, GlobCfg.BoardYDim); }
+// The same on the board of p.
+inline int IsOnBoard(const Position& p, int x, int y) { return IsOnBoard(x, y, p.XDim, p.YDim); }
 
 // Off-board cells inside the array hold EMPTY, so no shape test is needed.
 inline int IsOccupied(const Position& p, int x, int y) {
-  if (x < 0 || x >= GlobCfg.BoardXDim || y < 0 || y >= GlobCfg.BoardYDim) return 0;
+  if (x < 0 || x >= p.XDim || y < 0 || y >= p.YDim) return 0;
   return p.Board[x][y].Owner != EMPTY ? 1 : 0;
 }
 
@@ -89,25 +94,27 @@ inline int IsOccupied(const Position& p, int x, int y) {
 // the board. Spaces on the outer rows and columns of the array always have
 // a neighbour outside it.
 inline int IsFree(const Position& p, int x, int y) {
-  if (y == 0 || y == GlobCfg.BoardYDim - 1 || x == 0 || x == GlobCfg.BoardXDim - 1) return 1;
+  if (y == 0 || y == p.YDim - 1 || x == 0 || x == p.XDim - 1) return 1;
   for (int d = 0; d < 6; ++d)
     if (p.Board[x + DIR_X[d]][y + DIR_Y[d]].Height == 0) return 1;
   return 0;
 }
 
-// Column distance plus row distance from the centre cell; not hex steps.
-inline int CenterDistance(int x, int y) {
-  int dx = GlobCfg.BoardXDim / 2 - x;
-  int dy = GlobCfg.BoardYDim / 2 - y;
+// Column distance plus row distance from the centre cell of a board of
+// xDim by yDim; not hex steps.
+inline int CenterDistance(int x, int y, int xDim, int yDim) {
+  int dx = xDim / 2 - x;
+  int dy = yDim / 2 - y;
   return (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
 }
 
-// Number of spaces of the current board.
-int NumSpaces();
+// Number of spaces of a board of xDim by yDim.
+int NumSpaces(int xDim, int yDim);
+inline int NumSpaces(const Position& p) { return NumSpaces(p.XDim, p.YDim); }
 
-// Notation: column letter 'A' + X, row number BoardYDim - Y.
+// Notation: column letter 'A' + X, row number YDim - Y.
 inline char ColumnLetter(int x) { return static_cast<char>('A' + x); }
-inline int RowNumber(int y) { return GlobCfg.BoardYDim - y; }
+inline int RowNumber(int y, int yDim) { return yDim - y; }
 
 // Target of a stack move from (x, y): Height steps in direction dir.
 inline int TargetX(const Position& p, const Move& m) {

@@ -2,7 +2,8 @@
 
 #include "rules/position.h"
 
-// The empty board of the setup phase, White to place first.
-void GenerateEmptyStartPosition(Position& p);
-// One stone on every space, drawn at random, in the movement phase.
-void GenerateRandomStartPosition(Position& p);
+// The empty board of shape for the setup phase, White to place first.
+void GenerateEmptyStartPosition(Position& p, const BoardShape& shape);
+// One stone on every space of shape, drawn at random, in the movement
+// phase.
+void GenerateRandomStartPosition(Position& p, const BoardShape& shape);

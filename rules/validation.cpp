@@ -13,7 +13,7 @@ int MoveIsOk(const Position& p, const Move& m, int distance, MoveFault& fault) {
   fault = MoveFault{};
   if (p.ActivePlayer != WHITE && p.ActivePlayer != BLACK)
     ErrorExit("CheckMove: Active Player must be WHITE or BLACK !\n");
-  if (!IsOnBoard(m.X, m.Y)) return Refuse(fault, MOVE_FAULT_SOURCE_OUT_OF_BOUNDS);
+  if (!IsOnBoard(p, m.X, m.Y)) return Refuse(fault, MOVE_FAULT_SOURCE_OUT_OF_BOUNDS);
   const Cell& source = p.Board[m.X][m.Y];
   if (p.SetupCount != 0) {
     if (source.Owner != EMPTY) return Refuse(fault, MOVE_FAULT_SOURCE_OCCUPIED);
@@ -30,7 +30,7 @@ int MoveIsOk(const Position& p, const Move& m, int distance, MoveFault& fault) {
   if (m.Dir < 0 || m.Dir > 5) return Refuse(fault, MOVE_FAULT_BAD_DIRECTION);
   const int tx = m.X + source.Height * xF[m.Dir];
   const int ty = m.Y + source.Height * yF[m.Dir];
-  if (!IsOnBoard(tx, ty)) return Refuse(fault, MOVE_FAULT_TARGET_OUT_OF_BOUNDS);
+  if (!IsOnBoard(p, tx, ty)) return Refuse(fault, MOVE_FAULT_TARGET_OUT_OF_BOUNDS);
   if (p.Board[tx][ty].Height == 0) return Refuse(fault, MOVE_FAULT_TARGET_EMPTY);
   return 1;
 }

@@ -69,13 +69,13 @@ const char* const EMPTY_BOARD =
 
 TEST_F(PrintBoard, DefaultEmptyBoardLayout) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   EXPECT_EQ(WithoutEscapes(Printed(p)), EMPTY_BOARD);
 }
 
 TEST_F(PrintBoard, DefaultEmptyBoardColours) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   const std::string base = "\033[0m\033[30m\033[47m";
   const std::string cell = "\033[1;32m\033[30m 0. ";
   const std::string off = "    ";
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PrintBoard, BlackToMoveIsAnnounced) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   p.ActivePlayer = BLACK;
   EXPECT_EQ(Printed(p).rfind("BLACK is moving\033[47m\n", 0), 0u);
 }
@@ -128,7 +128,7 @@ TEST_F(PrintBoard, SingleDisplayCharacterReplacesEverySymbol) {
   GlobCfg.SingleDispCharFlag = 1;
   GlobCfg.SingleDispChar = 'o';
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   SetCell(p, 2, 0, "L");
   SetCell(p, 3, 0, "W2");
   SetCell(p, 4, 0, "B");
@@ -140,7 +140,7 @@ TEST_F(PrintBoard, SingleDisplayCharacterReplacesEverySymbol) {
 
 TEST_F(PrintBoard, HeightOfAHundredShiftsTheRestOfItsRow) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   SetCell(p, 0, 2, "w100");
   const std::string out = WithoutEscapes(Printed(p));
   EXPECT_NE(out.find("\n3    100*  0.  0.  0.  0.  0.  0.  0.  0.  0.  0.      \n"),
@@ -154,7 +154,7 @@ TEST_F(PrintBoard, EveryLineOfTheLargestBoardHasTheSameWidth) {
   GlobCfg.BoardXDim = 15;
   GlobCfg.BoardYDim = 9;
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   const std::string out = WithoutEscapes(Printed(p));
   size_t start = out.find('\n') + 1;
   int lines = 0;
@@ -170,7 +170,7 @@ TEST_F(PrintBoard, EveryLineOfTheLargestBoardHasTheSameWidth) {
 
 TEST_F(PrintBoard, FaultyOwnerIsReportedAndTheHeightStillPrinted) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   p.Board[5][2] = Cell{2, 0, 7};
   CaptureStderr();
   const std::string out = WithoutEscapes(Printed(p));
@@ -290,7 +290,7 @@ class NoColor : public RulesTest {
 
 TEST_F(NoColor, TerminalShowsTheSameLayoutWithoutEscapes) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   Set(nullptr);
   const std::string coloured = Printed(p);
   ASSERT_NE(coloured.find('\033'), std::string::npos);
@@ -307,7 +307,7 @@ TEST_F(NoColor, TerminalShowsTheSameLayoutWithoutEscapes) {
 
 TEST_F(NoColor, OutputThatIsNoTerminalLosesItsEscapesToo) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   SetCell(p, 5, 2, "b2");
   Set(nullptr);
   const std::string coloured = Printed(p);
@@ -326,7 +326,7 @@ TEST_F(NoColor, OutputThatIsNoTerminalLosesItsEscapesToo) {
 
 TEST_F(PrintBoard, ScoreDuringSetupIsTheRunningScore) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   SetCell(p, 5, 2, "L");
   SetCell(p, 6, 2, "W");
   p.SetupCount = 1;

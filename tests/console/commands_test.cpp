@@ -151,9 +151,9 @@ int PlayGame(GameHistory& h, int count) {
     Move m{};
     if (p.SetupCount != 0) {
       bool found = false;
-      for (int y = 0; y < GlobCfg.BoardYDim && !found; ++y)
-        for (int x = 0; x < GlobCfg.BoardXDim && !found; ++x)
-          if (IsOnBoard(x, y) && p.Board[x][y].Owner == EMPTY) {
+      for (int y = 0; y < p.YDim && !found; ++y)
+        for (int x = 0; x < p.XDim && !found; ++x)
+          if (IsOnBoard(p, x, y) && p.Board[x][y].Owner == EMPTY) {
             m = Move{SETUP_MOVE, x, y, 0};
             found = true;
           }
@@ -185,7 +185,7 @@ void NewGame(GameHistory& h, const Board& b, int count) {
   GlobCfg.BoardXDim = b.x;
   GlobCfg.BoardYDim = b.y;
   GlobCfg.NumLifeStones = b.lifeStones;
-  GenerateEmptyStartPosition(h.PositionList[0]);
+  GenerateEmptyStartPosition(h.PositionList[0], CurrentBoardShape());
   ASSERT_EQ(PlayGame(h, count), count);
 }
 
@@ -229,7 +229,7 @@ TEST_F(Undo, KeepsTheSideToMoveThroughoutTheGame) {
     GlobCfg.BoardXDim = b.x;
     GlobCfg.BoardYDim = b.y;
     GlobCfg.NumLifeStones = b.lifeStones;
-    GenerateEmptyStartPosition(Game.PositionList[0]);
+    GenerateEmptyStartPosition(Game.PositionList[0], CurrentBoardShape());
     const int length = PlayGame(Game, MAX_HISTORY - 1);
     for (int m = 2; m <= length; ++m) {
       const int target = UndoMoveNr(Game, m);
@@ -508,7 +508,7 @@ TEST_F(Commands, BoardsizeChecksItsNumbers) {
       continue;
     }
     Position empty;
-    GenerateEmptyStartPosition(empty);
+    GenerateEmptyStartPosition(empty, CurrentBoardShape());
     char head[100];
     std::snprintf(head, sizeof head,
                   "Board dimensions changed to (%ix%i).\nA new game was created.\n", c.x, c.y);

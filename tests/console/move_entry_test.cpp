@@ -63,7 +63,7 @@ class PlayerMove : public RulesTest {
 
 TEST_F(PlayerMove, PlacementIsCarriedOut) {
   Position start;
-  GenerateEmptyStartPosition(start);
+  GenerateEmptyStartPosition(start, CurrentBoardShape());
   ASSERT_EQ(Enter("f3", start), 0);
   EXPECT_EQ(printed_, "");
   Position expected;
@@ -76,7 +76,7 @@ TEST_F(PlayerMove, PlacementIsCarriedOut) {
 
 TEST_F(PlayerMove, BadPlacementsChangeNothing) {
   Position start;
-  GenerateEmptyStartPosition(start);
+  GenerateEmptyStartPosition(start, CurrentBoardShape());
   SetCell(start, 5, 2, "L");
   ASSERT_EQ(Enter("F3", start), 1);
   ExpectRefused("Error: Move source is already occupied!\n");

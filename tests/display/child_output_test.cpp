@@ -103,7 +103,7 @@ TEST(ChildOutput, TakesTheBoardSizeFromThePrintedBoard) {
     GlobCfg.BoardYDim = s.Y;
     GlobCfg.NumLifeStones = 1;
     Position p;
-    GenerateEmptyStartPosition(p);
+    GenerateEmptyStartPosition(p, CurrentBoardShape());
     p.ActivePlayer = s.Active;
     testing::internal::CaptureStdout();
     std::printf("\n");

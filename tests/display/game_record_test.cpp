@@ -35,7 +35,7 @@ const BoardCase GAMES[] = {
 };
 
 std::string Square(int x, int y) {
-  return std::string(1, ColumnLetter(x)) + std::to_string(RowNumber(y));
+  return std::string(1, ColumnLetter(x)) + std::to_string(RowNumber(y, GlobCfg.BoardYDim));
 }
 
 // The texts a player could type at this position: every placement, every
@@ -43,16 +43,16 @@ std::string Square(int x, int y) {
 std::set<std::string> TypedMovesAccepted(const Position& p) {
   std::set<std::string> accepted;
   std::vector<std::string> texts;
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-      if (!IsOnBoard(x, y)) continue;
+  for (int y = 0; y < p.YDim; ++y) {
+    for (int x = 0; x < p.XDim; ++x) {
+      if (!IsOnBoard(p, x, y)) continue;
       if (p.SetupCount != 0) {
         texts.push_back(Square(x, y));
         continue;
       }
-      for (int ty = 0; ty < GlobCfg.BoardYDim; ++ty) {
-        for (int tx = 0; tx < GlobCfg.BoardXDim; ++tx) {
-          if (IsOnBoard(tx, ty) && (tx != x || ty != y))
+      for (int ty = 0; ty < p.YDim; ++ty) {
+        for (int tx = 0; tx < p.XDim; ++tx) {
+          if (IsOnBoard(p, tx, ty) && (tx != x || ty != y))
             texts.push_back(Square(x, y) + "-" + Square(tx, ty));
         }
       }
@@ -76,7 +76,7 @@ std::set<std::string> OfferedMoves(const Position& p) {
   std::set<std::string> offered;
   char text[8];
   for (int i = 0; i < n; ++i) {
-    PlayableMoveText(moves[i], text);
+    PlayableMoveText(moves[i], p.YDim, text);
     offered.insert(text);
   }
   if (n == 0 && p.SetupCount == 0) offered.insert(PASS_TEXT);
@@ -167,9 +167,9 @@ class RecordOfWholeGames : public ::testing::TestWithParam<BoardCase> {
 
 TEST_P(RecordOfWholeGames, OffersExactlyTheAcceptedMovesAndFindsEveryHalfMove) {
   if (GetParam().RandomStartFlag) {
-    GenerateRandomStartPosition(history->PositionList[0]);
+    GenerateRandomStartPosition(history->PositionList[0], CurrentBoardShape());
   } else {
-    GenerateEmptyStartPosition(history->PositionList[0]);
+    GenerateEmptyStartPosition(history->PositionList[0], CurrentBoardShape());
   }
   history->MaxMoveNr = 0;
   Show(0);
@@ -200,7 +200,7 @@ TEST_P(RecordOfWholeGames, OffersExactlyTheAcceptedMovesAndFindsEveryHalfMove) {
     const RecordedPosition& entry = record->Entries[n + 1];
     ASSERT_TRUE(entry.InKnownFlag) << "half-move into position " << n + 1;
     char text[8];
-    PlayableMoveText(entry.In.Move, text);
+    PlayableMoveText(entry.In.Move, GlobCfg.BoardYDim, text);
     EXPECT_EQ(text, choice);
     passes += entry.In.PassFlag;
     removals += entry.In.RemovedCount > 0;
@@ -220,17 +220,52 @@ TEST_P(RecordOfWholeGames, OffersExactlyTheAcceptedMovesAndFindsEveryHalfMove) {
               GlobCfg.BoardYDim, n, passes, removals);
 }
 
+// The display may first see a game at any half-move (it was started late,
+// or the game was loaded), with nothing recorded before. The phase of what
+// it sees must still be the game's: a game from a random start is past
+// setup from its first position on, however few stacks are left.
+TEST_P(RecordOfWholeGames, KnowsThePhaseOfAGameFirstSeenAtAnyHalfMove) {
+  if (GetParam().RandomStartFlag) {
+    GenerateRandomStartPosition(history->PositionList[0]);
+  } else {
+    GenerateEmptyStartPosition(history->PositionList[0]);
+  }
+  int n = 0;
+  for (; n + 1 < MAX_HISTORY && IsEndPosition(history->PositionList[n]) == 0; ++n) {
+    const std::set<std::string> accepted = TypedMovesAccepted(history->PositionList[n]);
+    std::string choice = *std::next(accepted.begin(), static_cast<int>(random() % accepted.size()));
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(DoPlayerMove(choice, history->PositionList[n], history->PositionList[n + 1],
+                           history->MoveList[n]),
+              0)
+        << choice;
+    testing::internal::GetCapturedStdout();
+  }
+  history->MaxMoveNr = n;
+  for (int seen = 0; seen <= n; ++seen) {
+    SCOPED_TRACE(testing::Message() << "first seen at " << seen << " of " << n);
+    ForgetDisplayStateForTesting();
+    InitGameRecord(*record, GlobCfg.BoardXDim, GlobCfg.BoardYDim);
+    InitBoardModel(*model, GlobCfg.BoardXDim, GlobCfg.BoardYDim);
+    ResetLineReader(reader);
+    Show(seen);
+    ExpectRecorded(seen);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Boards, RecordOfWholeGames, ::testing::ValuesIn(GAMES));
 
 TEST(RecordRemovals, CountsTheStonesOfEachSideCutOff) {
   SetDefaultConfiguration();
-  UseBoardSize(5, 3);
+  InitData();
   // A white stack of one on B2 moves onto the life stone on C2; the black
   // stack of two on A2, whose only neighbour was B2, is cut off.
   Position prev{};
   for (auto& column : prev.Board)
     for (auto& cell : column) cell = Cell{0, 0, EMPTY};
   prev.ActivePlayer = WHITE;
+  prev.XDim = 5;
+  prev.YDim = 3;
   prev.Board[1][1] = Cell{1, 0, WHITE};  // B2
   prev.Board[2][1] = Cell{1, 1, LIFE};   // C2
   prev.Board[0][1] = Cell{2, 0, BLACK};  // A2
@@ -246,7 +281,7 @@ TEST(RecordRemovals, CountsTheStonesOfEachSideCutOff) {
   EXPECT_EQ(move.RemovedBlack, 2);
   EXPECT_EQ(move.RemovedWhite, 0);
   char text[8];
-  PlayableMoveText(move.Move, text);
+  PlayableMoveText(move.Move, prev.YDim, text);
   EXPECT_STREQ(text, "B2-C2");
   // A board no half-move reaches is not taken for one.
   next.Board[0][1] = Cell{2, 0, BLACK};

@@ -520,4 +520,73 @@ TEST(WebServer, ClosesAStreamWhoseClientStopsReading) {
   close(reading);
   close(stalled);
 }
+// States pushed to a stream whose client stops reading replace each other
+// while they wait: the stream holds two at most, stays open, and once its
+// client reads again, ends with the newest state.
+TEST(WebServer, AStreamOfStatesHoldsOnlyTheNewestForAStalledClient) {
+  WebServerLimits limits;
+  limits.MaxStreamBacklog = 64 * 1024;
+  TestServer test(limits, AddTestRoutes);
+  const int reading = Connect(test.Port);
+  const int stalled = Connect(test.Port, 4096);
+  SendAll(reading, OpenStreamRequest());
+  SendAll(stalled, OpenStreamRequest());
+  ASSERT_TRUE(WaitFor([&] { return CountEventStreams(test.Server) == 2; }));
+  const std::string big(16 * 1024, 'x');
+  constexpr int PUSHES = 400;
+  std::string text;
+  for (int k = 0; k < PUSHES; ++k) {
+    const std::string end = std::to_string(k) + "\n\n";
+    PushState(test.Server, "/events", big + std::to_string(k));
+    ReadUntil(reading, text, [&](const std::string& t) {
+      return t.size() >= end.size() && t.compare(t.size() - end.size(), end.size(), end) == 0;
+    });
+    ASSERT_EQ(text.compare(text.size() - end.size(), end.size(), end), 0) << k;
+    text.clear();
+    ASSERT_EQ(CountEventStreams(test.Server), 2) << "a stream was closed at push " << k;
+  }
+  // The one under way and the one waiting, each a little over big; what
+  // the kernel's socket buffers took before is the kernel's.
+  EXPECT_LE(CountQueuedStreamBytes(test.Server), 2 * (big.size() + 64));
+  std::string late;
+  const std::string newest = std::to_string(PUSHES - 1) + "\n\n";
+  ReadUntil(stalled, late, [&](const std::string& t) {
+    return t.size() >= newest.size() &&
+           t.compare(t.size() - newest.size(), newest.size(), newest) == 0;
+  });
+  EXPECT_EQ(late.compare(late.size() - newest.size(), newest.size(), newest), 0);
+  close(reading);
+  close(stalled);
+  EXPECT_TRUE(WaitFor([&] { return CountEventStreams(test.Server) == 0; }));
+}
+// Every connection holds a descriptor: below the process's limit there
+// must be room for the program's own, and the streams must leave room for
+// the pages' requests.
+TEST(WebServer, FitsItsLimitsToTheDescriptorLimit) {
+  WebServerLimits defaults;
+  struct Case {
+    long Descriptors;
+    int Connections;
+    int Streams;
+  };
+  const Case cases[] = {
+      {1 << 20, defaults.MaxConnections, defaults.MaxEventStreams},
+      {1024, defaults.MaxConnections, defaults.MaxEventStreams},
+      {700, 636, 477},
+      {200, 136, 102},
+      {80, 16, 0},
+      {10, 1, 0},
+  };
+  for (const Case& c : cases) {
+    const WebServerLimits fitted = FitToDescriptorLimit(defaults, c.Descriptors);
+    EXPECT_EQ(fitted.MaxConnections, c.Connections) << c.Descriptors;
+    EXPECT_EQ(fitted.MaxEventStreams, c.Streams) << c.Descriptors;
+    EXPECT_EQ(fitted.MaxRequestHead, defaults.MaxRequestHead);
+  }
+  // Small limits of its own fit already and stay.
+  WebServerLimits small;
+  small.MaxConnections = 4;
+  small.MaxEventStreams = 2;
+  EXPECT_EQ(FitToDescriptorLimit(small, 1024).MaxEventStreams, 2);
+}
 }  // namespace

@@ -10,6 +10,7 @@
 #include <regex>
 #include <string>
 
+#include "base/support.h"
 #include "rules/movegen.h"
 #include "rules/start_position.h"
 #include "rules/test_board.h"
@@ -20,13 +21,15 @@ const char* const NO_NEXT = "N -1 -1 -1 -1\n";
 const char* const LINK_CLOSED =
     "Display link closed: the display does not take updates. Type /gui 1 to connect again.\n";
 
-// Every cell of the configured dimensions as S lines, rows from the top.
-std::string AllCells(const Position& p) {
+// Every cell of the configured dimensions as S lines, rows from the top;
+// with stacksOnly, only the cells that hold a stack.
+std::string AllCells(const Position& p, bool stacksOnly = false) {
   std::string text;
   char line[64];
   for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
     for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
       const Cell& c = p.Board[x][y];
+      if (stacksOnly && c.Height == 0) continue;
       std::snprintf(line, sizeof line, "S %i %i %i %i %i\n", x, y, c.Height, c.Owner, c.LifeFlag);
       text += line;
     }
@@ -87,7 +90,7 @@ class DisplayLink : public ::testing::Test {
   }
 
   void SetPlacements(const int (*cells)[2], int count) {
-    GenerateEmptyStartPosition(history->PositionList[0]);
+    GenerateEmptyStartPosition(history->PositionList[0], CurrentBoardShape());
     for (int i = 0; i < count; ++i) {
       Move& m = history->MoveList[i];
       m = Move{SETUP_MOVE, cells[i][0], cells[i][1], 0};
@@ -129,7 +132,7 @@ TEST_F(DisplayLink, FirstUpdateOfNormalSetupClearsTheDisplayOnce) {
 }
 
 TEST_F(DisplayLink, FirstUpdateAfterRandomStartSendsEveryCell) {
-  GenerateRandomStartPosition(history->PositionList[0]);
+  GenerateRandomStartPosition(history->PositionList[0], CurrentBoardShape());
   history->MaxMoveNr = 0;
   const std::string received = Update(0);
   EXPECT_EQ(received, std::string("C\n") + NO_LAST + NO_NEXT + AllCells(history->PositionList[0]) +
@@ -138,6 +141,24 @@ TEST_F(DisplayLink, FirstUpdateAfterRandomStartSendsEveryCell) {
   const char* const corners[] = {"S 0 0 0 3 0\n",  "S 1 0 0 3 0\n", "S 0 1 0 3 0\n",
                                  "S 10 3 0 3 0\n", "S 9 4 0 3 0\n", "S 10 4 0 3 0\n"};
   for (const char* corner : corners) EXPECT_NE(received.find(corner), std::string::npos) << corner;
+}
+
+// A game from a random start that the display first sees after its first
+// half-move: the display has shown nothing of it, so the update clears it
+// and sends every stack as a changed cell, with no stack move to replay on
+// a board it never had (it would refuse one from an empty cell).
+TEST_F(DisplayLink, FirstUpdateAfterTheFirstMoveOfARandomStartSendsEveryCell) {
+  InitRandom(7);
+  GenerateRandomStartPosition(history->PositionList[0]);
+  Move moves[MAX_MOVES];
+  ASSERT_GT(GetPossibleMoves(history->PositionList[0], moves), 0);
+  history->MoveList[0] = moves[0];
+  DoMove(history->PositionList[0], moves[0], history->PositionList[1]);
+  history->MaxMoveNr = 1;
+  GlobCfg.GuiHighlighting = 0;
+  EXPECT_EQ(Update(1), std::string("C\n") + NO_LAST + NO_NEXT +
+                           AllCells(history->PositionList[1], true) +
+                           "TMove (1/1) BLACK is moving\nD\n");
 }
 
 TEST_F(DisplayLink, PlacementIsOneCellWithoutStackMove) {

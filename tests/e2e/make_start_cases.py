@@ -73,6 +73,12 @@ USAGE = ("\nusage: tessaly {option(s)}\n"
          "  -help                            : print this help text\n"
          "\ntessaly version date: 2003-10-31\n")
 
+# --help goes on with the long options, which -help leaves out.
+LONG_OPTIONS = ("\nLong options:\n"
+                "  --protocol                       : talk to a program by the game protocol\n"
+                "  --help                           : print this help text\n"
+                "  --version                        : print the name and the version\n")
+
 
 def write_files(name, files):
     case = os.path.join(HERE, "cases", name)
@@ -88,7 +94,7 @@ def gnu_options():
     # faulty configuration file nor other options stop them.
     faulty = "COMPUTER_LEVEL -1\n"
     write_files("option_gnu_help", {"args": "-level=7\n--help\n", "tessaly.cfg": faulty,
-                                    "stdout": USAGE})
+                                    "stdout": USAGE + LONG_OPTIONS})
     write_files("option_gnu_version", {"args": "--version\n--help\n", "tessaly.cfg": faulty,
                                        "stdout": "tessaly 1.1\n"})
 

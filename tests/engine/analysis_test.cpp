@@ -75,7 +75,7 @@ TEST(GetEvaluationInfo, RefusesAnEndedGameAndTheSetup) {
   // The caller shows the score.
   EXPECT_EQ(Analyse(ended, 0, 5000, EVALUATION_GAME_OVER), "");
   Position setup;
-  GenerateEmptyStartPosition(setup);
+  GenerateEmptyStartPosition(setup, CurrentBoardShape());
   EXPECT_EQ(Analyse(setup, 1, 2, EVALUATION_IN_SETUP), "");
 }
 
@@ -87,7 +87,7 @@ Position MiddleGame() {
   WeightSet w;
   SetLevel(1000, w);
   Position cur, next;
-  GenerateEmptyStartPosition(cur);
+  GenerateEmptyStartPosition(cur, CurrentBoardShape());
   std::string report;
   Move m{};
   for (int i = 0; i < 49 + 6; ++i) {

@@ -36,7 +36,7 @@ TEST(DoComputerMove, PlacesAndReportsASetupStone) {
   } cases[] = {{1, WHITE}, {2, LIFE}};
   for (const Case& c : cases) {
     Position p;
-    GenerateEmptyStartPosition(p);
+    GenerateEmptyStartPosition(p, CurrentBoardShape());
     FillEmptySpaces(p, "B");
     SetCell(p, 2, 0, ".");  // C5, the only empty space
     p.SetupCount = c.setupCount;
@@ -111,7 +111,7 @@ TEST(DoComputerMove, PassesWhenBlocked) {
 TEST(DoComputerMoveDeathTest, RefusesASetupWithoutAnEmptySpace) {
   UseBoard(11, 5);
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   FillEmptySpaces(p, "W");
   p.SetupCount = 1;
   Position next;
@@ -139,9 +139,9 @@ TEST_P(WholeGame, RunsToTheEnd) {
   SetLevel(g.level, w);
   Position cur, next;
   if (g.setupMode == 1)
-    GenerateRandomStartPosition(cur);
+    GenerateRandomStartPosition(cur, CurrentBoardShape());
   else
-    GenerateEmptyStartPosition(cur);
+    GenerateEmptyStartPosition(cur, CurrentBoardShape());
   const std::regex reportForm(
       "Tessaly (does setup move: \\([A-O][1-9]\\)|does move: \\([A-O][1-9]-[A-O][1-9]\\)|is "
       "passing)\n");

@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/support.h"
 #include "engine_board.h"
+#include "rules/end_of_game.h"
+#include "rules/game_history.h"
 #include "rules/movegen.h"
 #include "rules/plain_rules.h"
+#include "rules/start_position.h"
 
 namespace {
 using namespace engine_test;
@@ -220,9 +225,9 @@ TEST(EvaluatePosition, WeightsTheCountersOfAFullStrengthSet) {
 int PlainEvaluate(Position& p, const WeightSet& w) {
   int T[2][2] = {}, M[2][2] = {}, S[2][2] = {}, ML[2] = {}, ME[2] = {};
   int endFlag = 1;
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-      if (IsOnBoard(x, y) == 0) continue;
+  for (int y = 0; y < p.YDim; ++y)
+    for (int x = 0; x < p.XDim; ++x) {
+      if (IsOnBoard(p, x, y) == 0) continue;
       const Cell& c = p.Board[x][y];
       if (c.Owner != WHITE && c.Owner != BLACK) continue;
       const int s = c.Owner == WHITE ? 1 : -1;
@@ -233,7 +238,7 @@ int PlainEvaluate(Position& p, const WeightSet& w) {
       for (int d = 0; d < 6; ++d) {
         const int lx = x + c.Height * xF[d];
         const int ly = y + c.Height * yF[d];
-        if (!plain::InRect(lx, ly) || p.Board[lx][ly].Height == 0) continue;
+        if (!plain::InRect(p, lx, ly) || p.Board[lx][ly].Height == 0) continue;
         if (endFlag == 1 && f == 1) endFlag = 0;
         if (p.Board[lx][ly].LifeFlag == 1) ML[f] += s;
         if (p.Board[lx][ly].Owner == 1 - c.Owner) ME[f] += s;
@@ -313,7 +318,7 @@ TEST(EvaluatePosition, AgreesWithThePlainEvaluation) {
 // Black stack of height 1 to MAX_STEP in its row, nothing else; and its
 // White and Black stacks are those of the board.
 void ExpectHeightBitsOf(const ChildEvalContext& ctx, const Position& p) {
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = TablesOf(p);
   for (int owner : {WHITE, BLACK})
     for (int k = 0; k < 128; ++k) {
       const int expected = k < t.NumSpaces && FlatCells(p)[t.Spaces[k]].Owner == owner ? 1 : 0;
@@ -336,9 +341,9 @@ void ExpectHeightBitsOf(const ChildEvalContext& ctx, const Position& p) {
 // the neighbour in direction d is on the board and holds a stack of any
 // kind; and a stack is free exactly when its mask is not full.
 void ExpectNeighbourStacksOf(const ChildEvalContext& ctx, const Position& p) {
-  for (int x = 0; x < GlobCfg.BoardXDim; ++x)
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
-      if (IsOnBoard(x, y) == 0) continue;
+  for (int x = 0; x < p.XDim; ++x)
+    for (int y = 0; y < p.YDim; ++y) {
+      if (IsOnBoard(p, x, y) == 0) continue;
       unsigned expected = 0;
       for (int d = 0; d < 6; ++d)
         if (IsOccupied(p, x + DIR_X[d], y + DIR_Y[d]) == 1) expected |= 1u << d;
@@ -353,12 +358,12 @@ void ExpectNeighbourStacksOf(const ChildEvalContext& ctx, const Position& p) {
 // VisitLanders gives each White or Black stack of the board whose height
 // in some direction reaches space c, once, and never the one skipped.
 void ExpectLandersOf(const ChildEvalContext& ctx, const Position& p) {
-  const BoardTables& t = CurrentBoardTables();
+  const BoardTables& t = TablesOf(p);
   for (int k = 0; k < t.NumSpaces; ++k) {
     const int c = t.Spaces[k];
     std::vector<int> expected;
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x)
-      for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
+    for (int x = 0; x < p.XDim; ++x)
+      for (int y = 0; y < p.YDim; ++y) {
         const Cell& cell = p.Board[x][y];
         if (cell.Owner != WHITE && cell.Owner != BLACK) continue;
         for (int d = 0; d < 6; ++d)
@@ -603,5 +608,72 @@ INSTANTIATE_TEST_SUITE_P(Boards, TallLanders, ::testing::ValuesIn(TALL_LANDER_CA
                          [](const ::testing::TestParamInfo<TallLanderCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// The sums of every position of a game from a random start played by
+// fixed choices (stack move n the (3n + 1)-th of the list, a pass when
+// there is none), and for each the moves its children's context lists and
+// the sums of each child's context made from it.
+std::vector<int> TraceOfEvalContexts(const Position& start) {
+  std::vector<int> trace;
+  auto add = [&trace](const EvalSums& sums) {
+    for (int f = 0; f < 2; ++f)
+      for (int k = 0; k < 8; ++k) trace.push_back(sums.Counters[f][k]);
+    trace.push_back(sums.FreeMovers);
+    trace.push_back(sums.MaxHeight);
+  };
+  auto parent = std::make_unique<ChildEvalContext>();
+  auto child = std::make_unique<ChildEvalContext>();
+  Position p = start;
+  for (int n = 0; n < MAX_HALF_MOVES && IsEndPosition(p) == 0; ++n) {
+    EvalSums sums;
+    GatherEvalSums(p, sums);
+    add(sums);
+    BeginChildEvals(*parent, p, sums);
+    std::vector<Move> moves;
+    VisitChildMoves(*parent, [&moves](const Move& m) {
+      moves.push_back(m);
+      return 0;
+    });
+    for (const Move& m : moves) {
+      trace.push_back(m.X * 100 + m.Y * 10 + m.Dir);
+      Position next;
+      RemovedStacks removed;
+      DoMoveCountingRemovals(p, m, next, &removed);
+      EvalSums childSums;
+      GatherEvalSums(next, childSums);
+      BeginChildEvalsAfterMove(*child, *parent, m, removed, next, childSums);
+      add(*child->Sums);
+    }
+    Position next;
+    if (moves.empty())
+      DoPassMove(p, next);
+    else
+      DoMove(p, moves[(3 * n + 1) % moves.size()], next);
+    p = next;
+  }
+  return trace;
+}
+
+// Two threads gather the evaluation's sums and contexts on boards of
+// different shapes at once, and get what one thread alone gets.
+TEST(EvalContextsOnShapes, TwoThreadsOnDifferentShapesGetWhatOneThreadGets) {
+  UseBoard(11, 5);
+  const BoardShape shapes[2] = {{15, 9, 3}, {12, 6, 2}};
+  Position starts[2];
+  for (int k = 0; k < 2; ++k) {
+    std::srand(21 + k);
+    GenerateRandomStartPosition(starts[k], shapes[k]);
+  }
+  std::vector<int> together[2];
+  std::thread threads[2];
+  for (int k = 0; k < 2; ++k)
+    threads[k] = std::thread([&, k] { together[k] = TraceOfEvalContexts(starts[k]); });
+  for (std::thread& t : threads) t.join();
+  for (int k = 0; k < 2; ++k) {
+    const std::vector<int> alone = TraceOfEvalContexts(starts[k]);
+    ASSERT_GT(alone.size(), 1000u);
+    EXPECT_EQ(together[k], alone) << "shape " << k;
+  }
+}
 
 }  // namespace

@@ -99,9 +99,9 @@ std::vector<Position> PlayedPositions(const Game& g, const WeightSet& w) {
   std::srand(g.seed);
   Position cur, next;
   if (g.setupMode == 1)
-    GenerateRandomStartPosition(cur);
+    GenerateRandomStartPosition(cur, CurrentBoardShape());
   else
-    GenerateEmptyStartPosition(cur);
+    GenerateEmptyStartPosition(cur, CurrentBoardShape());
   std::vector<Position> positions;
   std::string report;
   Move move{};
@@ -174,7 +174,7 @@ TEST(GetBestMove, AStopLeavesEveryLevelAtOnce) {
   UseBoard(11, 5);
   std::srand(5);
   Position p;
-  GenerateRandomStartPosition(p);
+  GenerateRandomStartPosition(p, CurrentBoardShape());
   const int n = GetNumMoves(p);
   Move m{};
   testing::internal::CaptureStdout();

@@ -184,9 +184,9 @@ TEST(AutoBattle, PrintsTheMatchOnForcedBoards) {
     GlobCfg.NumLifeStones = 1;
     std::srand(3);
     Position start;
-    GenerateEmptyStartPosition(start);
+    GenerateEmptyStartPosition(start, CurrentBoardShape());
     for (int r = 0; r < 2; ++r) EXPECT_EQ(PlaySelfPlayGame(start, sets, r, 1), c.result);
-    EXPECT_EQ(Printed([&] { AutoBattle(a, b, c.pairs, 1); }), c.line);
+    EXPECT_EQ(Printed([&] { AutoBattle(CurrentBoardShape(), a, b, c.pairs, 1); }), c.line);
   }
 }
 
@@ -222,7 +222,7 @@ TEST_P(GameOfAPair, GivesGameROfThePairWhiteToSetR) {
   const WeightSet b = SetOf(AB_WEIGHT_VALUES[1]);
   const WeightSet* const sets[2] = {&a, &b};
   Position start;
-  GenerateEmptyStartPosition(start);
+  GenerateEmptyStartPosition(start, CurrentBoardShape());
   for (int r = 0; r < 2; ++r) {
     std::srand(c.seed);
     const int s = PlaySelfPlayGame(start, sets, r, 1);

@@ -36,7 +36,8 @@ TEST(GetBorderDistance, CountsStepsToTheEdgeOfTheDefaultBoard) {
   } cases[] = {{5, 2, 2},  {2, 2, 2}, {8, 2, 2},  {1, 2, 1}, {9, 2, 1}, {0, 2, 0},
                {10, 2, 0}, {2, 0, 0}, {10, 0, 0}, {1, 1, 0}, {4, 1, 1}, {1, 3, 1},
                {0, 4, 0},  {9, 3, 0}, {8, 4, 0},  {3, 3, 1}};
-  for (const Case& c : cases) EXPECT_EQ(GetBorderDistance(c.x, c.y), c.distance) << c.x << c.y;
+  for (const Case& c : cases)
+    EXPECT_EQ(GetBorderDistance(c.x, c.y, 11, 5), c.distance) << c.x << c.y;
 }
 
 // On every board the border distance is the number of steps to the nearest
@@ -50,9 +51,9 @@ TEST(GetBorderDistance, IsTheStepCountToTheOuterRingOnEveryBoard) {
     std::vector<std::pair<int, int>> frontier;
     for (int y = 0; y < size[1]; ++y)
       for (int x = 0; x < size[0]; ++x) {
-        if (!IsOnBoard(x, y)) continue;
+        if (!IsOnBoard(x, y, size[0], size[1])) continue;
         for (int d = 0; d < 6; ++d)
-          if (!IsOnBoard(x + xF[d], y + yF[d])) {
+          if (!IsOnBoard(x + xF[d], y + yF[d], size[0], size[1])) {
             steps[x][y] = 0;
             frontier.push_back({x, y});
             break;
@@ -63,7 +64,7 @@ TEST(GetBorderDistance, IsTheStepCountToTheOuterRingOnEveryBoard) {
       for (auto [x, y] : frontier)
         for (int d = 0; d < 6; ++d) {
           const int nx = x + xF[d], ny = y + yF[d];
-          if (IsOnBoard(nx, ny) && steps[nx][ny] < 0) {
+          if (IsOnBoard(nx, ny, size[0], size[1]) && steps[nx][ny] < 0) {
             steps[nx][ny] = steps[x][y] + 1;
             next.push_back({nx, ny});
           }
@@ -72,8 +73,8 @@ TEST(GetBorderDistance, IsTheStepCountToTheOuterRingOnEveryBoard) {
     }
     for (int y = 0; y < size[1]; ++y)
       for (int x = 0; x < size[0]; ++x)
-        if (IsOnBoard(x, y)) {
-          EXPECT_EQ(GetBorderDistance(x, y), steps[x][y])
+        if (IsOnBoard(x, y, size[0], size[1])) {
+          EXPECT_EQ(GetBorderDistance(x, y, size[0], size[1]), steps[x][y])
               << size[0] << "x" << size[1] << " at " << x << "," << y;
         }
   }
@@ -129,7 +130,7 @@ TEST(GetRawFlankValueDeathTest, RefusesAnUnknownOwner) {
 
 Position SetupPosition(int setupCount, int active = WHITE) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   p.SetupCount = setupCount;
   p.ActivePlayer = active;
   return p;
@@ -261,10 +262,10 @@ TEST(GetBestSetupMove, DrawsOnceForEveryCandidate) {
       int k = 0, bx = -1, by = -1;
       for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 11; ++x) {
-          if (!IsOnBoard(x, y) || p.Board[x][y].Owner != EMPTY) continue;
+          if (!IsOnBoard(p, x, y) || p.Board[x][y].Owner != EMPTY) continue;
           const int d = GetBoardDistance(x, y, 5, 2);
           double v = -1.0 * (1.0 / (d * d));
-          v += GetBorderDistance(x, y) * 0.3;
+          v += GetBorderDistance(x, y, 11, 5) * 0.3;
           v += draws[k++] * 1.0;
           if (v > top) {
             top = v;

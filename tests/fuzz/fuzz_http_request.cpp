@@ -11,6 +11,7 @@
 #include <string>
 
 #include "display/request_reading.h"
+#include "display/web_server.h"
 
 namespace net = boost::asio;
 namespace http = boost::beast::http;
@@ -32,8 +33,12 @@ boost::beast::error_code Feed(RequestParser& parser, std::string& pending, const
       if (!ec && used > 0) continue;
     }
     if (data == end) {
+      // As the server's read does at the end of the stream.
+      if (!parser.got_some()) return http::error::end_of_stream;
       parser.put_eof(ec);
-      return ec ? ec : http::error::end_of_stream;
+      if (ec) return ec;
+      assert(parser.is_done());
+      return {};
     }
     const size_t take = std::min(piece, static_cast<size_t>(end - data));
     pending.append(reinterpret_cast<const char*>(data), take);
@@ -52,15 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* const end = data + size;
   const WebServerLimits limits;
   RequestParser parser;
-  LimitRequestParser(parser, limits);
+  LimitRequestParser(parser, limits.MaxRequestHead, limits.MaxRequestBody);
   std::string pending;
 
   // Step 1. The head.
   boost::beast::error_code ec =
       Feed(parser, pending, at, end, piece, [&] { return parser.is_header_done(); });
   if (ec) {
+    // A Content-Length beyond the limit is refused with the head.
     const int status = ReadFailureStatus(ec);
-    assert(status == 0 || status == 400 || status == 431);
+    assert(status == 0 || status == 400 || status == 413 || status == 431);
     return 0;
   }
 

@@ -4,7 +4,7 @@ or when two files include each other (a header or source of one includes the
 header of the other, and the other way round).
 
 The layers, from the bottom: base <- rules <- engine <- records, config,
-display_link <- console. The three middle folders stand side by side and do
+display_link <- protocol <- console. The three middle folders stand side by side and do
 not include one another. The display program and the benchmark are users
 of their own: the display may use base and rules, the benchmark the engine,
 the match runner base, rules and records (it referees and keeps the games).
@@ -24,7 +24,9 @@ ALLOWED = {
     "records": {"base", "rules", "engine", "records"},
     "config": {"base", "rules", "engine", "config"},
     "display_link": {"base", "rules", "engine", "display_link"},
-    "console": {"base", "rules", "engine", "records", "config", "display_link", "console"},
+    "protocol": {"base", "rules", "engine", "records", "config", "protocol"},
+    "console": {"base", "rules", "engine", "records", "config", "display_link", "protocol",
+                "console"},
     "display": {"base", "rules", "display"},
     "bench": {"base", "rules", "engine", "bench"},
     "match": {"base", "rules", "records", "match"},

@@ -36,6 +36,7 @@ struct Faults {
 
 struct Engine {
   std::vector<Position> Game;  // index n: the position after n half-moves
+  BoardShape Board = STANDARD_BOARD;
   int Seed = 1;
   bool RandomSetup = false;
   std::mt19937 Random{1};
@@ -48,9 +49,9 @@ void Reply(const std::string& id, bool ok, const std::string& text) {
 std::vector<std::pair<Move, std::string>> LegalMoves(const Position& p) {
   std::vector<std::pair<Move, std::string>> moves;
   if (p.SetupCount != 0) {
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-      for (int x = 0; x < GlobCfg.BoardXDim; ++x)
-        if (IsOnBoard(x, y) && p.Board[x][y].Owner == EMPTY) {
+    for (int y = 0; y < p.YDim; ++y)
+      for (int x = 0; x < p.XDim; ++x)
+        if (IsOnBoard(p, x, y) && p.Board[x][y].Owner == EMPTY) {
           const Move m{SETUP_MOVE, x, y, 0};
           moves.emplace_back(m, MoveText(p, m));
         }
@@ -81,13 +82,12 @@ void Play(Engine& e, const Move& m) {
 std::string State(const Engine& e, bool different) {
   const Position& p = e.Game.back();
   std::ostringstream s;
-  s << "{\"board\":{\"x\":" << GlobCfg.BoardXDim << ",\"y\":" << GlobCfg.BoardYDim
-    << "},\"cells\":[";
+  s << "{\"board\":{\"x\":" << p.XDim << ",\"y\":" << p.YDim << "},\"cells\":[";
   const char* owners[4] = {"white", "black", "life", "empty"};
   bool first = true;
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-      if (!IsOnBoard(x, y)) continue;
+  for (int y = 0; y < p.YDim; ++y)
+    for (int x = 0; x < p.XDim; ++x) {
+      if (!IsOnBoard(p, x, y)) continue;
       Cell c = p.Board[x][y];
       // A start of its own: the first stack changes colour.
       if (different && first && c.Owner < LIFE) c.Owner = 1 - c.Owner;
@@ -107,9 +107,9 @@ void NewGame(Engine& e) {
   if (e.RandomSetup) {
     // The rules draw the random start from the C library's generator.
     std::srand(static_cast<unsigned>(e.Seed));
-    GenerateRandomStartPosition(e.Game[0]);
+    GenerateRandomStartPosition(e.Game[0], e.Board);
   } else {
-    GenerateEmptyStartPosition(e.Game[0]);
+    GenerateEmptyStartPosition(e.Game[0], e.Board);
   }
   e.Random.seed(static_cast<unsigned>(e.Seed));
 }
@@ -152,8 +152,8 @@ int main(int argc, char** argv) {
     } else if (name == "protocol_version") {
       Reply(id, true, "2");
     } else if (name == "boardsize" && args.size() == 2) {
-      GlobCfg.BoardXDim = std::atoi(args[0].c_str());
-      GlobCfg.BoardYDim = std::atoi(args[1].c_str());
+      e.Board.XDim = std::atoi(args[0].c_str());
+      e.Board.YDim = std::atoi(args[1].c_str());
       NewGame(e);
       Reply(id, true, "");
     } else if (name == "setup" && args.size() == 1) {

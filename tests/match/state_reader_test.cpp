@@ -21,19 +21,14 @@ std::string State(const std::string& middle, const std::string& phase = "movemen
          phase + "\",\"next_is_life\":false,\"to_move\":\"black\",\"moves\":[],\"over\":false}";
 }
 
-class StateReader : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SetDefaultConfiguration();
-    UseBoardShape(BoardShape{3, 1, 1});
-  }
-  void TearDown() override { UseBoardShape(STANDARD_BOARD); }
-};
+constexpr BoardShape ROW_OF_THREE{3, 1, 1};
 
-TEST_F(StateReader, ReadsEveryCellAndTheSideToMove) {
+TEST(StateReader, ReadsEveryCellAndTheSideToMove) {
   Position p;
   std::string error;
-  ASSERT_EQ(ReadStatePosition(State("\"owner\":\"life\",\"height\":1,\"life\":true"), p, error), 0)
+  ASSERT_EQ(ReadStatePosition(State("\"owner\":\"life\",\"height\":1,\"life\":true"), ROW_OF_THREE,
+                              p, error),
+            0)
       << error;
   EXPECT_EQ(p.Board[0][0].Owner, WHITE);
   EXPECT_EQ(p.Board[1][0].Owner, LIFE);
@@ -42,12 +37,14 @@ TEST_F(StateReader, ReadsEveryCellAndTheSideToMove) {
   EXPECT_EQ(p.Board[2][0].Height, 2);
   EXPECT_EQ(p.ActivePlayer, BLACK);
   EXPECT_EQ(p.SetupCount, 0);
+  EXPECT_EQ(p.XDim, 3);
+  EXPECT_EQ(p.YDim, 1);
   // Cells off this board hold what the rules keep there.
   EXPECT_EQ(p.Board[5][3].Owner, EMPTY);
   EXPECT_EQ(p.Board[5][3].Height, 0);
 }
 
-TEST_F(StateReader, RefusesStatesOfNoStartPosition) {
+TEST(StateReader, RefusesStatesOfNoStartPosition) {
   const std::string bad[] = {
       "",
       "not json",
@@ -65,7 +62,7 @@ TEST_F(StateReader, RefusesStatesOfNoStartPosition) {
   for (const std::string& text : bad) {
     Position p;
     std::string error;
-    EXPECT_EQ(ReadStatePosition(text, p, error), 1) << text;
+    EXPECT_EQ(ReadStatePosition(text, ROW_OF_THREE, p, error), 1) << text;
     EXPECT_FALSE(error.empty()) << text;
   }
 }

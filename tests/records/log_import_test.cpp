@@ -63,7 +63,7 @@ std::vector<std::string> LogLines(const GameHistory& h) {
     for (int y = 0; y < 5; ++y) {
       std::string row;
       for (int x = 0; x < 11; ++x)
-        if (IsOnBoard(x, y)) row += symbols[start.Board[x][y].Owner];
+        if (IsOnBoard(start, x, y)) row += symbols[start.Board[x][y].Owner];
       lines.push_back(row);
     }
   }
@@ -168,9 +168,9 @@ TEST_F(LogImport, LoggedGamesOfBothBeginningsImport) {
   for (bool randomStart : {false, true}) {
     auto game = NewHistory();
     if (randomStart)
-      GenerateRandomStartPosition(game->PositionList[0]);
+      GenerateRandomStartPosition(game->PositionList[0], CurrentBoardShape());
     else
-      GenerateEmptyStartPosition(game->PositionList[0]);
+      GenerateEmptyStartPosition(game->PositionList[0], CurrentBoardShape());
     PlayFixedGame(*game);
     const std::vector<std::string> lines = LogLines(*game);
 
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Logs, ImportFailure, ::testing::ValuesIn(FAIL_CASES),
 
 TEST_F(LogImport, LogEndingInTheLinesAfterTheSetupFails) {
   auto game = NewHistory();
-  GenerateEmptyStartPosition(game->PositionList[0]);
+  GenerateEmptyStartPosition(game->PositionList[0], CurrentBoardShape());
   PlayFixedGame(*game);
   const std::vector<std::string> lines = LogLines(*game);
   // 49 placements and four of the five lines that follow them.

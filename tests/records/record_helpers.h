@@ -79,7 +79,7 @@ inline void PlayEntries(GameHistory& h, const std::vector<const char*>& entries)
     } else {
       const int setup = p.SetupCount != 0 ? 1 : 0;
       MoveFault fault;
-      ASSERT_EQ(GetPlayerMove(text, setup, m, distance, fault), 0)
+      ASSERT_EQ(GetPlayerMove(p, text, setup, m, distance, fault), 0)
           << "entry " << n + 1 << ": " << entry << ": " << MoveFaultText(fault);
       ASSERT_EQ(MoveIsOk(p, m, setup ? 0 : distance, fault), 1)
           << "entry " << n + 1 << ": " << entry << ": " << MoveFaultText(fault);
@@ -109,15 +109,15 @@ inline void PlayFixedGame(GameHistory& h) {
       const int preferred[3][2] = {{5, 2}, {4, 2}, {6, 2}};
       bool found = false;
       for (const auto& xy : preferred) {
-        if (!found && IsOnBoard(xy[0], xy[1]) && p.Board[xy[0]][xy[1]].Owner == EMPTY) {
+        if (!found && IsOnBoard(p, xy[0], xy[1]) && p.Board[xy[0]][xy[1]].Owner == EMPTY) {
           m.X = xy[0];
           m.Y = xy[1];
           found = true;
         }
       }
-      for (int y = 0; y < GlobCfg.BoardYDim && !found; ++y)
-        for (int x = 0; x < GlobCfg.BoardXDim && !found; ++x)
-          if (IsOnBoard(x, y) && p.Board[x][y].Owner == EMPTY) {
+      for (int y = 0; y < p.YDim && !found; ++y)
+        for (int x = 0; x < p.XDim && !found; ++x)
+          if (IsOnBoard(p, x, y) && p.Board[x][y].Owner == EMPTY) {
             m.X = x;
             m.Y = y;
             found = true;

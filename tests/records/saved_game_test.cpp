@@ -174,7 +174,7 @@ TEST_P(SaveFormat, WritesTheFileAndReadsItBack) {
   if (c.picture != nullptr)
     game->PositionList[0] = PositionFromPicture(c.picture);
   else
-    GenerateEmptyStartPosition(game->PositionList[0]);
+    GenerateEmptyStartPosition(game->PositionList[0], CurrentBoardShape());
   PlayEntries(*game, c.entries);
 
   const std::string path = dir_.Path("game.klg");
@@ -238,7 +238,7 @@ TEST_P(LifeStoneSetting, ChangedAfterTheStartLeavesTheSavedGameAlone) {
   if (c.picture != nullptr)
     game->PositionList[0] = PositionFromPicture(c.picture);
   else
-    GenerateEmptyStartPosition(game->PositionList[0]);
+    GenerateEmptyStartPosition(game->PositionList[0], CurrentBoardShape());
   PlayEntries(*game, c.entries);
   GlobCfg.NumLifeStones = c.setting;
 
@@ -360,7 +360,7 @@ TEST_P(HandWritten, LoadsAsTheGameItDescribes) {
   if (c.picture != nullptr)
     game->PositionList[0] = PositionFromPicture(c.picture);
   else
-    GenerateEmptyStartPosition(game->PositionList[0]);
+    GenerateEmptyStartPosition(game->PositionList[0], CurrentBoardShape());
   PlayEntries(*game, c.entries);
 
   SetBoard(9, 7, 2);
@@ -620,9 +620,9 @@ TEST_P(RoundTrip, EveryStateOfAGameSurvivesSaveAndLoad) {
   SetBoard(c.x, c.y, c.life);
   auto game = NewHistory();
   if (c.randomStart)
-    GenerateRandomStartPosition(game->PositionList[0]);
+    GenerateRandomStartPosition(game->PositionList[0], CurrentBoardShape());
   else
-    GenerateEmptyStartPosition(game->PositionList[0]);
+    GenerateEmptyStartPosition(game->PositionList[0], CurrentBoardShape());
   PlayFixedGame(*game);
   const int last = game->MaxMoveNr;
   ASSERT_GT(last, 0);
@@ -656,7 +656,7 @@ INSTANTIATE_TEST_SUITE_P(Games, RoundTrip, ::testing::ValuesIn(ROUND_TRIP_CASES)
 TEST_F(SavedGame, MoveStrings) {
   SetBoard(11, 5, 3);
   Position setup;
-  GenerateEmptyStartPosition(setup);
+  GenerateEmptyStartPosition(setup, CurrentBoardShape());
   // C5 holds a stack of two.
   const Position moving = PositionFromPicture(R"(
     .  .  W2 .  L  B  B  .  .  .  .
@@ -690,7 +690,7 @@ TEST_F(SavedGame, MoveStrings) {
   }
 
   SetBoard(15, 9, 3);
-  GenerateEmptyStartPosition(setup);
+  GenerateEmptyStartPosition(setup, CurrentBoardShape());
   char text[MOVE_STRING_SIZE];
   GetMoveString(Move{SETUP_MOVE, 14, 0, 0}, setup, text);
   EXPECT_STREQ(text, "O9");
@@ -725,7 +725,7 @@ TEST_F(SavedGame, GetNextGoodLineSkipsCommentsButNotBlankLines) {
 
 TEST_F(SavedGame, SaveThatCannotOpenOrWriteFails) {
   auto game = NewHistory();
-  GenerateEmptyStartPosition(game->PositionList[0]);
+  GenerateEmptyStartPosition(game->PositionList[0], CurrentBoardShape());
   game->MaxMoveNr = 0;
 
   const std::string path = dir_.Path("no/such/dir.klg");
@@ -749,7 +749,7 @@ TEST_F(SavedGame, SaveThatCannotOpenOrWriteFails) {
 TEST_F(SavedGame, SaveThatFailsPartWayLeavesTheOldFileAsItWas) {
   constexpr rlim_t LIMIT = 1024;
   auto small = NewHistory();
-  GenerateEmptyStartPosition(small->PositionList[0]);
+  GenerateEmptyStartPosition(small->PositionList[0], CurrentBoardShape());
   PlayEntries(*small, {"F3", "E3", "G3"});
   const std::string victim = dir_.Path("victim.klg");
   ASSERT_EQ(SaveGame(*small, victim), 0);
@@ -757,7 +757,7 @@ TEST_F(SavedGame, SaveThatFailsPartWayLeavesTheOldFileAsItWas) {
 
   SetBoard(15, 9, 3);
   auto big = NewHistory();
-  GenerateEmptyStartPosition(big->PositionList[0]);
+  GenerateEmptyStartPosition(big->PositionList[0], CurrentBoardShape());
   PlayFixedGame(*big);
   const std::string reference = dir_.Path("reference.klg");
   ASSERT_EQ(SaveGame(*big, reference), 0);
@@ -803,7 +803,7 @@ TEST_F(SavedGame, SaveThatFailsPartWayLeavesTheOldFileAsItWas) {
 
 TEST_F(SavedGame, FaultyCellIsLeftOutOfThePicture) {
   auto game = NewHistory();
-  GenerateEmptyStartPosition(game->PositionList[0]);
+  GenerateEmptyStartPosition(game->PositionList[0], CurrentBoardShape());
   game->PositionList[0].Board[5][2].Owner = 7;
   game->MaxMoveNr = 0;
   const std::string path = dir_.Path("faulty.klg");
@@ -826,7 +826,7 @@ namespace {
 
 TEST_F(SavedGame, NothingOfAnEarlierLoadFollowsTheEndOfTheGame) {
   auto game = NewHistory();
-  GenerateEmptyStartPosition(game->PositionList[0]);
+  GenerateEmptyStartPosition(game->PositionList[0], CurrentBoardShape());
   PlayFixedGame(*game);
   const std::string longGame = dir_.Path("long.klg");
   const std::string shortGame = dir_.Path("short.klg");

@@ -71,7 +71,7 @@ TEST_F(RulesTest, SurroundedStackWithoutFreeNeighbourEndsTheGame) {
 
 TEST_F(RulesTest, GameIsNeverOverDuringSetup) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   EXPECT_EQ(IsEndPosition(p), 0);
   p.Board[5][2] = Cell{4, 1, WHITE};
   p.Board[6][2] = Cell{1, 0, BLACK};

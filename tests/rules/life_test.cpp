@@ -163,7 +163,8 @@ TEST_F(RulesTest, LifeTestAndRemovalAgreeWithThePlainWalks) {
         uint8_t listed[MAX_CELLS + 1] = {};
         listed[0] = 255;
         int numListed = 1;
-        ASSERT_EQ(RemoveGroupIfDead(once, FlatIndex(x, y), listed, numListed), alive)
+        ASSERT_EQ(RemoveGroupIfDead(TablesOf(once), once, FlatIndex(x, y), listed, numListed),
+                  alive)
             << x << "," << y;
         ASSERT_TRUE(plain::SamePosition(once, alive == 0 ? slow : p)) << x << "," << y;
         std::vector<int> gone;

@@ -18,13 +18,13 @@ namespace {
 
 TEST_F(RulesTest, PlacementsGoLifeStonesFirstThenAlternatingColours) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   p.Value = 0.25;
   ASSERT_EQ(p.SetupCount, 4);
   int k = 0;
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 11; ++x) {
-      if (!IsOnBoard(x, y)) continue;
+      if (!IsOnBoard(p, x, y)) continue;
       ++k;
       const int placer = k % 2 == 1 ? WHITE : BLACK;
       ASSERT_EQ(p.ActivePlayer, placer) << "placement " << k;
@@ -58,11 +58,11 @@ TEST_F(RulesTest, PlacementsGoLifeStonesFirstThenAlternatingColours) {
 TEST_F(RulesTest, MovementAlwaysBeginsWithWhite) {
   GlobCfg.BoardYDim = 6;
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   int k = 0;
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 11; ++x) {
-      if (!IsOnBoard(x, y)) continue;
+      if (!IsOnBoard(p, x, y)) continue;
       ++k;
       Position next;
       DoSetupMove(p, Move{SETUP_MOVE, x, y, 0}, next);
@@ -77,7 +77,7 @@ TEST_F(RulesTest, MoreLifeStonesThanSpacesFillsTheBoardWithLife) {
   GlobCfg.BoardXDim = 1;
   GlobCfg.BoardYDim = 1;
   Position p, next;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   DoSetupMove(p, Move{SETUP_MOVE, 0, 0, 0}, next);
   EXPECT_EQ(next.Board[0][0].Owner, LIFE);
   EXPECT_EQ(next.SetupCount, 0);
@@ -87,7 +87,7 @@ TEST_F(RulesTest, MoreLifeStonesThanSpacesFillsTheBoardWithLife) {
 TEST_F(RulesTest, WithoutLifeStonesTheFirstPlacementIsWhite) {
   GlobCfg.NumLifeStones = 0;
   Position p, next;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   DoSetupMove(p, Move{SETUP_MOVE, 5, 2, 0}, next);
   EXPECT_TRUE(SameCell(next.Board[5][2], Cell{1, 0, WHITE}));
   EXPECT_EQ(next.SetupCount, 1);
@@ -96,7 +96,7 @@ TEST_F(RulesTest, WithoutLifeStonesTheFirstPlacementIsWhite) {
 
 TEST_F(RulesTest, PlacementLeavesThePreviousPositionUnchanged) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   const Position before = p;
   Position next;
   DoSetupMove(p, Move{SETUP_MOVE, 5, 2, 0}, next);
@@ -117,7 +117,7 @@ TEST_F(RulesTest, PlacementAfterSetupIsFatal) {
 
 TEST_F(RulesTest, PlacementOnAStoneIsFatal) {
   Position p, next;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   DoSetupMove(p, Move{SETUP_MOVE, 5, 2, 0}, next);
   EXPECT_EXIT(DoSetupMove(next, Move{SETUP_MOVE, 5, 2, 0}, p), ::testing::ExitedWithCode(1),
               "^DoSetupMove: Error: Setup move target is not empty!\n$");
@@ -411,11 +411,11 @@ TEST_F(RulesTest, OnlyAMoverWithLifeTestsEveryRun) {
 
 TEST_F(RulesTest, SetupCountsTheEmptySpaces) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   EXPECT_EQ(GetNumMoves(p), 49);
   GlobCfg.BoardXDim = 15;
   GlobCfg.BoardYDim = 9;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   EXPECT_EQ(GetNumMoves(p), 115);
 }
 
@@ -467,7 +467,7 @@ TEST_F(RulesTest, LargestBoardListsHundredsOfMovesInScanOrder) {
   GlobCfg.BoardXDim = 15;
   GlobCfg.BoardYDim = 9;
   Position p = EmptyPosition();
-  auto stack = [](int x, int y) { return IsOnBoard(x, y) && (x - y + 30) % 3 != 0; };
+  auto stack = [&p](int x, int y) { return IsOnBoard(p, x, y) && (x - y + 30) % 3 != 0; };
   for (int x = 0; x < 15; ++x)
     for (int y = 0; y < 9; ++y)
       if (stack(x, y)) p.Board[x][y] = Cell{1, 0, WHITE};
@@ -505,8 +505,8 @@ std::vector<uint8_t> ByteBoard(const Position& p) {
 // direction d, none off the board.
 std::vector<uint8_t> NeighbourMasks(const Position& p) {
   std::vector<uint8_t> masks(MAX_CELLS + 1, 0);
-  for (int x = 0; x < GlobCfg.BoardXDim; ++x)
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y)
+  for (int x = 0; x < p.XDim; ++x)
+    for (int y = 0; y < p.YDim; ++y)
       for (int d = 0; d < 6; ++d)
         if (IsOccupied(p, x + xF[d], y + yF[d]) == 1) masks[FlatIndex(x, y)] |= 1u << d;
   return masks;
@@ -593,7 +593,7 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
           // Made on the position itself and taken back.
           Position q = p;
           MoveUndo undo;
-          MakeMoveWithoutRemovals(q, m, undo);
+          MakeMoveThatRemovesNothing(q, m, undo);
           ASSERT_TRUE(plain::SamePosition(q, slow));
           q.EndFlag = 1 - q.EndFlag;
           q.Value = 7.5;
@@ -601,67 +601,68 @@ TEST_F(RulesTest, MovesAndTheirExecutionAgreeWithThePlainRules) {
           ASSERT_TRUE(plain::SamePosition(q, p));
         }
         // The life test on the board the move leaves before any removal,
-        // from each neighbour of the source.
+        // from each neighbour of the source, read from the board before
+        // it with the source marked: the same board unless a life stone
+        // moves onto the target.
         Position left = p;
         Cell& merged = left.Board[sx + h * xF[m.Dir]][sy + h * yF[m.Dir]];
         merged.Height += h;
         merged.LifeFlag |= p.Board[sx][sy].LifeFlag;
         merged.Owner = p.Board[sx][sy].Owner;
         left.Board[sx][sy] = Cell{0, 0, EMPTY};
-        const int gainsLife = p.Board[sx][sy].LifeFlag == 1 ? target : -1;
-        for (int k = 0; k < 6; ++k) {
+        for (int k = 0; k < 6 && p.Board[sx][sy].LifeFlag == 0; ++k) {
           const int x = sx + xF[k];
           const int y = sy + yF[k];
-          if (!plain::InRect(x, y)) continue;
+          if (!plain::InRect(p, x, y)) continue;
+          const int alive = plain::TestOfLife(left, x, y);
+          // From the cells, over marks kept by the caller, which then hold
+          // the cells reached: for a dead group, exactly that group.
           uint8_t group[MAX_CELLS];
           int size = 0;
-          const int alive = plain::TestOfLife(left, x, y);
-          EXPECT_EQ(TestOfLifeAfterRemovals(p, FlatIndex(x, y), source, gainsLife, group, size),
+          std::vector<uint32_t> marks(MAX_CELLS, 4);
+          EXPECT_EQ(TestOfLifeOnCells(TablesOf(p), p, FlatIndex(x, y), source, marks.data(), 5,
+                                      group, size),
                     alive)
               << "from " << x << "," << y;
-          if (gainsLife != -1 || p.Board[x][y].Owner == EMPTY) continue;
-          // Without a life stone moving, the byte walk sees the same board
-          // and lists the same dead group.
-          uint8_t byteGroup[MAX_CELLS];
-          int byteSize = 0;
-          EXPECT_EQ(TestOfLifeOnBits(bytes.data(), FlatIndex(x, y), source, byteGroup, byteSize),
-                    alive)
-              << "from " << x << "," << y;
-          // And over marks kept by the caller, which then hold the cells
-          // reached: for a dead group, exactly that group.
+          if (p.Board[x][y].Owner == EMPTY) continue;
+          // From the board in one byte per cell.
           uint8_t stampGroup[MAX_CELLS];
           int stampSize = 0;
-          std::vector<uint32_t> marks(MAX_CELLS, 4);
-          EXPECT_EQ(TestOfLifeOnStamps(CurrentBoardTables(), bytes.data(), FlatIndex(x, y), source,
-                                       marks.data(), 5, stampGroup, stampSize),
+          std::vector<uint32_t> stampMarks(MAX_CELLS, 4);
+          EXPECT_EQ(TestOfLifeOnStamps(TablesOf(p), bytes.data(), FlatIndex(x, y), source,
+                                       stampMarks.data(), 5, stampGroup, stampSize),
                     alive)
               << "from " << x << "," << y;
           // And led by the neighbour masks.
           uint8_t maskGroup[MAX_CELLS];
           int maskSize = 0;
           std::vector<uint32_t> maskMarks(MAX_CELLS, 4);
-          EXPECT_EQ(
-              TestOfLifeOnMasks(CurrentBoardTables(), bytes.data(), masks.data(), FlatIndex(x, y),
-                                source, maskMarks.data(), 5, maskGroup, maskSize),
-              alive)
+          EXPECT_EQ(TestOfLifeOnMasks(TablesOf(p), bytes.data(), masks.data(), FlatIndex(x, y),
+                                      source, maskMarks.data(), 5, maskGroup, maskSize),
+                    alive)
               << "from " << x << "," << y;
           if (alive == 1) continue;
           std::vector<int> walked(group, group + size);
-          std::vector<int> byteWalked(byteGroup, byteGroup + byteSize);
           std::vector<int> stampWalked(stampGroup, stampGroup + stampSize);
+          std::vector<int> maskWalked(maskGroup, maskGroup + maskSize);
           std::vector<int> stamped;
           for (int i = 0; i < MAX_CELLS; ++i)
             if (marks[i] == 5 && i != source) stamped.push_back(i);
           std::sort(walked.begin(), walked.end());
-          std::sort(byteWalked.begin(), byteWalked.end());
           std::sort(stampWalked.begin(), stampWalked.end());
-          std::vector<int> maskWalked(maskGroup, maskGroup + maskSize);
           std::sort(maskWalked.begin(), maskWalked.end());
-          EXPECT_EQ(maskWalked, walked) << "from " << x << "," << y;
-          EXPECT_EQ(maskMarks, marks) << "from " << x << "," << y;
-          EXPECT_EQ(byteWalked, walked) << "from " << x << "," << y;
+          std::vector<int> plainGroup;
+          Position killed = left;
+          plain::KillDeathGroup(killed, x, y);
+          for (int i = 0; i < MAX_CELLS; ++i)
+            if (FlatCells(left)[i].Owner != EMPTY && FlatCells(killed)[i].Owner == EMPTY)
+              plainGroup.push_back(i);
+          EXPECT_EQ(walked, plainGroup) << "from " << x << "," << y;
           EXPECT_EQ(stampWalked, walked) << "from " << x << "," << y;
+          EXPECT_EQ(maskWalked, walked) << "from " << x << "," << y;
           EXPECT_EQ(stamped, walked) << "from " << x << "," << y;
+          EXPECT_EQ(stampMarks, marks) << "from " << x << "," << y;
+          EXPECT_EQ(maskMarks, marks) << "from " << x << "," << y;
         }
         ASSERT_EQ(removed.Count, static_cast<int>(gone.size()));
         std::vector<int> listed(removed.Cells, removed.Cells + removed.Count);

@@ -20,7 +20,7 @@ using ::testing::internal::GetCapturedStdout;
 int ReadMove(std::string& text, int setupFlag, Move& move, int& distance) {
   MoveFault fault;
   fault.Code = MOVE_FAULT_TARGET_EMPTY;
-  const int result = GetPlayerMove(text, setupFlag, move, distance, fault);
+  const int result = GetPlayerMove(EmptyPosition(), text, setupFlag, move, distance, fault);
   EXPECT_EQ(result == 0, fault.Code == MOVE_FAULT_NONE);
   std::printf("%s", MoveFaultText(fault).c_str());
   return result;
@@ -208,9 +208,7 @@ TEST_F(RulesTest, MoveTextIsASquareInSetupAndSourceToTargetAfterwards) {
     .  .  .  .  .  .  .  .  .  .  .
     .  .  .  .  .  .  .  .  .  .  .)");
   EXPECT_EQ(MoveText(p, Move{NORMAL_MOVE, 0, 2, 0}), "A3-C3");
-  GlobCfg.BoardXDim = 15;
-  GlobCfg.BoardYDim = 9;
-  EXPECT_EQ(SquareText(14, 0), "O9");
+  EXPECT_EQ(SquareText(14, 0, 9), "O9");
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ inline void UseSize(const BoardSize& s) {
   GlobCfg.BoardYDim = s.YDim;
 }
 
-inline bool InRect(int x, int y) {
-  return x >= 0 && x < GlobCfg.BoardXDim && y >= 0 && y < GlobCfg.BoardYDim;
+inline bool InRect(const Position& p, int x, int y) {
+  return x >= 0 && x < p.XDim && y >= 0 && y < p.YDim;
 }
 
 // Depth-first from (x, y), marking visited cells of its own copy with
@@ -44,7 +44,7 @@ inline int LifeWalk(Position& p, int x, int y) {
   for (int d = 0; d < 6 && result == 0; ++d) {
     const int nx = x + xF[d];
     const int ny = y + yF[d];
-    if (!InRect(nx, ny) || p.Board[nx][ny].Height == 0) continue;
+    if (!InRect(p, nx, ny) || p.Board[nx][ny].Height == 0) continue;
     result = plain::LifeWalk(p, nx, ny);
   }
   return result;
@@ -61,7 +61,7 @@ inline void KillDeathGroup(Position& p, int x, int y) {
   for (int d = 0; d < 6; ++d) {
     const int nx = x + xF[d];
     const int ny = y + yF[d];
-    if (!InRect(nx, ny) || p.Board[nx][ny].Owner == EMPTY) continue;
+    if (!InRect(p, nx, ny) || p.Board[nx][ny].Owner == EMPTY) continue;
     plain::KillDeathGroup(p, nx, ny);
   }
 }
@@ -75,8 +75,8 @@ inline int CheckDirectConnection(const Position& p, const Move& m, int distance)
 // The stack moves of the side to move: rows, columns, directions.
 inline std::vector<Move> PossibleMoves(const Position& p) {
   std::vector<Move> moves;
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
+  for (int y = 0; y < p.YDim; ++y)
+    for (int x = 0; x < p.XDim; ++x) {
       const Cell& c = p.Board[x][y];
       if (c.Owner != p.ActivePlayer || IsFree(p, x, y) == 0) continue;
       for (int d = 0; d < 6; ++d)
@@ -122,7 +122,8 @@ inline void DoMove(const Position& prev, const Move& m, Position& next) {
   int order[3] = {0, 1, 2};
   for (int i = 1; i < n; ++i) {
     order[i] = i;
-    if (CenterDistance(cx[i], cy[i]) > CenterDistance(cx[order[0]], cy[order[0]])) {
+    if (CenterDistance(cx[i], cy[i], prev.XDim, prev.YDim) >
+        CenterDistance(cx[order[0]], cy[order[0]], prev.XDim, prev.YDim)) {
       order[i] = order[0];
       order[0] = i;
     }
@@ -142,17 +143,17 @@ inline void DoMove(const Position& prev, const Move& m, Position& next) {
 inline bool SamePosition(const Position& a, const Position& b) {
   return std::memcmp(a.Board, b.Board, sizeof a.Board) == 0 && a.ActivePlayer == b.ActivePlayer &&
          a.Value == b.Value && a.ExactFlag == b.ExactFlag && a.EndFlag == b.EndFlag &&
-         a.SetupCount == b.SetupCount;
+         a.SetupCount == b.SetupCount && a.XDim == b.XDim && a.YDim == b.YDim;
 }
 
-// Cells outside the configured dimensions hold this, so that a rule that
+// Cells outside the board's dimensions hold this, so that a rule that
 // reads or writes them shows up.
 constexpr Cell OUTSIDE = Cell{7, 1, BLACK};
 
 inline void FillOutside(Position& p) {
   for (int x = 0; x < MAX_X_DIM; ++x)
     for (int y = 0; y < MAX_Y_DIM; ++y)
-      if (!InRect(x, y)) p.Board[x][y] = OUTSIDE;
+      if (!InRect(p, x, y)) p.Board[x][y] = OUTSIDE;
 }
 
 // Stacks scattered over the board: empty with the given chance, else White
@@ -160,13 +161,13 @@ inline void FillOutside(Position& p) {
 // than any line of the board is long.
 inline Position ScatteredPosition(std::mt19937& rng, int emptyPercent) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   p.SetupCount = 0;
   p.ActivePlayer = static_cast<int>(rng() % 2);
   std::uniform_int_distribution<int> percent(0, 99);
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-      if (IsOnBoard(x, y) == 0 || percent(rng) < emptyPercent) continue;
+  for (int y = 0; y < p.YDim; ++y)
+    for (int x = 0; x < p.XDim; ++x) {
+      if (IsOnBoard(p, x, y) == 0 || percent(rng) < emptyPercent) continue;
       const int kind = percent(rng);
       const int owner = kind < 40 ? WHITE : kind < 80 ? BLACK : LIFE;
       const int tall = percent(rng);
@@ -185,7 +186,7 @@ inline Position ScatteredPosition(std::mt19937& rng, int emptyPercent) {
 // a game reaches, every stack connected to a life stone.
 inline Position PlayedPosition(std::mt19937& rng, int maxMoves) {
   Position p;
-  GenerateRandomStartPosition(p);
+  GenerateRandomStartPosition(p, CurrentBoardShape());
   FillOutside(p);
   const int moves = static_cast<int>(rng() % (maxMoves + 1));
   for (int k = 0; k < moves; ++k) {

@@ -12,17 +12,20 @@ namespace {
 TEST_F(RulesTest, EmptyStartWaitsForTheLifeStones) {
   Position p;
   std::memset(&p, 0x5a, sizeof p);
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   EXPECT_EQ(p.SetupCount, 4);
   EXPECT_EQ(p.ActivePlayer, WHITE);
   EXPECT_EQ(p.Value, 0.0);
   EXPECT_EQ(p.ExactFlag, 0);
   EXPECT_EQ(p.EndFlag, 0);
+  EXPECT_EQ(p.XDim, 11);
+  EXPECT_EQ(p.YDim, 5);
   for (int x = 0; x < 11; ++x)
     for (int y = 0; y < 5; ++y) EXPECT_TRUE(SameCell(p.Board[x][y], Cell{0, 0, EMPTY}));
-  GlobCfg.NumLifeStones = 5;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, BoardShape{15, 9, 5});
   EXPECT_EQ(p.SetupCount, 6);
+  EXPECT_EQ(p.XDim, 15);
+  EXPECT_EQ(p.YDim, 9);
 }
 
 struct StoneCounts {
@@ -41,17 +44,19 @@ TEST_P(RandomStart, FillsEverySpaceWithTheRightNumberOfEachKind) {
   for (unsigned seed : {1u, 2u, 99u}) {
     std::srand(seed);
     Position p;
-    GenerateRandomStartPosition(p);
+    GenerateRandomStartPosition(p, CurrentBoardShape());
     EXPECT_EQ(p.ActivePlayer, WHITE);
     EXPECT_EQ(p.SetupCount, 0);
     EXPECT_EQ(p.Value, 0.0);
     EXPECT_EQ(p.ExactFlag, 0);
     EXPECT_EQ(p.EndFlag, 0);
+    EXPECT_EQ(p.XDim, c.xDim);
+    EXPECT_EQ(p.YDim, c.yDim);
     int count[4] = {0, 0, 0, 0};
     for (int x = 0; x < c.xDim; ++x)
       for (int y = 0; y < c.yDim; ++y) {
         const Cell& cell = p.Board[x][y];
-        if (!IsOnBoard(x, y)) {
+        if (!IsOnBoard(x, y, c.xDim, c.yDim)) {
           EXPECT_TRUE(SameCell(cell, Cell{0, 0, EMPTY})) << x << "," << y;
           continue;
         }
@@ -83,12 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RulesTest, SameSeedGivesTheSameRandomStart) {
   Position a, b, c;
   std::srand(12345);
-  GenerateRandomStartPosition(a);
+  GenerateRandomStartPosition(a, CurrentBoardShape());
   std::srand(12345);
-  GenerateRandomStartPosition(b);
+  GenerateRandomStartPosition(b, CurrentBoardShape());
   EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
   // The next position of the same run is another one.
-  GenerateRandomStartPosition(c);
+  GenerateRandomStartPosition(c, CurrentBoardShape());
   EXPECT_FALSE(SameBoard(a, c));
 }
 

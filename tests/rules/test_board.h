@@ -25,12 +25,14 @@ class RulesTest : public ::testing::Test {
   }
 };
 
-// An empty board of the movement phase.
+// An empty board of the movement phase, of the size in the settings.
 inline Position EmptyPosition(int activePlayer = WHITE) {
   Position p{};
   for (auto& column : p.Board)
     for (Cell& cell : column) cell = Cell{0, 0, EMPTY};
   p.ActivePlayer = activePlayer;
+  p.XDim = static_cast<int16_t>(GlobCfg.BoardXDim);
+  p.YDim = static_cast<int16_t>(GlobCfg.BoardYDim);
   return p;
 }
 
@@ -82,7 +84,7 @@ inline Position PositionFromPicture(const std::string& picture, int activePlayer
         return p;
       }
       p.Board[x][y] = ParseCell(token);
-      if (!IsOnBoard(x, y) && p.Board[x][y].Owner != EMPTY)
+      if (!IsOnBoard(p, x, y) && p.Board[x][y].Owner != EMPTY)
         ADD_FAILURE() << "stack off the board at " << x << "," << y;
       ++x;
     }
@@ -99,19 +101,22 @@ inline void SetCell(Position& p, int x, int y, const std::string& token) {
 
 // Every empty space of the board gets the cell of token.
 inline void FillEmptySpaces(Position& p, const std::string& token) {
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x)
-      if (IsOnBoard(x, y) && p.Board[x][y].Owner == EMPTY) SetCell(p, x, y, token);
+  for (int y = 0; y < p.YDim; ++y)
+    for (int x = 0; x < p.XDim; ++x)
+      if (IsOnBoard(p, x, y) && p.Board[x][y].Owner == EMPTY) SetCell(p, x, y, token);
 }
 
 inline bool SameCell(const Cell& a, const Cell& b) {
   return a.Height == b.Height && a.LifeFlag == b.LifeFlag && a.Owner == b.Owner;
 }
 
-// Compares the boards of the configured dimensions cell by cell.
+// Compares the boards cell by cell, and their dimensions.
 inline ::testing::AssertionResult SameBoard(const Position& actual, const Position& expected) {
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
+  if (actual.XDim != expected.XDim || actual.YDim != expected.YDim)
+    return ::testing::AssertionFailure() << "board is " << actual.XDim << "x" << actual.YDim
+                                         << ", expected " << expected.XDim << "x" << expected.YDim;
+  for (int y = 0; y < expected.YDim; ++y)
+    for (int x = 0; x < expected.XDim; ++x) {
       const Cell& a = actual.Board[x][y];
       const Cell& e = expected.Board[x][y];
       if (!SameCell(a, e))

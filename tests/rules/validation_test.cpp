@@ -99,7 +99,7 @@ TEST_F(RulesTest, BlackMayMoveOnlyBlackStacks) {
 
 TEST_F(RulesTest, PlacementsAreCheckedForBoundsAndEmptinessOnly) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   CaptureStdout();
   // Direction and distance are not read during setup.
   EXPECT_EQ(CheckMove(p, Move{SETUP_MOVE, 2, 0, 17}, 5), 1);
@@ -117,7 +117,7 @@ TEST_F(RulesTest, PlacementsAreCheckedForBoundsAndEmptinessOnly) {
 // The phase comes from the position, not from the move's type.
 TEST_F(RulesTest, PhaseIsTakenFromThePosition) {
   Position p;
-  GenerateEmptyStartPosition(p);
+  GenerateEmptyStartPosition(p, CurrentBoardShape());
   CaptureStdout();
   EXPECT_EQ(CheckMove(p, Move{NORMAL_MOVE, 5, 2, 0}, 3), 1);
   const Position game = PositionFromPicture(GAME);
