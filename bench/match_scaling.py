@@ -5,8 +5,10 @@ runner itself costs beside its engines.
 For each J, two runs at the same time of day:
   - the match: one tessaly-match at --concurrency J, level LEVEL on both
     sides, the standard board, setup openings;
-  - the reference: J independent one-engine processes
-    (tessaly-bench --self-play LEVEL, one game each) started together.
+  - the reference: J independent one-engine workers started together, each
+    playing as many games as a slot of the match, one after the other
+    (tessaly-bench --self-play LEVEL, one game a process), measured
+    before and after the match and averaged, as others' load comes and goes.
 The machine slows itself under load, so the match's rate is compared with
 what J processes that share it get, each relative to its own rate at J = 1:
 
@@ -25,6 +27,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 
@@ -45,6 +48,9 @@ def match_run(build, level, pairs, j, work, prefix=()):
         sys.exit(f"match failed: {p.stdout}\n{p.stderr}")
     share = None
     for line in p.stdout.splitlines():
+        # The runner's own clock leaves out the start of an MPI job.
+        if line.startswith("Time "):
+            seconds = float(line.split()[1])
         if "runner's processor time" in line:
             share = float(line.split("runner's processor time ")[1].split("%")[0])
     with open(path) as f:
@@ -52,17 +58,23 @@ def match_run(build, level, pairs, j, work, prefix=()):
     return games / seconds, share
 
 
-def reference_run(build, level, j):
+def reference_run(build, level, j, games):
     bench = os.path.join(build, "tessaly-bench")
-    start = time.monotonic()
-    procs = [subprocess.Popen([bench, "--self-play", str(level)], stdout=subprocess.DEVNULL)
-             for _ in range(j)]
-    ends = []
-    for p in procs:
-        p.wait()
-        ends.append(time.monotonic() - start)
-    # Games per second of one process, the mean over the J.
-    return sum(1 / e for e in ends) / j
+    rates = []
+
+    def worker():
+        start = time.monotonic()
+        for _ in range(games):
+            subprocess.run([bench, "--self-play", str(level)], stdout=subprocess.DEVNULL, check=True)
+        rates.append(games / (time.monotonic() - start))
+
+    threads = [threading.Thread(target=worker) for _ in range(j)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    # Games per second of one worker, the mean over the J.
+    return sum(rates) / j
 
 
 def main():
@@ -78,9 +90,11 @@ def main():
         base_match = base_ref = None
         print(f"level {a.level}, {a.pairs_per_slot} pairs per slot")
         print("J  match games/s  reference games/s/process  scaling  runner CPU % of engines")
+        games = 2 * a.pairs_per_slot
         for j in jobs:
-            ref = reference_run(a.build, a.level, j)
+            before = reference_run(a.build, a.level, j, games)
             rate, share = match_run(a.build, a.level, a.pairs_per_slot * j, j, work)
+            ref = (before + reference_run(a.build, a.level, j, games)) / 2
             if base_match is None:
                 base_match, base_ref = rate / j, ref
             scaling = (rate / base_match) / (j * ref / base_ref)
@@ -90,9 +104,10 @@ def main():
             os.environ.setdefault("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1")
             print("MPI: N playing ranks (N + 1 processes)")
             for j in jobs:
-                ref = reference_run(a.build, a.level, j)
+                before = reference_run(a.build, a.level, j, games)
                 rate, _ = match_run(a.build, a.level, a.pairs_per_slot * j, j, work,
                                     prefix=(a.mpirun, "--oversubscribe", "-np", str(j + 1)))
+                ref = (before + reference_run(a.build, a.level, j, games)) / 2
                 scaling = (rate / base_match) / (j * ref / base_ref)
                 print(f"{j:<2} {rate:14.3f} {ref:26.4f} {scaling:8.3f}")
 

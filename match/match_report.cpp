@@ -89,7 +89,7 @@ void PrintReport(std::FILE* out, const MatchSettings& settings, const MatchTally
       if (tally.Included[static_cast<size_t>(p)] != 0)
         for (const GameResult& g : tally.Results[static_cast<size_t>(p)].Games)
           halfMoves += g.HalfMoves;
-    std::fprintf(out, "Time %.1f s, %.2f games per second, %ld half-moves", end.Seconds,
+    std::fprintf(out, "Time %.2f s, %.2f games per second, %ld half-moves", end.Seconds,
                  2 * tally.Counted / end.Seconds, halfMoves);
     if (end.EngineCpuSeconds > 0)
       std::fprintf(out,
