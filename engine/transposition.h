@@ -43,8 +43,8 @@ struct TranspositionTable {
 };
 
 // Makes room for the largest power of two entries that fits in mb
-// megabytes (clamped to MIN_HASH_MB and MAX_HASH_MB), all empty. Allocates; not for
-// the hot path.
+// megabytes (clamped to MIN_HASH_MB and MAX_HASH_MB), all empty, or half
+// as many until the memory is there. Allocates; not for the hot path.
 void ResizeTable(TranspositionTable& table, int mb);
 // Starts a new generation: every entry stored so far counts as empty.
 void BeginTableSearch(TranspositionTable& table);
