@@ -7,6 +7,7 @@ const COLUMN = Math.sqrt(3) * RADIUS;
 const ROW = 1.5 * RADIUS;
 const OWNER_NAMES = ['white', 'black', 'life', 'empty'];
 const MAX_SHADOWS = 4;
+const FINGER_PX = 46;  // the least width of a space on a narrow screen
 
 function make(name, attributes, parent) {
   const node = document.createElementNS(SVG_NS, name);
@@ -85,7 +86,11 @@ function drawCell(svg, cell, state, marks) {
     space.classList.add('target');
   }
   if (marks.selectable.has(key)) group.dataset.selectable = '1';
-  if (marks.selected === key) group.dataset.selected = '1';
+  if (marks.selected === key) {
+    group.dataset.selected = '1';
+    space.classList.add('picked');
+  }
+  if (marks.removed.has(square)) group.dataset.removed = '1';
   let lifeMark = null;
   if (height > 0) {
     const stone = RADIUS * 0.7;
@@ -115,23 +120,36 @@ function drawCell(svg, cell, state, marks) {
   }
   // The ring of a life stone comes last, so that no outline hides it.
   if (lifeMark) make('circle', {class: 'life-mark', ...lifeMark}, group);
+  // A stack the last half-move cut off: a cross that fades away.
+  if (marks.removed.has(square) && marks.removedFresh) {
+    const arm = RADIUS * 0.45;
+    const cross = make('g', {class: 'removed-mark'}, group);
+    make('line', {x1: cx - arm, y1: cy - arm, x2: cx + arm, y2: cy + arm}, cross);
+    make('line', {x1: cx - arm, y1: cy + arm, x2: cx + arm, y2: cy - arm}, cross);
+  }
 }
 
-// The letters and numbers follow the slanted columns the way the console
-// prints them: a column runs from upper left to lower right, and its letter
-// stands where the column would continue one row below the bottom row; a
-// row's number stands left of the row's first array position (where (0, y)
-// would be), also where the corner of the hexagon is cut off.
-const ROW_LABEL_OFFSET = 0.75;  // in columns, clear of the hexagon at (0, y)
+// The letters and numbers follow the slanted columns as the console names
+// the spaces: a column runs from upper left to lower right, and its letter
+// stands right after the column's last space, along the board's lower
+// edges, so that a reader finds it at the end of the slant and not under
+// a neighbouring column; a row's number stands just left of the row's
+// first space.
+const ROW_LABEL_OFFSET = 0.75;  // in columns, clear of the row's first space
 
 function drawLabels(svg, state) {
+  const first = new Map(), lowest = new Map();
+  for (const [x, y] of state.cells) {
+    if (!first.has(y) || x < first.get(y)) first.set(y, x);
+    if (!lowest.has(x) || y > lowest.get(x)) lowest.set(x, y);
+  }
   for (let x = 0; x < state.xdim; x++) {
-    const [lx, ly] = center(x, state.ydim);
+    const [lx, ly] = center(x, lowest.has(x) ? lowest.get(x) + 1 : state.ydim);
     const label = make('text', {class: 'label column-label', x: lx, y: ly}, svg);
     label.textContent = String.fromCharCode(65 + x);
   }
   for (let y = 0; y < state.ydim; y++) {
-    const [lx, ly] = center(-ROW_LABEL_OFFSET, y);
+    const [lx, ly] = center((first.has(y) ? first.get(y) : 0) - ROW_LABEL_OFFSET, y);
     const label = make('text', {class: 'label row-label', x: lx, y: ly}, svg);
     label.textContent = String(state.ydim - y);
   }
@@ -146,13 +164,34 @@ let selected = null;  // "x,y" of the stack picked to move
 let selectedAt = -1;  // at which half-move it was picked
 let drawnBoard = '';  // what the board shows now
 const editedSettings = new Set();  // ids of the settings changed but not yet set
+let connection = 'waiting';  // the badge's kind: connected, waiting or lost
+// The stacks the last half-move cut off are marked this long.
+const REMOVAL_MARK_MS = 4000;
+const removal = {moveNr: -1, maxMoveNr: -1, at: 0};  // when the marked removal came
+let hintNote = null;  // what the hint area says instead of a hint, at moveNr
+let shownRefusal = -1;  // the newest refused message shown in the notice
+
+const connected = () => connection === 'connected';
 
 // What the board marks for the player: the stacks that can move, and where
 // the picked one may land (in setup every empty space). The moves are the
 // game's own, each with its text in the game's notation.
 function boardMarks(play) {
-  const marks = {targets: new Set(), selectable: new Set(), selected: null};
-  if (!play || !play.humanToMove) return marks;
+  const marks = {targets: new Set(), selectable: new Set(), selected: null,
+                 removed: new Set(play && play.removedSquares ? play.removedSquares : []),
+                 removedFresh: false};
+  if (play && marks.removed.size) {
+    // The cut-off stacks are marked for a moment after the half-move came.
+    if (removal.moveNr !== play.moveNr || removal.maxMoveNr !== play.maxMoveNr) {
+      Object.assign(removal, {moveNr: play.moveNr, maxMoveNr: play.maxMoveNr, at: Date.now()});
+    }
+    marks.removedFresh = Date.now() - removal.at < REMOVAL_MARK_MS;
+  }
+  // While the display is not connected nothing can be picked.
+  if (!play || !play.humanToMove || !connected()) {
+    selected = null;
+    return marks;
+  }
   if (selected !== null && selectedAt !== play.moveNr) selected = null;
   for (const [fx, fy, tx, ty] of play.moves) {
     if (fx < 0) {
@@ -184,6 +223,14 @@ function render(state) {
   svg.setAttribute('data-version', state.version);
   svg.setAttribute('data-xdim', view.xdim);
   svg.setAttribute('data-ydim', view.ydim);
+  if (play) {
+    const ok = play.child === 'running' && play.answering;
+    showConnection(ok ? 'connected' : 'waiting', play.child === 'ended' ? 'Game ended' :
+        play.answering ? 'Game connected' : 'The game does not answer');
+  } else {
+    showConnection(state.connected ? 'connected' : 'waiting',
+                   state.connected ? 'Game connected' : 'Waiting for the game');
+  }
   const marks = boardMarks(play);
   const highlight = !play || play.highlighting !== 0;
   if (!highlight) {
@@ -194,7 +241,8 @@ function render(state) {
   // The board is drawn again only when what it shows changed: a click must
   // find the element it pressed still there when it is released.
   const key = JSON.stringify([view.xdim, view.ydim, view.cells, view.last, view.next,
-                              [...marks.targets], [...marks.selectable], marks.selected, hint]);
+                              [...marks.targets], [...marks.selectable], marks.selected, hint,
+                              [...marks.removed], marks.removedFresh]);
   if (key !== drawnBoard) {
     drawnBoard = key;
     while (svg.firstChild) svg.removeChild(svg.firstChild);
@@ -208,18 +256,17 @@ function render(state) {
     const pad = 10;
     svg.setAttribute('viewBox', `${box.x - pad} ${box.y - pad} ${box.width + 2 * pad} ` +
                      `${box.height + 2 * pad}`);
+    // The least width that keeps a space a finger wide, for a narrow screen
+    // (the stylesheet uses it there; the frame then scrolls).
+    svg.style.setProperty('--finger-width',
+                          `${Math.ceil((box.width + 2 * pad) / COLUMN * FINGER_PX)}px`);
   }
 
-  document.getElementById('status').textContent =
-      view.status || 'Waiting for the first update';
-  if (play) {
-    const ok = play.child === 'running' && play.answering;
-    showConnection(ok ? 'connected' : 'waiting', play.child === 'ended' ? 'Game ended' :
-        play.answering ? 'Game connected' : 'The game does not answer');
-  } else {
-    showConnection(state.connected ? 'connected' : 'waiting',
-                   state.connected ? 'Game connected' : 'Waiting for the game');
-  }
+  // In play mode the friendly line stands alone; the game's own line stays
+  // in the element, hidden, for whoever reads the page by its elements.
+  const status = document.getElementById('status');
+  status.textContent = view.status || 'Waiting for the first update';
+  status.hidden = play !== null;
   for (const item of document.querySelectorAll('.legend-last, .legend-next')) {
     item.hidden = !highlight;
   }
@@ -227,6 +274,7 @@ function render(state) {
 }
 
 function showConnection(kind, text) {
+  connection = kind;
   const badge = document.getElementById('connection');
   badge.className = 'badge ' + kind;
   badge.dataset.connected = kind === 'connected' ? 'true' : 'false';
@@ -235,10 +283,37 @@ function showConnection(kind, text) {
 
 const SIDE_NAMES = ['White', 'Black'];
 
+// The colour the one human plays, or -1 when there is none or two.
+function humanSide(play) {
+  if (play.players !== 1) return -1;
+  if (play.humanColor === 0 || play.humanColor === 1) return play.humanColor;
+  // A colour drawn for this game: the side whose turn the player has.
+  if (play.humanToMove) return play.active;
+  return play.waiting && play.running && !play.finished ? 1 - play.active : -1;
+}
+
 function resultText(play) {
   const [w, b] = play.score;
-  if (w === b) return `The game ended in a standoff, ${w}:${b}.`;
-  return `${w > b ? 'White' : 'Black'} wins ${w}:${b}.`;
+  const you = humanSide(play);
+  if (w === b) {
+    return `The game ended in a standoff, ${w}:${b}: both sides hold as many stones.`;
+  }
+  if (you < 0) return `${w > b ? 'White' : 'Black'} wins ${w}:${b}.`;
+  const mine = you === 0 ? w : b, theirs = you === 0 ? b : w;
+  return mine > theirs ? `You won ${mine}:${theirs}.` : `You lost ${mine}:${theirs}.`;
+}
+
+// What a setup placement puts down: the life stones first, then the
+// stones of the side to place.
+function placementText(play, yoursFlag) {
+  const side = SIDE_NAMES[play.active];
+  const lead = yoursFlag ? 'Place' : `${side} to place`;
+  if (play.nextIsLife) {
+    return `${lead} a life stone: it belongs to nobody, and a stack lives only while a ` +
+           'chain of stacks joins it to a life stone. Click an empty space.';
+  }
+  return `${lead} a stone of ${yoursFlag ? `your colour (${side})` : 'its own colour'}: ` +
+         'click an empty space.';
 }
 
 function playStatus(play) {
@@ -260,27 +335,52 @@ function playStatus(play) {
     return `Analysing the game: ${play.analysis.done} of ${total} positions…`;
   }
   if (play.finished) return resultText(play);
-  if (!play.waiting) return 'The computer is thinking…';
   const side = SIDE_NAMES[play.active] || '';
+  const you = humanSide(play);
+  const yours = you >= 0 ? ` You play ${SIDE_NAMES[you]}.` : '';
+  if (!play.waiting) {
+    return play.players === 0 ? `The computer is thinking for ${side}…` :
+                                `The computer's move: it is thinking for ${side}…${yours}`;
+  }
   if (!play.running) {
     return `The game is stopped at half-move ${play.moveNr} of ${play.maxMoveNr}. ` +
            'Continue plays on from the last half-move.';
   }
-  if (play.setup) return `${side} to place a stone: click an empty space.`;
-  if (play.mustPass) return `${side} has no move and must pass.`;
-  return `${side} to move: click one of your stacks, then where it lands.`;
+  if (!play.humanToMove) return `The computer's move (${side}).${yours}`;
+  // Two humans share the board: the side's name says whose turn it is.
+  if (you < 0) {
+    if (play.setup) return placementText(play, 0);
+    if (play.mustPass) return `${side} has no move and must pass.`;
+    return `${side} to move: click one of your stacks, then where it lands.`;
+  }
+  if (play.setup) return `Your move. ${placementText(play, 1)}`;
+  if (play.mustPass) return `Your move (${side}): you have no move and must pass.`;
+  return `Your move (${side}): click one of your stacks, then where it lands.`;
+}
+
+// "C3", "C3 and D4", "C3, D4 and E5".
+function listInWords(items) {
+  if (items.length < 2) return items.join('');
+  return `${items.slice(0, -1).join(', ')} and ${items[items.length - 1]}`;
 }
 
 function removedText(play) {
   if (!play.removed || play.removed[0] === 0) return '';
   const [stacks, white, black] = play.removed;
+  const where = play.removedSquares && play.removedSquares.length ?
+      ` (${listInWords(play.removedSquares)})` : '';
+  const cut = `The last move cut off ${stacks} stack${stacks === 1 ? '' : 's'}${where}`;
   // The stones are counted when the position before the move was seen.
-  if (white < 0) return `The last move cut off ${stacks} stack${stacks === 1 ? '' : 's'}.`;
+  if (white < 0) return `${cut}.`;
   const parts = [];
   if (white) parts.push(`${white} white stone${white === 1 ? '' : 's'}`);
   if (black) parts.push(`${black} black stone${black === 1 ? '' : 's'}`);
-  return `The last move cut off ${stacks} stack${stacks === 1 ? '' : 's'}: ` +
-         `${parts.join(' and ') || 'no stones of either side'}.`;
+  return `${cut}: ${parts.join(' and ') || 'no stones of either side'}, which count for nobody.`;
+}
+
+function scoreText(play) {
+  const [w, b] = play.score;
+  return `Stones on the board: White ${w}, Black ${b}`;
 }
 
 function setText(id, text) {
@@ -306,6 +406,11 @@ function renderPlay(play) {
   for (const item of document.querySelectorAll('.legend-play')) item.hidden = false;
   setText('play-status', playStatus(play));
   setText('removed', removedText(play));
+  const score = document.getElementById('score');
+  score.hidden = !play.known;
+  score.textContent = scoreText(play);
+  score.dataset.white = play.score[0];
+  score.dataset.black = play.score[1];
   const busy = play.child !== 'running' || play.analysis.state === 'running' ||
       play.analysis.state === 'reading';
   for (const id of ['new', 'undo', 'back', 'forward', 'cont', 'stop', 'hint', 'apply', 'save',
@@ -324,13 +429,16 @@ function renderPlay(play) {
     }
   };
   show('level', play.level >= 0 ? play.level : null);
+  showLevelName();
   show('players', play.players >= 0 ? play.players : null);
   show('color', play.humanColor >= 0 ? ['w', 'b', 'r'][play.humanColor] : null);
   // The hint holds for the position it was asked in, for the side to move.
+  if (hintNote && hintNote.moveNr !== play.moveNr) hintNote = null;
   setText('hint-text', play.hint ?
       `Hint: ${play.hint.text}, value ` +
       `${play.hint.value.toFixed(2)}${play.hint.exact ? ' (exact, in stones)' : ''} for ` +
-      `${SIDE_NAMES[play.active] || 'the side to move'}.` : '');
+      `${SIDE_NAMES[play.active] || 'the side to move'}, at level ${play.hint.level} ` +
+      '(full strength).' : hintNote ? hintNote.text : '');
   renderMoveList(play);
   renderGraph(play);
   renderMessages(play);
@@ -441,6 +549,14 @@ let shownMessage = 0;
 function renderMessages(play) {
   const list = document.getElementById('messages');
   const newest = play.messages.length ? play.messages[play.messages.length - 1][0] : 0;
+  // What the game refused stands in the notice by the board too; the
+  // refusals from before the page was opened are left in the panel.
+  const refusedNow = play.messages.filter((m) => m[2]);
+  const newestRefusal = refusedNow.length ? refusedNow[refusedNow.length - 1][0] : 0;
+  if (shownRefusal >= 0 && newestRefusal > shownRefusal) {
+    showNotice(refusedNow[refusedNow.length - 1][1], 'game');
+  }
+  shownRefusal = newestRefusal;
   if (newest === shownMessage) return;
   shownMessage = newest;
   while (list.firstChild) list.removeChild(list.firstChild);
@@ -455,34 +571,108 @@ function renderMessages(play) {
   list.scrollTop = list.scrollHeight;
 }
 
+// The line by the board: why a click or an action was refused (reason
+// names it for whoever reads the page by its elements), or what an action
+// did ('' for reason).
+function showNotice(text, reason) {
+  const notice = document.getElementById('notice');
+  notice.textContent = text;
+  notice.classList.toggle('refused', reason !== '');
+  notice.dataset.reason = reason;
+}
+
 // One action of the page; the answer says whether the game got it.
 async function act(body) {
-  const notice = document.getElementById('notice');
-  notice.classList.remove('refused');
+  showNotice('', '');
+  const refusalBefore = shownRefusal;
   try {
     const response = await fetch('/action', {
       method: 'POST', headers: {'X-Tessaly-Token': TOKEN || '', 'Content-Type': 'text/plain'},
       body,
     });
     const answer = await response.json();
-    notice.textContent = answer.ok ? '' : answer.message;
-    if (!answer.ok) notice.classList.add('refused');
+    // The game's own refusal may have come first; it stays.
+    if (answer.ok && shownRefusal !== refusalBefore) return;
+    // What the computer does on a stop is worth saying; other actions
+    // speak through the board.
+    const said = answer.ok && body === 'stop' ? answer.message : '';
+    showNotice(answer.ok ? said : answer.message, answer.ok ? '' : 'action');
   } catch (e) {
-    notice.textContent = 'The display program did not answer.';
-    notice.classList.add('refused');
+    showNotice('The display program did not answer.', 'display');
   }
+}
+
+// The six neighbours of a space, as the rules step: along a row, along a
+// column, and along the third diagonal.
+const NEIGHBOURS = [[1, 0], [-1, 0], [0, 1], [0, -1], [1, -1], [-1, 1]];
+
+// Why the click on the cell at (x, y) picks or plays nothing, as
+// [reason, text]; null when it does something.
+function refusal(play, cell) {
+  if (!connected()) {
+    return ['not-connected', 'The display is not connected to the game: nothing can be ' +
+            'picked until it is.'];
+  }
+  if (play.finished) return ['finished', 'The game is over: New game starts another.'];
+  if (!play.humanToMove) {
+    return play.waiting && !play.running ?
+        ['stopped', 'The game is stopped: Continue plays on from the last half-move.'] :
+        ['not-your-turn', "It is the computer's move: wait for it."];
+  }
+  if (play.mustPass) return ['must-pass', 'You have no move: press Pass.'];
+  const height = Number(cell.dataset.height), owner = cell.dataset.owner;
+  if (play.setup) {
+    return ['occupied', 'That space holds a stone already: place on an empty space.'];
+  }
+  if (selected !== null && cell.dataset.selectable !== '1') {
+    const [sx, sy] = selected.split(',').map(Number);
+    const picked = lastState.play.cells.find((c) => c[0] === sx && c[1] === sy);
+    const distance = picked ? picked[2] : 0;
+    return ['no-landing-there', 'No landing there: the picked stack moves in a straight line ' +
+            `exactly ${distance} space${distance === 1 ? '' : 's'} (its height) onto a stack. ` +
+            'The marked spaces are where it can land.'];
+  }
+  if (height === 0) return ['empty', 'That space is empty: click one of your stacks.'];
+  if (owner === 'life') {
+    return ['life', 'That is a life stone: it belongs to nobody and never moves. Take it ' +
+            'into one of your stacks by moving onto it.'];
+  }
+  if (owner !== OWNER_NAMES[play.active]) {
+    return ['not-yours', `That is not your stack: you move the ${OWNER_NAMES[play.active]} ` +
+            'stacks.'];
+  }
+  // One of the mover's stacks that cannot move: enclosed, or nothing to
+  // land on at its distance.
+  const x = Number(cell.dataset.x), y = Number(cell.dataset.y);
+  const occupied = new Map(play.cells.map((c) => [`${c[0]},${c[1]}`, c[2] > 0]));
+  const enclosed = NEIGHBOURS.every(([dx, dy]) => occupied.get(`${x + dx},${y + dy}`) === true);
+  if (enclosed) {
+    return ['enclosed', 'This stack cannot move: it is enclosed, every neighbouring space ' +
+            'holds a stack. A stack moves only with an empty space or the edge beside it.'];
+  }
+  return ['no-landing', `This stack cannot move: no stack lies exactly ${height} ` +
+          `space${height === 1 ? '' : 's'} (its height) away in a straight line.`];
 }
 
 function onBoardClick(event) {
   const play = lastState && lastState.play;
   const cell = event.target.closest('g.cell');
-  if (!play || !play.humanToMove) return;
+  if (!play) return;
   if (!cell) {
     selected = null;
     render(lastState);
     return;
   }
   const key = `${cell.dataset.x},${cell.dataset.y}`;
+  const picks = cell.dataset.target === '1' ||
+                (cell.dataset.selectable === '1' && selected !== key);
+  if (!picks && !(selected === key)) {
+    const [reason, text] = refusal(play, cell);
+    showNotice(text, reason);
+  } else {
+    showNotice('', '');
+  }
+  if (!play.humanToMove) return;
   if (cell.dataset.target === '1') {
     // The move's text is the game's, as it offered the move.
     const [x, y] = key.split(',').map(Number);
@@ -521,6 +711,20 @@ function settingLines(play, form) {
   return lines.concat(form.players === '1' ? color.concat(players) : players.concat(color));
 }
 
+// Named levels: below 1000 the computer plays weaker and more randomly;
+// from 1000 on it plays its best within as many evaluated positions per
+// move (on the standard board about 1 ms at 5000, 40 ms at 100000, 0.3 s
+// at 1000000).
+const NAMED_LEVELS = [['Beginner', 300], ['Casual', 1000], ['Club', 5000],
+                      ['Strong', 100000], ['Expert', 1000000]];
+
+// The name beside the level's number, when the number has one.
+function showLevelName() {
+  const names = document.getElementById('level-name');
+  const level = document.getElementById('level').value;
+  names.value = NAMED_LEVELS.some(([, n]) => String(n) === level) ? level : '';
+}
+
 function setUpControls() {
   const click = (id, body) =>
       document.getElementById(id).addEventListener('click', () => act(body()));
@@ -530,7 +734,18 @@ function setUpControls() {
   click('forward', () => 'forward');
   click('cont', () => 'cont');
   click('stop', () => 'stop');
-  click('hint', () => 'hint');
+  document.getElementById('hint').addEventListener('click', () => {
+    const play = lastState && lastState.play;
+    if (play && play.setup) {
+      // The game evaluates no setup position: say so where a hint stands.
+      hintNote = {moveNr: play.moveNr, text: 'No hint during the setup: the computer gives ' +
+                  'hints once every space holds a stone and the stacks move.'};
+      render(lastState);
+      return;
+    }
+    hintNote = null;
+    act('hint');
+  });
   click('pass', () => `move pass ${lastState.play.moveNr}`);
   click('load', () => `load ${document.getElementById('save-name').value.trim()}`);
   const submit = (id, handler) => document.getElementById(id).addEventListener('submit', (e) => {
@@ -541,6 +756,19 @@ function setUpControls() {
   for (const id of ['level', 'players', 'color']) {
     document.getElementById(id).addEventListener('input', () => editedSettings.add(id));
   }
+  document.getElementById('level').addEventListener('input', showLevelName);
+  const names = document.getElementById('level-name');
+  for (const [name, level] of NAMED_LEVELS) {
+    const option = document.createElement('option');
+    option.value = String(level);
+    option.textContent = `${name} (${level})`;
+    names.appendChild(option);
+  }
+  names.addEventListener('input', () => {
+    if (names.value === '') return;
+    document.getElementById('level').value = names.value;
+    editedSettings.add('level');
+  });
   submit('settings', async () => {
     // As the player left them, before an answer redraws them.
     const value = (id) => document.getElementById(id).value;
