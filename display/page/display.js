@@ -1,11 +1,12 @@
 'use strict';
 // Draws the board the display program holds and redraws it whenever the
-// game finishes an update. Rows lie half a space right of the row above.
+// game finishes an update, and, when the display plays the game, the
+// controls, the move list, the value graph and the messages. Rows lie half
+// a space right of the row above.
 const SVG_NS = 'http://www.w3.org/2000/svg';
 const RADIUS = 30;
 const COLUMN = Math.sqrt(3) * RADIUS;
 const ROW = 1.5 * RADIUS;
-const OWNER_NAMES = ['white', 'black', 'life', 'empty'];
 const MAX_SHADOWS = 4;
 const FINGER_PX = 46;  // the least width of a space on a narrow screen
 
@@ -155,58 +156,8 @@ function drawLabels(svg, state) {
   }
 }
 
-// ---- The page as the game shows it, and, when the display plays the game,
-// the controls.
-
-const TOKEN = new URLSearchParams(location.search).get('token');
-let lastState = null;
-let selected = null;  // "x,y" of the stack picked to move
-let selectedAt = -1;  // at which half-move it was picked
-let drawnBoard = '';  // what the board shows now
-const editedSettings = new Set();  // ids of the settings changed but not yet set
-let connection = 'waiting';  // the badge's kind: connected, waiting or lost
-// The stacks the last half-move cut off are marked this long.
-const REMOVAL_MARK_MS = 4000;
-const removal = {moveNr: -1, maxMoveNr: -1, at: 0};  // when the marked removal came
-let hintNote = null;  // what the hint area says instead of a hint, at moveNr
-let shownRefusal = -1;  // the newest refused message shown in the notice
-
-const connected = () => connection === 'connected';
-
-// What the board marks for the player: the stacks that can move, and where
-// the picked one may land (in setup every empty space). The moves are the
-// game's own, each with its text in the game's notation.
-function boardMarks(play) {
-  const marks = {targets: new Set(), selectable: new Set(), selected: null,
-                 removed: new Set(play && play.removedSquares ? play.removedSquares : []),
-                 removedFresh: false};
-  if (play && marks.removed.size) {
-    // The cut-off stacks are marked for a moment after the half-move came.
-    if (removal.moveNr !== play.moveNr || removal.maxMoveNr !== play.maxMoveNr) {
-      Object.assign(removal, {moveNr: play.moveNr, maxMoveNr: play.maxMoveNr, at: Date.now()});
-    }
-    marks.removedFresh = Date.now() - removal.at < REMOVAL_MARK_MS;
-  }
-  // While the display is not connected nothing can be picked.
-  if (!play || !play.humanToMove || !connected()) {
-    selected = null;
-    return marks;
-  }
-  if (selected !== null && selectedAt !== play.moveNr) selected = null;
-  for (const [fx, fy, tx, ty] of play.moves) {
-    if (fx < 0) {
-      marks.targets.add(`${tx},${ty}`);
-      continue;
-    }
-    marks.selectable.add(`${fx},${fy}`);
-    if (selected === `${fx},${fy}`) marks.targets.add(`${tx},${ty}`);
-  }
-  marks.selected = selected;
-  return marks;
-}
-
 function render(state) {
-  lastState = state;
+  page.lastState = state;
   const play = state.play && state.play.xdim > 0 ? state.play : null;
   const view = Object.assign({}, state);
   if (play) {
@@ -243,8 +194,8 @@ function render(state) {
   const key = JSON.stringify([view.xdim, view.ydim, view.cells, view.last, view.next,
                               [...marks.targets], [...marks.selectable], marks.selected, hint,
                               [...marks.removed], marks.removedFresh]);
-  if (key !== drawnBoard) {
-    drawnBoard = key;
+  if (key !== page.drawnBoard) {
+    page.drawnBoard = key;
     while (svg.firstChild) svg.removeChild(svg.firstChild);
     for (const cell of view.cells) drawCell(svg, cell, view, marks);
     drawArrow(svg, view.next, 'next');
@@ -274,113 +225,11 @@ function render(state) {
 }
 
 function showConnection(kind, text) {
-  connection = kind;
+  page.connection = kind;
   const badge = document.getElementById('connection');
   badge.className = 'badge ' + kind;
   badge.dataset.connected = kind === 'connected' ? 'true' : 'false';
   badge.textContent = text;
-}
-
-const SIDE_NAMES = ['White', 'Black'];
-
-// The colour the one human plays, or -1 when there is none or two.
-function humanSide(play) {
-  if (play.players !== 1) return -1;
-  if (play.humanColor === 0 || play.humanColor === 1) return play.humanColor;
-  // A colour drawn for this game: the side whose turn the player has.
-  if (play.humanToMove) return play.active;
-  return play.waiting && play.running && !play.finished ? 1 - play.active : -1;
-}
-
-function resultText(play) {
-  const [w, b] = play.score;
-  const you = humanSide(play);
-  if (w === b) {
-    return `The game ended in a standoff, ${w}:${b}: both sides hold as many stones.`;
-  }
-  if (you < 0) return `${w > b ? 'White' : 'Black'} wins ${w}:${b}.`;
-  const mine = you === 0 ? w : b, theirs = you === 0 ? b : w;
-  return mine > theirs ? `You won ${mine}:${theirs}.` : `You lost ${mine}:${theirs}.`;
-}
-
-// What a setup placement puts down: the life stones first, then the
-// stones of the side to place.
-function placementText(play, yoursFlag) {
-  const side = SIDE_NAMES[play.active];
-  const lead = yoursFlag ? 'Place' : `${side} to place`;
-  if (play.nextIsLife) {
-    return `${lead} a life stone: it belongs to nobody, and a stack lives only while a ` +
-           'chain of stacks joins it to a life stone. Click an empty space.';
-  }
-  return `${lead} a stone of ${yoursFlag ? `your colour (${side})` : 'its own colour'}: ` +
-         'click an empty space.';
-}
-
-function playStatus(play) {
-  if (play.child === 'ended') {
-    return `The game program ended (exit status ${play.exitStatus}). ` +
-           'Start tessaly-display --play again for a new one.';
-  }
-  if (play.child === 'starting') return 'Starting the game program…';
-  if (!play.answering) {
-    return 'The game does not answer: it reads no commands. Stop tessaly-display ' +
-           '(Ctrl-C) to end it.';
-  }
-  if (play.analysis.state === 'reading') {
-    return `Reading the loaded game: ${play.analysis.done} of ${play.analysis.last} ` +
-           'half-moves…';
-  }
-  if (play.analysis.state === 'running') {
-    const total = play.analysis.last - play.analysis.first + 1;
-    return `Analysing the game: ${play.analysis.done} of ${total} positions…`;
-  }
-  if (play.finished) return resultText(play);
-  const side = SIDE_NAMES[play.active] || '';
-  const you = humanSide(play);
-  const yours = you >= 0 ? ` You play ${SIDE_NAMES[you]}.` : '';
-  if (!play.waiting) {
-    return play.players === 0 ? `The computer is thinking for ${side}…` :
-                                `The computer's move: it is thinking for ${side}…${yours}`;
-  }
-  if (!play.running) {
-    return `The game is stopped at half-move ${play.moveNr} of ${play.maxMoveNr}. ` +
-           'Continue plays on from the last half-move.';
-  }
-  if (!play.humanToMove) return `The computer's move (${side}).${yours}`;
-  // Two humans share the board: the side's name says whose turn it is.
-  if (you < 0) {
-    if (play.setup) return placementText(play, 0);
-    if (play.mustPass) return `${side} has no move and must pass.`;
-    return `${side} to move: click one of your stacks, then where it lands.`;
-  }
-  if (play.setup) return `Your move. ${placementText(play, 1)}`;
-  if (play.mustPass) return `Your move (${side}): you have no move and must pass.`;
-  return `Your move (${side}): click one of your stacks, then where it lands.`;
-}
-
-// "C3", "C3 and D4", "C3, D4 and E5".
-function listInWords(items) {
-  if (items.length < 2) return items.join('');
-  return `${items.slice(0, -1).join(', ')} and ${items[items.length - 1]}`;
-}
-
-function removedText(play) {
-  if (!play.removed || play.removed[0] === 0) return '';
-  const [stacks, white, black] = play.removed;
-  const where = play.removedSquares && play.removedSquares.length ?
-      ` (${listInWords(play.removedSquares)})` : '';
-  const cut = `The last move cut off ${stacks} stack${stacks === 1 ? '' : 's'}${where}`;
-  // The stones are counted when the position before the move was seen.
-  if (white < 0) return `${cut}.`;
-  const parts = [];
-  if (white) parts.push(`${white} white stone${white === 1 ? '' : 's'}`);
-  if (black) parts.push(`${black} black stone${black === 1 ? '' : 's'}`);
-  return `${cut}: ${parts.join(' and ') || 'no stones of either side'}, which count for nobody.`;
-}
-
-function scoreText(play) {
-  const [w, b] = play.score;
-  return `Stones on the board: White ${w}, Black ${b}`;
 }
 
 function setText(id, text) {
@@ -424,7 +273,7 @@ function renderPlay(play) {
   // not yet pressed Set.
   const show = (id, value) => {
     const control = document.getElementById(id);
-    if (value !== null && !editedSettings.has(id) && document.activeElement !== control) {
+    if (value !== null && !page.editedSettings.has(id) && document.activeElement !== control) {
       control.value = value;
     }
   };
@@ -433,12 +282,12 @@ function renderPlay(play) {
   show('players', play.players >= 0 ? play.players : null);
   show('color', play.humanColor >= 0 ? ['w', 'b', 'r'][play.humanColor] : null);
   // The hint holds for the position it was asked in, for the side to move.
-  if (hintNote && hintNote.moveNr !== play.moveNr) hintNote = null;
+  if (page.hintNote && page.hintNote.moveNr !== play.moveNr) page.hintNote = null;
   setText('hint-text', play.hint ?
       `Hint: ${play.hint.text}, value ` +
       `${play.hint.value.toFixed(2)}${play.hint.exact ? ' (exact, in stones)' : ''} for ` +
       `${SIDE_NAMES[play.active] || 'the side to move'}, at level ${play.hint.level} ` +
-      '(full strength).' : hintNote ? hintNote.text : '');
+      '(full strength).' : page.hintNote ? page.hintNote.text : '');
   renderMoveList(play);
   renderGraph(play);
   renderMessages(play);
@@ -545,7 +394,6 @@ function renderGraph(play) {
   progress.dataset.state = a.state;
 }
 
-let shownMessage = 0;
 function renderMessages(play) {
   const list = document.getElementById('messages');
   const newest = play.messages.length ? play.messages[play.messages.length - 1][0] : 0;
@@ -553,12 +401,12 @@ function renderMessages(play) {
   // refusals from before the page was opened are left in the panel.
   const refusedNow = play.messages.filter((m) => m[2]);
   const newestRefusal = refusedNow.length ? refusedNow[refusedNow.length - 1][0] : 0;
-  if (shownRefusal >= 0 && newestRefusal > shownRefusal) {
+  if (page.shownRefusal >= 0 && newestRefusal > page.shownRefusal) {
     showNotice(refusedNow[refusedNow.length - 1][1], 'game');
   }
-  shownRefusal = newestRefusal;
-  if (newest === shownMessage) return;
-  shownMessage = newest;
+  page.shownRefusal = newestRefusal;
+  if (newest === page.shownMessage) return;
+  page.shownMessage = newest;
   while (list.firstChild) list.removeChild(list.firstChild);
   for (const [id, text, refused] of play.messages) {
     const item = document.createElement('li');
@@ -581,256 +429,9 @@ function showNotice(text, reason) {
   notice.dataset.reason = reason;
 }
 
-// One action of the page; the answer says whether the game got it.
-async function act(body) {
-  showNotice('', '');
-  const refusalBefore = shownRefusal;
-  try {
-    const response = await fetch('/action', {
-      method: 'POST', headers: {'X-Tessaly-Token': TOKEN || '', 'Content-Type': 'text/plain'},
-      body,
-    });
-    const answer = await response.json();
-    // The game's own refusal may have come first; it stays.
-    if (answer.ok && shownRefusal !== refusalBefore) return;
-    // What the computer does on a stop is worth saying; other actions
-    // speak through the board.
-    const said = answer.ok && body === 'stop' ? answer.message : '';
-    showNotice(answer.ok ? said : answer.message, answer.ok ? '' : 'action');
-  } catch (e) {
-    showNotice('The display program did not answer.', 'display');
-  }
-}
-
-// The six neighbours of a space, as the rules step: along a row, along a
-// column, and along the third diagonal.
-const NEIGHBOURS = [[1, 0], [-1, 0], [0, 1], [0, -1], [1, -1], [-1, 1]];
-
-// Why the click on the cell at (x, y) picks or plays nothing, as
-// [reason, text]; null when it does something.
-function refusal(play, cell) {
-  if (!connected()) {
-    return ['not-connected', 'The display is not connected to the game: nothing can be ' +
-            'picked until it is.'];
-  }
-  if (play.finished) return ['finished', 'The game is over: New game starts another.'];
-  if (!play.humanToMove) {
-    return play.waiting && !play.running ?
-        ['stopped', 'The game is stopped: Continue plays on from the last half-move.'] :
-        ['not-your-turn', "It is the computer's move: wait for it."];
-  }
-  if (play.mustPass) return ['must-pass', 'You have no move: press Pass.'];
-  const height = Number(cell.dataset.height), owner = cell.dataset.owner;
-  if (play.setup) {
-    return ['occupied', 'That space holds a stone already: place on an empty space.'];
-  }
-  if (selected !== null && cell.dataset.selectable !== '1') {
-    const [sx, sy] = selected.split(',').map(Number);
-    const picked = lastState.play.cells.find((c) => c[0] === sx && c[1] === sy);
-    const distance = picked ? picked[2] : 0;
-    return ['no-landing-there', 'No landing there: the picked stack moves in a straight line ' +
-            `exactly ${distance} space${distance === 1 ? '' : 's'} (its height) onto a stack. ` +
-            'The marked spaces are where it can land.'];
-  }
-  if (height === 0) return ['empty', 'That space is empty: click one of your stacks.'];
-  if (owner === 'life') {
-    return ['life', 'That is a life stone: it belongs to nobody and never moves. Take it ' +
-            'into one of your stacks by moving onto it.'];
-  }
-  if (owner !== OWNER_NAMES[play.active]) {
-    return ['not-yours', `That is not your stack: you move the ${OWNER_NAMES[play.active]} ` +
-            'stacks.'];
-  }
-  // One of the mover's stacks that cannot move: enclosed, or nothing to
-  // land on at its distance.
-  const x = Number(cell.dataset.x), y = Number(cell.dataset.y);
-  const occupied = new Map(play.cells.map((c) => [`${c[0]},${c[1]}`, c[2] > 0]));
-  const enclosed = NEIGHBOURS.every(([dx, dy]) => occupied.get(`${x + dx},${y + dy}`) === true);
-  if (enclosed) {
-    return ['enclosed', 'This stack cannot move: it is enclosed, every neighbouring space ' +
-            'holds a stack. A stack moves only with an empty space or the edge beside it.'];
-  }
-  return ['no-landing', `This stack cannot move: no stack lies exactly ${height} ` +
-          `space${height === 1 ? '' : 's'} (its height) away in a straight line.`];
-}
-
-function onBoardClick(event) {
-  const play = lastState && lastState.play;
-  const cell = event.target.closest('g.cell');
-  if (!play) return;
-  if (!cell) {
-    selected = null;
-    render(lastState);
-    return;
-  }
-  const key = `${cell.dataset.x},${cell.dataset.y}`;
-  const picks = cell.dataset.target === '1' ||
-                (cell.dataset.selectable === '1' && selected !== key);
-  if (!picks && !(selected === key)) {
-    const [reason, text] = refusal(play, cell);
-    showNotice(text, reason);
-  } else {
-    showNotice('', '');
-  }
-  if (!play.humanToMove) return;
-  if (cell.dataset.target === '1') {
-    // The move's text is the game's, as it offered the move.
-    const [x, y] = key.split(',').map(Number);
-    const from = play.setup || selected === null ? [-1, -1] : selected.split(',').map(Number);
-    const move = play.moves.find((m) => m[0] === from[0] && m[1] === from[1] && m[2] === x &&
-                                        m[3] === y);
-    selected = null;
-    if (move) act(`move ${move[4]} ${play.moveNr}`);
-  } else if (cell.dataset.selectable === '1' && selected !== key) {
-    selected = key;
-    selectedAt = play.moveNr;
-  } else {
-    selected = null;
-  }
-  render(lastState);
-}
-
-// The actions that set what the form shows: only the settings that differ
-// from the game's, and in an order that never hands the computer the
-// player's turn. The game lets the computer move as soon as it is the
-// computer's side to move; so when one human is to play, the colour comes
-// first (with two humans or none it hands nobody a turn), and when the
-// count of humans changes to anything else, the count comes first, so
-// that a colour set then hands the computer nothing either.
-function settingLines(play, form) {
-  const now = {
-    level: play && play.level >= 0 ? String(play.level) : null,
-    players: play && play.players >= 0 ? String(play.players) : null,
-    color: play && play.humanColor >= 0 ? ['w', 'b', 'r'][play.humanColor] : null,
-  };
-  const changed = (key) => form[key] !== '' && form[key] !== now[key];
-  const lines = [];
-  if (changed('level')) lines.push(`level ${form.level}`);
-  const players = changed('players') ? [`players ${form.players}`] : [];
-  const color = changed('color') ? [`color ${form.color}`] : [];
-  return lines.concat(form.players === '1' ? color.concat(players) : players.concat(color));
-}
-
-// Named levels: below 1000 the computer plays weaker and more randomly;
-// from 1000 on it plays its best within as many evaluated positions per
-// move (on the standard board about 1 ms at 5000, 40 ms at 100000, 0.3 s
-// at 1000000).
-const NAMED_LEVELS = [['Beginner', 300], ['Casual', 1000], ['Club', 5000],
-                      ['Strong', 100000], ['Expert', 1000000]];
-
 // The name beside the level's number, when the number has one.
 function showLevelName() {
   const names = document.getElementById('level-name');
   const level = document.getElementById('level').value;
   names.value = NAMED_LEVELS.some(([, n]) => String(n) === level) ? level : '';
 }
-
-function setUpControls() {
-  const click = (id, body) =>
-      document.getElementById(id).addEventListener('click', () => act(body()));
-  click('new', () => 'new');
-  click('undo', () => 'undo');
-  click('back', () => 'back');
-  click('forward', () => 'forward');
-  click('cont', () => 'cont');
-  click('stop', () => 'stop');
-  document.getElementById('hint').addEventListener('click', () => {
-    const play = lastState && lastState.play;
-    if (play && play.setup) {
-      // The game evaluates no setup position: say so where a hint stands.
-      hintNote = {moveNr: play.moveNr, text: 'No hint during the setup: the computer gives ' +
-                  'hints once every space holds a stone and the stacks move.'};
-      render(lastState);
-      return;
-    }
-    hintNote = null;
-    act('hint');
-  });
-  click('pass', () => `move pass ${lastState.play.moveNr}`);
-  click('load', () => `load ${document.getElementById('save-name').value.trim()}`);
-  const submit = (id, handler) => document.getElementById(id).addEventListener('submit', (e) => {
-    e.preventDefault();
-    handler();
-  });
-  submit('files', () => act(`save ${document.getElementById('save-name').value.trim()}`));
-  for (const id of ['level', 'players', 'color']) {
-    document.getElementById(id).addEventListener('input', () => editedSettings.add(id));
-  }
-  document.getElementById('level').addEventListener('input', showLevelName);
-  const names = document.getElementById('level-name');
-  for (const [name, level] of NAMED_LEVELS) {
-    const option = document.createElement('option');
-    option.value = String(level);
-    option.textContent = `${name} (${level})`;
-    names.appendChild(option);
-  }
-  names.addEventListener('input', () => {
-    if (names.value === '') return;
-    document.getElementById('level').value = names.value;
-    editedSettings.add('level');
-  });
-  submit('settings', async () => {
-    // As the player left them, before an answer redraws them.
-    const value = (id) => document.getElementById(id).value;
-    const lines = settingLines(lastState && lastState.play,
-                               {level: value('level'), players: value('players'),
-                                color: value('color')});
-    editedSettings.clear();
-    for (const line of lines) await act(line);
-  });
-  submit('analyse-form',
-         () => act(`analyse ${document.getElementById('analyse-level').value}`));
-  document.getElementById('board').addEventListener('click', onBoardClick);
-  // A click beside the board, but on none of the controls, cancels the
-  // picked stack as well.
-  // (The board's own click may have redrawn the board, so the event's
-  // path, taken when it began, tells where it was.)
-  document.addEventListener('click', (event) => {
-    const controls = ['BUTTON', 'INPUT', 'SELECT', 'LABEL'];
-    const onControl = event.composedPath().some(
-        (node) => node.id === 'board' || controls.includes(node.tagName));
-    if (selected === null || onControl) return;
-    selected = null;
-    if (lastState) render(lastState);
-  });
-}
-
-// Events of the stream are the page's news. They are published from
-// several threads of the display, and the server may hand them on out of
-// that order: a state older than the one shown is dropped. When no news
-// came for a while the page asks for the state itself, so that a stalled
-// stream never leaves a stale board (the stream reconnects by itself).
-const QUIET_MS = 1500;
-let lastNews = 0;
-
-function take(state) {
-  lastNews = Date.now();
-  if (lastState && state.version <= lastState.version) return;
-  render(state);
-}
-
-function listen() {
-  // In play mode the state wants the page's token too; a stream carries it
-  // in its address, as it can send no header.
-  const events = new EventSource(TOKEN ? '/events?token=' + encodeURIComponent(TOKEN) : '/events');
-  events.onmessage = (event) => take(JSON.parse(event.data));
-  // EventSource reconnects by itself; say so meanwhile.
-  events.onerror = () => showConnection('lost', 'Display program not reachable');
-  setInterval(async () => {
-    if (Date.now() - lastNews < QUIET_MS) return;
-    try {
-      const headers = TOKEN ? {'X-Tessaly-Token': TOKEN} : {};
-      const state = await (await fetch('/state', {headers})).json();
-      if (lastState && state.version > lastState.version) {
-        document.getElementById('board').dataset.polled =
-            String(Number(document.getElementById('board').dataset.polled || 0) + 1);
-      }
-      take(state);
-    } catch (e) {
-      showConnection('lost', 'Display program not reachable');
-    }
-  }, QUIET_MS);
-}
-
-setUpControls();
-listen();
