@@ -82,9 +82,13 @@ using Lines = std::vector<std::string>;
 
 TEST_F(Session, PlaysTheHumansClicksAndAsksForTheComputersMoves) {
   EXPECT_EQ(Sent(), (Lines{"state", "legal_moves"}));
-  AnswerState(FixtureState{}, "A2 B2 C2 A1 B1 C1");
+  FixtureState start;
+  start.NextIsLifeFlag = 1;
+  AnswerState(start, "A2 B2 C2 A1 B1 C1");
   JsonValue view = View();
   EXPECT_TRUE(JsonMember(view, "humanToMove")->BoolFlag);
+  // The page says that a life stone, nobody's, is placed first.
+  EXPECT_TRUE(JsonMember(view, "nextIsLife")->BoolFlag);
   const JsonValue& moves = *JsonMember(view, "moves");
   ASSERT_EQ(moves.Items.size(), 6u);
   // A placement on A2: no source, the space at the top left, and its name.
@@ -114,6 +118,7 @@ TEST_F(Session, PlaysTheHumansClicksAndAsksForTheComputersMoves) {
   EXPECT_TRUE(Sent().empty());
   view = View();
   EXPECT_TRUE(JsonMember(view, "humanToMove")->BoolFlag);
+  EXPECT_FALSE(JsonMember(view, "nextIsLife")->BoolFlag);
   EXPECT_EQ(JsonMember(view, "moveNr")->Number, 2);
   // The computer's placement is chosen without a search: though the game
   // may report a value with it, the graph gets no point for it.
