@@ -44,11 +44,11 @@ std::string RemovedJson(const GameSession& game, int n) {
   if (before.SetupCount != 0 || GetNumMoves(before) == 0) return json + "]";
   const Move& m = game.History.MoveList[n];
   bool first = true;
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-      if (IsOnBoard(x, y) == 0 || (x == m.X && y == m.Y)) continue;
+  for (int y = 0; y < before.YDim; ++y) {
+    for (int x = 0; x < before.XDim; ++x) {
+      if (IsOnBoard(before, x, y) == 0 || (x == m.X && y == m.Y)) continue;
       if (before.Board[x][y].Height == 0 || after.Board[x][y].Height != 0) continue;
-      json += (first ? "\"" : ",\"") + SquareText(x, y) + "\"";
+      json += (first ? "\"" : ",\"") + SquareText(x, y, before.YDim) + "\"";
       first = false;
     }
   }
@@ -75,9 +75,9 @@ void StartNewGame(GameSession& game) {
   else
     game.GameComputerColor = RandomInt(2);
   if (GlobCfg.SetupMode == 1)
-    GenerateRandomStartPosition(game.History.PositionList[0]);
+    GenerateRandomStartPosition(game.History.PositionList[0], CurrentBoardShape());
   else
-    GenerateEmptyStartPosition(game.History.PositionList[0]);
+    GenerateEmptyStartPosition(game.History.PositionList[0], CurrentBoardShape());
   game.History.MaxMoveNr = 0;
   game.MoveNr = 0;
   game.SearchDepth = 0;
@@ -92,12 +92,12 @@ std::string HalfMoveText(const GameSession& game, int n) {
 
 std::string GameStateJson(const GameSession& game) {
   const Position& p = game.History.PositionList[game.MoveNr];
-  std::string json = "{\"board\":{\"x\":" + std::to_string(GlobCfg.BoardXDim) +
-                     ",\"y\":" + std::to_string(GlobCfg.BoardYDim) + "},\"cells\":[";
+  std::string json = "{\"board\":{\"x\":" + std::to_string(p.XDim) +
+                     ",\"y\":" + std::to_string(p.YDim) + "},\"cells\":[";
   bool first = true;
-  for (int y = 0; y < GlobCfg.BoardYDim; ++y) {
-    for (int x = 0; x < GlobCfg.BoardXDim; ++x) {
-      if (IsOnBoard(x, y) == 0) continue;
+  for (int y = 0; y < p.YDim; ++y) {
+    for (int x = 0; x < p.XDim; ++x) {
+      if (IsOnBoard(p, x, y) == 0) continue;
       const Cell& c = p.Board[x][y];
       json += first ? "{" : ",{";
       first = false;

@@ -241,12 +241,13 @@ Reply PlayCommand(ProtocolContext& c, const Arguments& a) {
   Move move{setup ? SETUP_MOVE : NORMAL_MOVE, 0, 0, 0};
   int distance = 0;
   MoveFault fault;
-  if (GetPlayerMove(text, setup ? 1 : 0, move, distance, fault) != 0)
+  if (GetPlayerMove(p, text, setup ? 1 : 0, move, distance, fault) != 0)
     return Failure("illegal_move", OneLine(MoveFaultText(fault)));
   // Only the notation's own form: one square in setup, source-target after.
-  std::string form = SquareText(move.X, move.Y);
+  std::string form = SquareText(move.X, move.Y, p.YDim);
   if (!setup)
-    form += "-" + SquareText(move.X + distance * xF[move.Dir], move.Y + distance * yF[move.Dir]);
+    form += "-" +
+            SquareText(move.X + distance * xF[move.Dir], move.Y + distance * yF[move.Dir], p.YDim);
   if (Upper(a[1]) != form)
     return Failure("syntax_error", setup ? "a placement is one square, as F3"
                                          : "a stack move is its source and target, as A3-C3");
@@ -320,9 +321,10 @@ Reply LegalMovesCommand(ProtocolContext& c, const Arguments& a) {
     Move square{SETUP_MOVE, 0, 0, 0};
     int distance = 0;
     MoveFault fault;
-    if (GetPlayerMove(text, 1, square, distance, fault) != 0)
+    if (GetPlayerMove(p, text, 1, square, distance, fault) != 0)
       return Failure("syntax_error", OneLine(MoveFaultText(fault)));
-    if (Upper(a[0]) != SquareText(square.X, square.Y) || IsOnBoard(square.X, square.Y) == 0)
+    if (Upper(a[0]) != SquareText(square.X, square.Y, p.YDim) ||
+        IsOnBoard(p, square.X, square.Y) == 0)
       return Failure("syntax_error", "a square of the board, as F3");
     onlyX = square.X;
     onlyY = square.Y;
@@ -331,11 +333,11 @@ Reply LegalMovesCommand(ProtocolContext& c, const Arguments& a) {
   auto add = [&](const std::string& move) { list += (list.empty() ? "" : " ") + move; };
   if (IsEndPosition(p) != 0) return Success();
   if (p.SetupCount != 0) {
-    for (int y = 0; y < GlobCfg.BoardYDim; ++y)
-      for (int x = 0; x < GlobCfg.BoardXDim; ++x)
-        if (IsOnBoard(x, y) != 0 && p.Board[x][y].Owner == EMPTY &&
+    for (int y = 0; y < p.YDim; ++y)
+      for (int x = 0; x < p.XDim; ++x)
+        if (IsOnBoard(p, x, y) != 0 && p.Board[x][y].Owner == EMPTY &&
             (onlyX < 0 || (x == onlyX && y == onlyY)))
-          add(SquareText(x, y));
+          add(SquareText(x, y, p.YDim));
     return Success(list);
   }
   VisitStackMoves(p, [&](const Move& m) {

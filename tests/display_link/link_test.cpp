@@ -149,7 +149,7 @@ TEST_F(DisplayLink, FirstUpdateAfterRandomStartSendsEveryCell) {
 // a board it never had (it would refuse one from an empty cell).
 TEST_F(DisplayLink, FirstUpdateAfterTheFirstMoveOfARandomStartSendsEveryCell) {
   InitRandom(7);
-  GenerateRandomStartPosition(history->PositionList[0]);
+  GenerateRandomStartPosition(history->PositionList[0], CurrentBoardShape());
   Move moves[MAX_MOVES];
   ASSERT_GT(GetPossibleMoves(history->PositionList[0], moves), 0);
   history->MoveList[0] = moves[0];

@@ -37,6 +37,7 @@ MUTUAL_ALLOWED = {
     ("console/commands", "console/help"),
     ("console/commands", "console/main_loop"),
     ("console/commands", "console/settings_commands"),
+    ("console/commands", "console/study_commands"),
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
