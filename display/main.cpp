@@ -52,8 +52,8 @@ const char* const USAGE =
     "  --board=XxY    board size until the game shows a larger one\n"
     "                 (default 11x5, at most 15x9)\n"
     "  --play         start tessaly --protocol and play it from the page; the\n"
-    "                 options after -- are passed to tessaly, and -players and\n"
-    "                 -color among them say who plays (e.g. -- -level=2000 -color=b)\n"
+    "                 options after -- are passed to tessaly, whose settings say\n"
+    "                 who plays at first (e.g. -- -level=2000 -color=b)\n"
     "A port of 0 takes any free port; the ports are printed at start.\n";
 
 struct DisplayOptions {
