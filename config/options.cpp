@@ -38,6 +38,38 @@ const char* const USAGE_LINES[] = {
     "  -help                            : print this help text\n",
 };
 
+// The answer to --help: both forms of every option, and what the levels
+// mean, for a player who has never seen the program.
+const char* const GNU_HELP_LINES[] = {
+    "Usage: tessaly [OPTION]...\n",
+    "Play the board game Kolvar at the terminal: against the computer, two\n",
+    "players against each other, or the computer against itself.\n",
+    "\n",
+    "Each option is given in its long form (--level=N or --level N); those of\n",
+    "earlier versions also in their single-dash form (-level=N).\n",
+    "  --config=PATH   read the configuration file PATH\n",
+    "  --color=COLOR   your colour: w or white, b or black, r or random\n",
+    "  --setup=MODE    n or normal: the players fill the board stone by stone;\n",
+    "                  r or random: the game starts from a board filled at random\n",
+    "  --players=N     human players: 0 (the computer plays itself), 1 or 2\n",
+    "  --level=N       the computer's playing level (see below; 5000 by default)\n",
+    "  --gui[=N]       show the game on the graphical display, started before\n",
+    "  --protocol      talk to a program by the game protocol instead of playing\n",
+    "  --help          print this help and end (-help prints the short usage)\n",
+    "  --version       print the version and end\n",
+    "\n",
+    "Levels:\n",
+    "  below 1000      the computer plays weaker and more randomly; the lower\n",
+    "                  the level, the weaker\n",
+    "  1000 and above  it plays its best, and the level is the number of\n",
+    "                  positions it may evaluate for a move: higher levels look\n",
+    "                  further ahead and take longer\n",
+    "  A move on the standard board takes about 1 ms at level 5000, 40 ms at\n",
+    "  100000, 0.3 s at 1000000 and several seconds at 10000000.\n",
+    "\n",
+    "In the game, /help lists the commands.\n",
+};
+
 [[noreturn]] void CommandLineFault(const char* message, const char* subject, const char* hint,
                                    const char* programPath) {
   std::fflush(stdout);
@@ -102,14 +134,28 @@ int GetOptions(CommandLineOption* options, int argc, char** argv) {
                        "Type %s -help for help.\n", programPath);
 
     // Every name is compared with the whole text after the dash, either
-    // alone or followed by "=" and the option's argument.
-    const std::string text = argument.substr(1);
+    // alone or followed by "=" and the option's argument. The GNU long form
+    // has two dashes; --help answers before the options are read.
+    std::string text = argument.substr(1);
+    const bool longForm = text.size() > 1 && text[0] == '-';
+    if (longForm) text.erase(0, 1);
     bool matched = false;
     for (int k = 0; k < NUM_OPTIONS && !matched; ++k) {
       CommandLineOption& option = options[k];
+      if (longForm && k == OPTION_HELP) continue;
       if (text == option.Name) {
         option.SetFlag = 1;
         matched = true;
+        // "--level 5": the long form may take its argument from the next
+        // word, except for the option whose argument is optional.
+        if (longForm && k != OPTION_GUI && i + 1 < argc && argv[i + 1] != nullptr) {
+          const std::string next = argv[++i];
+          if (next.empty() || static_cast<int>(next.size()) > OPTION_ARGUMENT_MAX_CHARS)
+            CommandLineFault("Error: Parameter for option \"%s\" is missing!\n",
+                             option.Name.c_str(), "type \"%s -help\" to get usage info\n",
+                             programPath);
+          option.Argument = next;
+        }
       } else if (text.compare(0, option.Name.size(), option.Name) == 0 &&
                  text.size() > option.Name.size() && text[option.Name.size()] == '=') {
         const std::string rest = text.substr(option.Name.size() + 1);
@@ -164,17 +210,8 @@ GnuOption FindGnuOption(int argc, char** argv) {
   return GNU_OPTION_NONE;
 }
 
-namespace {
-const char* const LONG_OPTION_LINES[] = {
-    "\nLong options:\n",
-    "  --protocol                       : talk to a program by the game protocol\n",
-    "  --help                           : print this help text\n",
-    "  --version                        : print the name and the version\n",
-};
-}  // namespace
-
-void PrintLongOptionsHelp() {
-  for (const char* line : LONG_OPTION_LINES) std::printf("%s", line);
+void PrintGnuHelp() {
+  for (const char* line : GNU_HELP_LINES) std::printf("%s", line);
 }
 
 void PrintVersion() { std::printf("tessaly %s\n", PROGRAM_VERSION); }

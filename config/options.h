@@ -34,13 +34,17 @@ enum OptionIndex {
 enum GnuOption { GNU_OPTION_NONE, GNU_OPTION_HELP, GNU_OPTION_VERSION, GNU_OPTION_PROTOCOL };
 // The first of --help, --version and --protocol on the command line, if any.
 GnuOption FindGnuOption(int argc, char** argv);
+// The answer to --help on standard output: the long and the single-dash
+// forms of the options, and what the levels mean.
+void PrintGnuHelp();
 // "tessaly 1.1" and a line end, on standard output.
 void PrintVersion();
 
 // Writes the names and clears every flag and argument.
 void InitOptions(CommandLineOption* options);
 // Records every option of the command line without applying it; returns
-// argc. A faulty argument ends the program with exit status 1.
+// argc. Each option may also be given in the GNU long form, "--level=5"
+// or "--level 5". A faulty argument ends the program with exit status 1.
 int GetOptions(CommandLineOption* options, int argc, char** argv);
 // Writes the recorded colour, setup, players, level, special and gui options
 // into GlobCfg, in table order; the first bad value ends the program with
@@ -48,5 +52,3 @@ int GetOptions(CommandLineOption* options, int argc, char** argv);
 void ProcessOptions(const CommandLineOption* options);
 // The usage text on standard output; it always names the program "tessaly".
 void PrintCommandLineHelp(const char* programPath);
-// What --help says after the usage text: the long options.
-void PrintLongOptionsHelp();

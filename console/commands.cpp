@@ -14,6 +14,8 @@
 #include "console/move_entry.h"
 #include "console/report_text.h"
 #include "console/settings_commands.h"
+#include "console/study_commands.h"
+#include "console/terminal_notes.h"
 #include "display_link/link.h"
 #include "engine/analysis.h"
 #include "engine/search.h"
@@ -247,6 +249,14 @@ void EvaluateCommand(std::string& arguments, CommandState& state) {
     }
   }
   const Position& current = state.History.PositionList[state.MoveNr];
+  // Below full strength the level also weakens the hint: say so, where a
+  // player reads it.
+  if (rest.empty() && depthFlag == 0 && depthOrLevel >= 0 && depthOrLevel < FULL_STRENGTH_LEVEL &&
+      OutputIsTerminal())
+    std::printf(
+        "At level %i the search plays weaker and more randomly; /evaluate %i or more "
+        "searches at full strength.\n",
+        depthOrLevel, FULL_STRENGTH_LEVEL);
   const EvaluationReport report = GetEvaluationInfo(current, depthFlag, depthOrLevel);
   PrintEvaluationReport(report);
   if (report.Status == EVALUATION_GAME_OVER) PrintScore(current);
@@ -270,10 +280,8 @@ void MoveCommand(std::string& arguments, CommandState& state) {
   ++state.MoveNr;
   state.History.MaxMoveNr = state.MoveNr;
   ShowPosition(state.History.PositionList[state.MoveNr]);
-}
-
-void AnalyzeCommand(std::string&, CommandState&) {
-  std::printf("I am sorry! Not yet implemented! Please check next version.\n");
+  PrintRemovalNote(current, state.History.MoveList[state.MoveNr - 1],
+                   state.History.PositionList[state.MoveNr]);
 }
 
 void HelpCommand(std::string& arguments, CommandState&) { PrintHelp(arguments); }
@@ -299,6 +307,24 @@ void AboutCommand(std::string&, CommandState&) {
 }
 
 bool EndsWord(char c) { return c == ' ' || c == '\n' || c == '\0'; }
+
+// The number of the command of table that the word line[begin, begin +
+// length) names, exactly or as its only abbreviation, else COMMAND_UNKNOWN;
+// matches counts the names it matched in either way.
+int MatchCommand(const std::string& line, size_t begin, size_t length, const Command* table,
+                 int size, int& matches) {
+  int abbreviated = COMMAND_UNKNOWN;
+  matches = 0;
+  for (int i = 0; i < size; ++i) {
+    const char* name = table[i].Name;
+    const size_t nameLength = std::strlen(name);
+    if (length > nameLength || line.compare(begin, length, name, length) != 0) continue;
+    ++matches;
+    if (length == nameLength) return table[i].Number;
+    abbreviated = table[i].Number;
+  }
+  return matches == 1 ? abbreviated : COMMAND_UNKNOWN;
+}
 }  // namespace
 
 // The commands in number order: the number is the index. The help texts are
@@ -470,10 +496,13 @@ const Command CommandList[NUM_COMMANDS] = {
     {COMMAND_ANALYZE,
      "analyze",
      AnalyzeCommand,
-     nullptr,
-     {{FILL_NAME, "usage: /%s\n"},
-      {FILL_NONE, "This command is currently not implemented!\n"},
-      {FILL_NONE, "Try again at next version.\n"}}},
+     "[level]",
+     {{FILL_NAME, "usage: /%s [level]\n"},
+      {FILL_NONE, "This command evaluates every position of the game, from the first stack move\n"},
+      {FILL_NONE, "to the last one recorded, at the playing strength <level> (the current level\n"},
+      {FILL_NONE,
+       "if none is given; see /level), and prints the values, seen from WHITE. Then it\n"},
+      {FILL_NONE, "names the half-moves of each side that lost most. The game is not changed.\n"}}},
     {COMMAND_STATUS,
      "status",
      StatusCommand,
@@ -515,6 +544,24 @@ const Command CommandList[NUM_COMMANDS] = {
       {FILL_NONE, "This command displays some information about Tessaly.\n"}}},
 };
 
+const Command AddedCommandList[NUM_ADDED_COMMANDS] = {
+    {COMMAND_MOVES,
+     "moves",
+     MovesCommand,
+     "[square]",
+     {{FILL_NAME, "usage: /%s [square]\n"},
+      {FILL_NONE, "This command lists the legal moves of the side to move. With a square, it\n"},
+      {FILL_NONE, "lists the moves of the stack on that square, or says why it cannot move.\n"},
+      {FILL_NONE, "During the setup it lists the empty spaces where the next stone may go.\n"}}},
+};
+
+const Command* FindCommand(int command) {
+  if (command >= 0 && command < NUM_COMMANDS) return &CommandList[command];
+  const int added = command - FIRST_ADDED_COMMAND;
+  if (added >= 0 && added < NUM_ADDED_COMMANDS) return &AddedCommandList[added];
+  return nullptr;
+}
+
 bool ReadNumber(const std::string& arguments, int& value) {
   return ScanInteger(arguments.c_str(), value);
 }
@@ -522,10 +569,10 @@ bool ReadNumber(const std::string& arguments, int& value) {
 int Clamp(int value, int low, int high) { return Max(low, Min(value, high)); }
 
 void PrintUsage(int command) {
-  const char* usage = CommandList[command].Usage;
-  if (usage == nullptr)
+  const Command* entry = FindCommand(command);
+  if (entry == nullptr || entry->Usage == nullptr)
     ErrorExit("PrintUsage: command %i has no usage line! (bug in program)\n", command);
-  std::printf("Error in Command!\nusage: /%s %s\n", CommandList[command].Name, usage);
+  std::printf("Error in Command!\nusage: /%s %s\n", entry->Name, entry->Usage);
 }
 
 void ShowPosition(const Position& p) {
@@ -538,6 +585,10 @@ void InitCommands() {
     if (CommandList[i].Number != i)
       ErrorExit("InitCommands: command %i stands at %i! (bug in program)\n", CommandList[i].Number,
                 i);
+  for (int i = 0; i < NUM_ADDED_COMMANDS; ++i)
+    if (AddedCommandList[i].Number != FIRST_ADDED_COMMAND + i)
+      ErrorExit("InitCommands: command %i stands at %i! (bug in program)\n",
+                AddedCommandList[i].Number, FIRST_ADDED_COMMAND + i);
 }
 
 int GetCommand(std::string& line) {
@@ -550,21 +601,11 @@ int GetCommand(std::string& line) {
   const size_t length = end - begin;
 
   // Step 2. The first exact match wins; otherwise a single abbreviation.
-  int command = COMMAND_UNKNOWN;
-  int abbreviations = 0;
-  int abbreviated = COMMAND_UNKNOWN;
-  for (int i = 0; i < NUM_COMMANDS; ++i) {
-    const char* name = CommandList[i].Name;
-    const size_t nameLength = std::strlen(name);
-    if (length > nameLength || line.compare(begin, length, name, length) != 0) continue;
-    if (length == nameLength) {
-      command = i;
-      break;
-    }
-    ++abbreviations;
-    abbreviated = i;
-  }
-  if (command == COMMAND_UNKNOWN && abbreviations == 1) command = abbreviated;
+  // The added commands are tried only when no older one matched at all.
+  int matches = 0;
+  int command = MatchCommand(line, begin, length, CommandList, NUM_COMMANDS, matches);
+  if (matches == 0)
+    command = MatchCommand(line, begin, length, AddedCommandList, NUM_ADDED_COMMANDS, matches);
   if (command == COMMAND_UNKNOWN) return COMMAND_UNKNOWN;
 
   // Step 3. Only the argument text stays in the line.
@@ -578,11 +619,12 @@ void ExecuteCommand(int command, std::string& arguments, CommandState& state) {
     std::printf("unknown command! (Try /help for help)\n");
     return;
   }
-  if (command < 0 || command >= NUM_COMMANDS) {
+  const Command* entry = FindCommand(command);
+  if (entry == nullptr) {
     std::printf("ExecuteCommand: Illegal default case reached! (bug in calling routine)\n");
     ExitProgram(1);
   }
-  CommandList[command].Handler(arguments, state);
+  entry->Handler(arguments, state);
 }
 
 void QuitTessaly(int& quitFlag) {

@@ -40,6 +40,12 @@ constexpr int COMMAND_GUI = 24;
 constexpr int COMMAND_HIGHLIGHTING = 25;
 constexpr int COMMAND_ABOUT = 26;
 constexpr int COMMAND_UNKNOWN = 28;
+// Commands added since: numbered on from 29, matched only by a word that
+// names none of the commands above, so that every word that named a
+// command still names the same one ("m" is still move).
+constexpr int FIRST_ADDED_COMMAND = 29;
+constexpr int COMMAND_MOVES = 29;
+constexpr int NUM_ADDED_COMMANDS = 1;
 
 // The game file that load and save use when no name is given, and the
 // extension every game file name gets.
@@ -89,6 +95,11 @@ struct Command {
 // Every command in number order. The empty name is the empty command, which
 // an empty line or a lone "/" names; its help is the general help instead.
 extern const Command CommandList[NUM_COMMANDS];
+// The added commands in number order, from FIRST_ADDED_COMMAND.
+extern const Command AddedCommandList[NUM_ADDED_COMMANDS];
+
+// The entry of a command number of either table; null for any other number.
+const Command* FindCommand(int command);
 
 // Checks at start-up that every entry of CommandList stands at its number.
 void InitCommands();

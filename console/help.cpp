@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/commands.h"
+#include "console/terminal_notes.h"
 
 namespace {
 // The command list of the general help has this many names a line.
@@ -19,18 +20,23 @@ void PrintGeneralHelp() {
   for (int i = 1; i < NUM_COMMANDS; ++i)
     std::printf("/%s,%s", CommandList[i].Name, i % COMMANDS_PER_LINE == 0 ? "\n" : " ");
   std::printf("\n\n");
+  // Output read by programs keeps the list it always had.
+  if (!OutputIsTerminal()) return;
+  std::printf("5.) Commands added in this version:\n");
+  for (const Command& added : AddedCommandList) std::printf("/%s, ", added.Name);
+  std::printf("\n\n");
 }
 
-void PrintCommandHelp(int command) {
-  std::printf("command: /%s\n", CommandList[command].Name);
-  for (const HelpLine& line : CommandList[command].Help) {
+void PrintCommandHelp(const Command& command) {
+  std::printf("command: /%s\n", command.Name);
+  for (const HelpLine& line : command.Help) {
     if (line.Text == nullptr) break;
     switch (line.Fill) {
       case FILL_NONE:
         std::fputs(line.Text, stdout);
         break;
       case FILL_NAME:
-        std::printf(line.Text, CommandList[command].Name);
+        std::printf(line.Text, command.Name);
         break;
       case FILL_GAME_FILE:
         std::printf(line.Text, DEFAULT_GAME_NAME, GAME_EXTENSION);
@@ -47,8 +53,8 @@ void PrintHelp(std::string& argument) {
   const int command = GetCommand(argument);
   if (command == COMMAND_EMPTY) {
     PrintGeneralHelp();
-  } else if (command > COMMAND_EMPTY && command < NUM_COMMANDS) {
-    PrintCommandHelp(command);
+  } else if (command != COMMAND_UNKNOWN && FindCommand(command) != nullptr) {
+    PrintCommandHelp(*FindCommand(command));
   } else {
     std::printf("\"%s\" is not a valid command! Try /help\n", typed.c_str());
   }

@@ -36,8 +36,7 @@ int main(int argc, char** argv) {
   // command line or the configuration file holds.
   switch (FindGnuOption(argc, argv)) {
     case GNU_OPTION_HELP:
-      PrintCommandLineHelp("tessaly");
-      PrintLongOptionsHelp();
+      PrintGnuHelp();
       ExitProgram(AnswerStatus());
     case GNU_OPTION_VERSION:
       PrintVersion();

@@ -10,6 +10,7 @@
 #include "console/interrupt.h"
 #include "console/line_editor.h"
 #include "console/move_entry.h"
+#include "console/terminal_notes.h"
 #include "display_link/link.h"
 #include "engine/computer_turn.h"
 #include "engine/evaluate.h"
@@ -93,6 +94,7 @@ void ComputerTurn(CommandState& state) {
   state.MoveNr = moveNr + 1;
   History.MaxMoveNr = state.MoveNr;
   ShowPosition(next);
+  PrintRemovalNote(current, result.Played, next);
   if (GlobCfg.PrintStatusFlag != 0) PrintStatusLine(next, state.SearchDepth);
   EndCheck(next);
 }
@@ -135,6 +137,7 @@ void MainControl(WeightSet& levelWeights) {
     } else {
       // Step 3. Read a line; at the end of the input the run ends as after
       // the quit command.
+      if (GlobCfg.GameRunFlag != 0) PrintNoMoveNote(History.PositionList[state.MoveNr]);
       std::snprintf(prompt, sizeof prompt, "Move (%i/%i), %s: ", state.MoveNr, History.MaxMoveNr,
                     GlobCfg.GameRunFlag != 0 ? "your move" : "game stopped");
       const int got = ReadTypedLine(prompt, line);
@@ -157,6 +160,8 @@ void MainControl(WeightSet& levelWeights) {
           state.MoveNr = moveNr + 1;
           History.MaxMoveNr = state.MoveNr;
           ShowPosition(History.PositionList[state.MoveNr]);
+          PrintRemovalNote(History.PositionList[moveNr], History.MoveList[moveNr],
+                           History.PositionList[state.MoveNr]);
           EndCheck(History.PositionList[state.MoveNr]);
         }
       }

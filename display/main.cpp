@@ -1,7 +1,9 @@
 // tessaly-display: shows the game that Tessaly mirrors over its display
 // link as a live board page in any browser on this machine.
 
+#include <errno.h>
 #include <signal.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,18 +14,19 @@
 #include <vector>
 
 #include "base/settings.h"
-#include "display/board_model.h"
-#include "display/board_routes.h"
-#include "display/child_game.h"
-#include "display/game_driver.h"
-#include "display/game_listener.h"
 #include "display/log.h"
-#include "display/play_routes.h"
-#include "display/play_web.h"
-#include "display/request_checks.h"
-#include "display/shared_board.h"
-#include "display/web_server.h"
-#include "rules/position.h"
+#include "display/play/child_game.h"
+#include "display/play/command_channel.h"
+#include "display/play/play_session.h"
+#include "display/play/reply_reader.h"
+#include "display/watch/board_model.h"
+#include "display/watch/game_listener.h"
+#include "display/watch/shared_board.h"
+#include "display/web/board_routes.h"
+#include "display/web/play_routes.h"
+#include "display/web/play_web.h"
+#include "display/web/request_checks.h"
+#include "display/web/web_server.h"
 
 namespace {
 constexpr int DEFAULT_GAME_PORT = 9998;
@@ -32,9 +35,13 @@ constexpr int DEFAULT_HTTP_PORT = 9999;
 constexpr int DEFAULT_X_DIM = STANDARD_BOARD.XDim;
 constexpr int DEFAULT_Y_DIM = STANDARD_BOARD.YDim;
 constexpr int MAX_PORT = 65535;
-// How long a game may take to say goodbye, and to die of SIGTERM.
-constexpr int QUIT_WAIT_MS = 3000;
+// How long a game may take to say goodbye, and to die of SIGTERM; how long
+// its last commands may wait to be read.
+constexpr int QUIT_WAIT_MS = 2000;
 constexpr int TERM_WAIT_MS = 2000;
+constexpr int INPUT_DRAIN_MS = 500;
+// How often the page hears of a game that does not answer.
+constexpr int TICK_MS = 500;
 
 const char* const USAGE =
     "Usage: tessaly-display [--game-port=N] [--http-port=N] [--board=XxY]\n"
@@ -109,81 +116,115 @@ int ParseOptions(int argc, char** argv, DisplayOptions& options) {
 }  // namespace
 
 namespace {
-// The game program of --play, read on a thread of its own until it ends.
+// The game program of --play, its input, and its output read on a thread
+// of its own until it ends.
 struct PlayedGame {
-  GameDriver Driver;
+  PlaySession Session;
   ChildGame Child;
+  CommandChannel Input;
   std::thread Reader;
   char Token[RUN_TOKEN_CHARS + 1] = "";
 };
 
-int StartPlayedGame(PlayedGame& game, const DisplayOptions& options, int gamePort,
-                    SharedBoard& shared) {
-  GameDriver& driver = game.Driver;
-  std::vector<std::string> arguments;
+void ReadPlayedGame(PlayedGame& game, SharedBoard& shared) {
+  PlaySession& session = game.Session;
+  ReplyReader replies;
+  std::vector<ProtocolReply> done;
+  const int status = ReadChildGame(
+      game.Child,
+      [&](const char* data, size_t size) {
+        done.clear();
+        FeedReplies(replies, data, size, done);
+        if (done.empty()) return;
+        {
+          std::lock_guard<std::mutex> lock(session.Mutex);
+          for (const ProtocolReply& reply : done) SessionTakeReply(session, reply);
+        }
+        PublishSession(session, shared);
+      },
+      [&](const char* data, size_t size) {
+        {
+          std::lock_guard<std::mutex> lock(session.Mutex);
+          SessionTakeErrors(session, std::string(data, size));
+        }
+        PublishSession(session, shared);
+      });
+  // Ended first, reaped afterwards, under the lock that a signal is sent
+  // under: the process id is the game's until then.
+  {
+    std::lock_guard<std::mutex> lock(session.Mutex);
+    SessionChildEnded(session, status);
+    ReapChildGame(game.Child);
+  }
+  PublishSession(session, shared);
+  LogMessage("the game program ended (exit status %d)", status);
+}
+
+int StartPlayedGame(PlayedGame& game, const DisplayOptions& options, SharedBoard& shared) {
+  std::vector<std::string> arguments = {"--protocol"};
+  arguments.insert(arguments.end(), options.GameOptions.begin(), options.GameOptions.end());
   std::string error;
-  if (PrepareChildConfig(options.GameOptions, gamePort, game.Child, arguments, error) ||
-      StartChildGame(FindGameProgram(), arguments, game.Child, error)) {
+  if (StartChildGame(FindGameProgram(), arguments, game.Child, error)) {
     LogMessage("%s", error.c_str());
-    RemoveChildConfig(game.Child);
     return 1;
   }
-  driver.WriteLine = [&game](const std::string& line) { return WriteChildLine(game.Child, line); };
-  DriverChildStarted(driver);
-  PublishDriver(driver, shared);
-  game.Reader = std::thread([&game, &shared] {
-    const int status = ReadChildGame(
-        game.Child,
-        [&](const char* data, size_t size) {
-          DriverTakeOutput(game.Driver, data, size);
-          PublishDriver(game.Driver, shared);
-        },
-        [&](const char* data, size_t size) {
-          DriverTakeErrors(game.Driver, data, size);
-          PublishDriver(game.Driver, shared);
-        });
-    // Ended first, reaped afterwards, under the lock that a signal is sent
-    // under: the process id is the game's until then.
-    DriverChildEnded(game.Driver, status);
-    {
-      std::lock_guard<std::mutex> lock(game.Driver.Mutex);
-      ReapChildGame(game.Child);
-    }
-    PublishDriver(game.Driver, shared);
-    LogMessage("the game program ended (exit status %d)", status);
-  });
+  StartCommandChannel(game.Input, game.Child.InputFd);
+  game.Child.InputFd = -1;
+  PlaySession& session = game.Session;
+  {
+    std::lock_guard<std::mutex> lock(session.Mutex);
+    session.Commands.Send = [&game](const std::string& line) {
+      return SendCommandLine(game.Input, line);
+    };
+    session.InputWaitMs = [&game] { return CommandChannelWaitMs(game.Input); };
+    SessionTakeGameOptions(session, options.GameOptions);
+    SessionChildStarted(session);
+  }
+  PublishSession(session, shared);
+  game.Reader = std::thread([&game, &shared] { ReadPlayedGame(game, shared); });
   return 0;
 }
 
-int ChildHasEnded(GameDriver& driver) {
-  std::lock_guard<std::mutex> lock(driver.Mutex);
-  return driver.Child == CHILD_ENDED;
+int ChildHasEnded(PlaySession& session) {
+  std::lock_guard<std::mutex> lock(session.Mutex);
+  return session.Child == CHILD_ENDED;
 }
 
-int WaitForEnd(GameDriver& driver, int timeoutMs) {
+int WaitForEnd(PlaySession& session, int timeoutMs) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!ChildHasEnded(driver)) {
+  while (!ChildHasEnded(session)) {
     if (std::chrono::steady_clock::now() > until) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return 1;
 }
 
-// Closing the display ends the game with the quit command; a game that is
-// still thinking is stopped by signal.
+// Closing the display ends the game with the quit command and the end of
+// its input; a game that does not end by itself is stopped by signal.
 void EndPlayedGame(PlayedGame& game) {
   if (!game.Reader.joinable()) return;
   {
-    std::lock_guard<std::mutex> lock(game.Driver.Mutex);
-    if (game.Driver.Child != CHILD_ENDED) AskChildToQuit(game.Child);
+    std::lock_guard<std::mutex> lock(game.Session.Mutex);
+    if (game.Session.Child != CHILD_ENDED) SendCommandLine(game.Input, "quit");
   }
+  CloseCommandChannel(game.Input, INPUT_DRAIN_MS);
   for (int killFlag = 0; killFlag <= 1; ++killFlag) {
-    if (WaitForEnd(game.Driver, killFlag ? TERM_WAIT_MS : QUIT_WAIT_MS)) break;
-    std::lock_guard<std::mutex> lock(game.Driver.Mutex);
-    if (game.Driver.Child != CHILD_ENDED) SignalChildGame(game.Child, killFlag);
+    if (WaitForEnd(game.Session, killFlag ? TERM_WAIT_MS : QUIT_WAIT_MS)) break;
+    std::lock_guard<std::mutex> lock(game.Session.Mutex);
+    if (game.Session.Child != CHILD_ENDED) SignalChildGame(game.Child, killFlag);
   }
   game.Reader.join();
-  RemoveChildConfig(game.Child);
+}
+
+// Waits for a stop signal; meanwhile the page is told now and then how
+// long the game has not answered.
+void WaitForStop(const sigset_t& stopSignals, PlayedGame* played, SharedBoard& shared) {
+  const timespec tick = {0, TICK_MS * 1000000L};
+  for (;;) {
+    if (sigtimedwait(&stopSignals, nullptr, &tick) >= 0) return;
+    if (errno != EAGAIN && errno != EINTR) return;
+    if (played != nullptr) PublishSession(played->Session, shared);
+  }
 }
 }  // namespace
 
@@ -208,42 +249,34 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  // Step 2. The direction tables the rules read; the board, empty until
-  // the game sends its first update; when the display plays, the driver
-  // that follows the game, and the token that the page's requests must
-  // carry.
-  InitData();
+  // Step 2. The board, empty until the game sends its first update; when
+  // the display plays, the session that plays the game, and the token
+  // that the page's requests must carry.
   static BoardModel model;
   static SharedBoard shared;
   static PlayedGame played;
   InitBoardModel(model, options.XDim, options.YDim);
   InitSharedBoard(shared, model.Shown);
-  if (options.PlayFlag) {
-    if (MakeRunToken(played.Token)) {
-      LogMessage("no random bytes for the page's token; not playing");
-      return 1;
-    }
-    InitGameDriver(played.Driver, options.XDim, options.YDim);
-    shared.OnBoard = [](const DisplayBoard& board) {
-      DriverTakeUpdate(played.Driver, board);
-      PublishDriver(played.Driver, shared);
-    };
+  if (options.PlayFlag && MakeRunToken(played.Token)) {
+    LogMessage("no random bytes for the page's token; not playing");
+    return 1;
   }
 
-  // Step 3. Both sockets, on the loopback address only.
+  // Step 3. The sockets, on the loopback address only. A display that
+  // plays shows only the game it started: it listens on no game port.
   GameListener listener;
-  if (OpenGameListener(listener, options.GamePort)) return 1;
+  if (!options.PlayFlag && OpenGameListener(listener, options.GamePort)) return 1;
   WebServer* web = CreateWebServer();
   AddBoardRoutes(web, shared);
   // Host must name the port bound, known once bound and before serving.
   static int boundPort = 0;
-  AddPlayRoutes(web, shared, options.PlayFlag ? &played.Driver : nullptr,
+  AddPlayRoutes(web, shared, options.PlayFlag ? &played.Session : nullptr,
                 options.PlayFlag ? played.Token : nullptr, &boundPort);
   const int httpPort = BindWebServer(web, options.HttpPort);
   boundPort = httpPort;
   if (httpPort < 0) {
     DestroyWebServer(web);
-    StopGameListener(listener);
+    if (!options.PlayFlag) StopGameListener(listener);
     return 1;
   }
   if (options.PlayFlag) {
@@ -251,24 +284,23 @@ int main(int argc, char** argv) {
                 played.Token);
   } else {
     std::printf("tessaly-display: board page at http://127.0.0.1:%d/\n", httpPort);
+    std::printf("tessaly-display: waiting for the game on 127.0.0.1:%d\n", listener.Port);
   }
-  std::printf("tessaly-display: waiting for the game on 127.0.0.1:%d\n", listener.Port);
 
   // Step 4. Serve until a stop signal; a web server that fails on its own
   // stops the program the same way. The game, when played, starts once the
   // page can follow it.
   std::atomic<int> stoppingFlag{0};
-  StartGameListener(listener, model, shared);
+  if (!options.PlayFlag) StartGameListener(listener, model, shared);
   std::thread webThread([web, &stoppingFlag] {
     RunWebServer(web);
     if (!stoppingFlag.load()) kill(getpid(), SIGTERM);
   });
   int failed = 0;
-  if (options.PlayFlag && StartPlayedGame(played, options, listener.Port, shared)) {
+  if (options.PlayFlag && StartPlayedGame(played, options, shared)) {
     failed = 1;
   } else {
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    WaitForStop(stopSignals, options.PlayFlag ? &played : nullptr, shared);
   }
   stoppingFlag.store(1);
 
@@ -276,7 +308,7 @@ int main(int argc, char** argv) {
   EndPlayedGame(played);
   StopWebServer(web);
   webThread.join();
-  StopGameListener(listener);
+  if (!options.PlayFlag) StopGameListener(listener);
   DestroyWebServer(web);
   return failed;
 }

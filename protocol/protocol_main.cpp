@@ -55,9 +55,12 @@ void ReadSettings(int argc, char** argv, GameSession& game) {
   SetLevel(GlobCfg.ComputerLevel, game.LevelWeights);
 }
 
-void Send(std::FILE* replies, const std::string& reply) {
+// False when the reply could not be written: nobody reads any more, and
+// the run ends as at the end of the input rather than answering into the
+// void.
+bool Send(std::FILE* replies, const std::string& reply) {
   std::fputs(reply.c_str(), replies);
-  std::fflush(replies);
+  return std::fflush(replies) == 0 && std::ferror(replies) == 0;
 }
 }  // namespace
 
@@ -69,29 +72,33 @@ int RunProtocol(int argc, char** argv) {
   StartNewGame(*game);
 
   // Step 3. Commands until quit or the end of the input. The reader lives
-  // for the rest of the run: its thread may be blocked in a read.
-  InputReader* reader = new InputReader(stdin);
+  // for the rest of the run, held by a static: its thread may still be
+  // blocked in a read when the program ends.
+  static InputReader* reader = new InputReader(stdin);
   InstallProtocolInterrupt();
   ProtocolContext context{*game, *reader};
   while (!context.QuitFlag) {
     const InputLine line = reader->Next();
     if (line.EndFlag) break;
     if (line.TooLong) {
-      Send(replies, FailureReply(-1, "syntax_error",
-                                 "line too long (more than " +
-                                     std::to_string(MAX_COMMAND_LINE_CHARS) + " characters)"));
+      if (!Send(replies, FailureReply(-1, "syntax_error",
+                                      "line too long (more than " +
+                                          std::to_string(MAX_COMMAND_LINE_CHARS) + " characters)")))
+        break;
       continue;
     }
     CommandLine command;
     if (!SplitCommandLine(CleanCommandLine(line.Text), command)) continue;
     if (command.Name.empty()) {
-      Send(replies, FailureReply(command.Id, "syntax_error", "no command after the id"));
+      if (!Send(replies, FailureReply(command.Id, "syntax_error", "no command after the id")))
+        break;
       continue;
     }
     context.LineNumber = line.Number;
     const Reply reply = RunProtocolCommand(context, command);
-    Send(replies, reply.Ok ? SuccessReply(command.Id, reply.Text)
-                           : FailureReply(command.Id, reply.Code, reply.Text));
+    if (!Send(replies, reply.Ok ? SuccessReply(command.Id, reply.Text)
+                                : FailureReply(command.Id, reply.Code, reply.Text)))
+      break;
   }
   std::fflush(replies);
   return 0;

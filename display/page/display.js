@@ -67,7 +67,8 @@ function drawArrow(svg, move, kind) {
 function squareName(x, y, yDim) { return String.fromCharCode(65 + x) + String(yDim - y); }
 
 function drawCell(svg, cell, state, marks) {
-  const [x, y, height, owner, life] = cell;
+  // In play mode each space comes with its name from the display program.
+  const [x, y, height, owner, life, square] = cell;
   const [cx, cy] = center(x, y);
   const ownerName = OWNER_NAMES[owner] || 'empty';
   const last = moveRole(state.last, x, y);
@@ -77,7 +78,7 @@ function drawCell(svg, cell, state, marks) {
                            'data-owner': ownerName, 'data-life': life, 'data-last': last,
                            'data-next': next}, svg);
   const name = make('title', {}, group);
-  name.textContent = squareName(x, y, state.ydim);
+  name.textContent = square || squareName(x, y, state.ydim);
   const space = make('polygon', {class: 'space', points: hexPoints(cx, cy, RADIUS - 1)}, group);
   if (marks.targets.has(key)) {
     group.dataset.target = '1';
@@ -148,7 +149,7 @@ const editedSettings = new Set();  // ids of the settings changed but not yet se
 
 // What the board marks for the player: the stacks that can move, and where
 // the picked one may land (in setup every empty space). The moves are the
-// game's own, from the display's copy of its rules library.
+// game's own, each with its text in the game's notation.
 function boardMarks(play) {
   const marks = {targets: new Set(), selectable: new Set(), selected: null};
   if (!play || !play.humanToMove) return marks;
@@ -170,12 +171,14 @@ function render(state) {
   const play = state.play && state.play.xdim > 0 ? state.play : null;
   const view = Object.assign({}, state);
   if (play) {
-    // The game's printed board gives the size (the link carries none), and
-    // the driver the spaces of that board: the watch view keeps only the
-    // spaces of the display's own --board.
+    // The game played: its board, its last and next half-moves and its
+    // status, all from the display program.
     view.xdim = play.xdim;
     view.ydim = play.ydim;
     view.cells = play.cells;
+    view.last = play.last;
+    view.next = play.next;
+    view.status = play.status;
   }
   const svg = document.getElementById('board');
   svg.setAttribute('data-version', state.version);
@@ -208,9 +211,15 @@ function render(state) {
   }
 
   document.getElementById('status').textContent =
-      state.status || 'Waiting for the first update';
-  showConnection(state.connected ? 'connected' : 'waiting',
-                 state.connected ? 'Game connected' : 'Waiting for the game');
+      view.status || 'Waiting for the first update';
+  if (play) {
+    const ok = play.child === 'running' && play.answering;
+    showConnection(ok ? 'connected' : 'waiting', play.child === 'ended' ? 'Game ended' :
+        play.answering ? 'Game connected' : 'The game does not answer');
+  } else {
+    showConnection(state.connected ? 'connected' : 'waiting',
+                   state.connected ? 'Game connected' : 'Waiting for the game');
+  }
   for (const item of document.querySelectorAll('.legend-last, .legend-next')) {
     item.hidden = !highlight;
   }
@@ -238,6 +247,10 @@ function playStatus(play) {
            'Start tessaly-display --play again for a new one.';
   }
   if (play.child === 'starting') return 'Starting the game program…';
+  if (!play.answering) {
+    return 'The game does not answer: it reads no commands. Stop tessaly-display ' +
+           '(Ctrl-C) to end it.';
+  }
   if (play.analysis.state === 'reading') {
     return `Reading the loaded game: ${play.analysis.done} of ${play.analysis.last} ` +
            'half-moves…';
@@ -261,6 +274,8 @@ function playStatus(play) {
 function removedText(play) {
   if (!play.removed || play.removed[0] === 0) return '';
   const [stacks, white, black] = play.removed;
+  // The stones are counted when the position before the move was seen.
+  if (white < 0) return `The last move cut off ${stacks} stack${stacks === 1 ? '' : 's'}.`;
   const parts = [];
   if (white) parts.push(`${white} white stone${white === 1 ? '' : 's'}`);
   if (black) parts.push(`${black} black stone${black === 1 ? '' : 's'}`);
@@ -313,7 +328,7 @@ function renderPlay(play) {
   show('color', play.humanColor >= 0 ? ['w', 'b', 'r'][play.humanColor] : null);
   // The hint holds for the position it was asked in, for the side to move.
   setText('hint-text', play.hint ?
-      `Hint: ${play.hint.text === 'PASS' ? 'pass' : play.hint.text}, value ` +
+      `Hint: ${play.hint.text}, value ` +
       `${play.hint.value.toFixed(2)}${play.hint.exact ? ' (exact, in stones)' : ''} for ` +
       `${SIDE_NAMES[play.active] || 'the side to move'}.` : '');
   renderMoveList(play);
@@ -429,9 +444,11 @@ function renderMessages(play) {
   if (newest === shownMessage) return;
   shownMessage = newest;
   while (list.firstChild) list.removeChild(list.firstChild);
-  for (const [id, text] of play.messages) {
+  for (const [id, text, refused] of play.messages) {
     const item = document.createElement('li');
     item.dataset.id = id;
+    // What the game refused stands out from what it said.
+    if (refused) item.classList.add('refused');
     item.textContent = text;
     list.appendChild(item);
   }
@@ -466,14 +483,14 @@ function onBoardClick(event) {
     return;
   }
   const key = `${cell.dataset.x},${cell.dataset.y}`;
-  const square = (k) => {
-    const [x, y] = k.split(',').map(Number);
-    return squareName(x, y, play.ydim);
-  };
   if (cell.dataset.target === '1') {
-    const move = play.setup ? square(key) : `${square(selected)}-${square(key)}`;
+    // The move's text is the game's, as it offered the move.
+    const [x, y] = key.split(',').map(Number);
+    const from = play.setup || selected === null ? [-1, -1] : selected.split(',').map(Number);
+    const move = play.moves.find((m) => m[0] === from[0] && m[1] === from[1] && m[2] === x &&
+                                        m[3] === y);
     selected = null;
-    act(`move ${move} ${play.moveNr}`);
+    if (move) act(`move ${move[4]} ${play.moveNr}`);
   } else if (cell.dataset.selectable === '1' && selected !== key) {
     selected = key;
     selectedAt = play.moveNr;

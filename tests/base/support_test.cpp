@@ -92,6 +92,26 @@ TEST(SupportDeathTest, PositiveSeedRepeatsTheDraws) {
       ::testing::ExitedWithCode(0), "^" + expected + "$");
 }
 
+// A reseed may come any number of times after InitRandom, and starts the
+// draws of its seed again; before InitRandom it is a fault.
+TEST(SupportDeathTest, ReseedRandomRepeatsTheDrawsOfItsSeed) {
+  std::srand(42);
+  std::string expected;
+  for (int i = 0; i < 4; ++i) expected += std::to_string(RandomInt(1000)) + " ";
+  EXPECT_EXIT(
+      {
+        InitRandom(7);
+        for (int round = 0; round < 2; ++round) {
+          ReseedRandom(42);
+          for (int i = 0; i < 4; ++i) std::fprintf(stderr, "%i ", RandomInt(1000));
+        }
+        ExitProgram(0);
+      },
+      ::testing::ExitedWithCode(0), "^" + expected + expected + "$");
+  EXPECT_EXIT(ReseedRandom(42), ::testing::ExitedWithCode(1),
+              "^ReseedRandom: error: InitRandom was not called !\n$");
+}
+
 TEST(SupportDeathTest, ErrorExitPrintsItsMessageAndEndsWithStatusOne) {
   EXPECT_EXIT(ErrorExit("GetPossibleMoves: MoveCount=%i!\n", 811), ::testing::ExitedWithCode(1),
               "^GetPossibleMoves: MoveCount=811!\n$");

@@ -92,6 +92,19 @@ const RecordCase RECORD_CASES[] = {
       {OPTION_GUI, ""}}},
     {{"-config=" + std::string(OPTION_ARGUMENT_MAX_CHARS, 'c')},
      {{OPTION_CONFIG, std::string(OPTION_ARGUMENT_MAX_CHARS, 'c')}}},
+    // The GNU long forms: "=" or the next word; --gui takes no next word,
+    // and a long option at the end has no argument, as its short form.
+    {{"--level=5"}, {{OPTION_LEVEL, "5"}}},
+    {{"--level", "7"}, {{OPTION_LEVEL, "7"}}},
+    {{"--config", "my.cfg", "-level=3"}, {{OPTION_CONFIG, "my.cfg"}, {OPTION_LEVEL, "3"}}},
+    {{"--gui", "--color", "b", "--setup=r", "--players", "0", "--special=2"},
+     {{OPTION_COLOR, "b"},
+      {OPTION_SETUP, "r"},
+      {OPTION_PLAYERS, "0"},
+      {OPTION_SPECIAL, "2"},
+      {OPTION_GUI, ""}}},
+    {{"--gui=0"}, {{OPTION_GUI, "0"}}},
+    {{"-level=5", "--level"}, {{OPTION_LEVEL, "5"}}},
 };
 
 TEST_F(OptionsTest, RecordsFlagsAndArgumentsWithoutApplyingThem) {
@@ -149,6 +162,23 @@ const SyntaxFaultCase SYNTAX_FAULTS[] = {
      "type \"./tessaly -help\" to get usage info\n"},
     {{"-config=" + std::string(OPTION_ARGUMENT_MAX_CHARS + 1, 'c')},
      "Error: Parameter for option \"config\" is missing!\n"
+     "type \"./tessaly -help\" to get usage info\n"},
+    // --help answers before the options are recorded; any other text with
+    // two dashes is a long form, and one with three is none.
+    {{"--help=x"},
+     "Error in command line: Option \"--help=x\" is unknown!\n"
+     "type \"./tessaly -help\" to get usage info\n"},
+    {{"---level=5"},
+     "Error in command line: Option \"---level=5\" is unknown!\n"
+     "type \"./tessaly -help\" to get usage info\n"},
+    {{"--levels=5"},
+     "Error in command line: Option \"--levels=5\" is unknown!\n"
+     "type \"./tessaly -help\" to get usage info\n"},
+    {{"--level", ""},
+     "Error: Parameter for option \"level\" is missing!\n"
+     "type \"./tessaly -help\" to get usage info\n"},
+    {{"--color="},
+     "Error: Parameter for option \"color\" is missing!\n"
      "type \"./tessaly -help\" to get usage info\n"},
     // The first faulty argument speaks; the rest are not looked at.
     {{"-level=5", "-gui=", "-bogus"},

@@ -65,7 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"/u   two words \t", 4, "two words"},
         CommandCase{"/undo\tnow", COMMAND_UNKNOWN, "/undo\tnow"}, CommandCase{"/quit\n", 23, ""},
         // A move typed while the game is stopped is no command.
-        CommandCase{"A3-C3", COMMAND_UNKNOWN, "A3-C3"}));
+        CommandCase{"A3-C3", COMMAND_UNKNOWN, "A3-C3"},
+        // An added command is found only by a word that names no older one:
+        // every abbreviation of move still means move.
+        CommandCase{"/moves", COMMAND_MOVES, ""}, CommandCase{"moves c3", COMMAND_MOVES, "c3"},
+        CommandCase{"/move", 19, ""}, CommandCase{"/mov", 19, ""},
+        CommandCase{"/movesx", COMMAND_UNKNOWN, "/movesx"}));
 
 // A command typed by its full name is the command of that number, and each
 // entry of the table is found by its own name, with its argument after it.
@@ -85,6 +90,15 @@ TEST(CommandList, EveryNameTypedInFullFindsItsCommand) {
     EXPECT_EQ(GetCommand(line), i) << CommandList[i].Name;
     EXPECT_EQ(line, "12") << CommandList[i].Name;
   }
+  for (const Command& added : AddedCommandList) {
+    std::string line = std::string("/") + added.Name + " 12";
+    EXPECT_EQ(GetCommand(line), added.Number) << added.Name;
+    EXPECT_EQ(FindCommand(added.Number), &added) << added.Name;
+  }
+  // The numbers between the two tables and after them name no command.
+  EXPECT_EQ(FindCommand(27), nullptr);
+  EXPECT_EQ(FindCommand(COMMAND_UNKNOWN), nullptr);
+  EXPECT_EQ(FindCommand(FIRST_ADDED_COMMAND + NUM_ADDED_COMMANDS), nullptr);
 }
 
 class Execution : public ::testing::Test {
@@ -135,7 +149,8 @@ TEST_F(Execution, QuitEndsAStoppedGame) {
 }
 
 TEST_F(Execution, NumbersWithoutCommandAreAnInternalFault) {
-  for (int command : {27, 29, -1}) {
+  // 27 lies between the two tables, and no command follows the added ones.
+  for (int command : {27, FIRST_ADDED_COMMAND + NUM_ADDED_COMMANDS, -1}) {
     EXPECT_EXIT(Run(command, ""), ::testing::ExitedWithCode(1), "") << command;
   }
 }
@@ -692,7 +707,8 @@ TEST_F(Commands, SmallAnswers) {
     int command;
     const char* said;
   } cases[] = {
-      {COMMAND_ANALYZE, "I am sorry! Not yet implemented! Please check next version.\n"},
+      // A word is no level.
+      {COMMAND_ANALYZE, "Error in Command!\nusage: /analyze [level]\n"},
       {COMMAND_ABOUT,
        "\nTessaly v1.1 (2003-10-31):\nWritten by Veskar (veskar@tessaly.example)\n"
        "The Windows version was enabled by cygwin.\n"

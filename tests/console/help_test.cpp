@@ -187,9 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "moves will be lost.\n"},
         HelpCase{"analyze",
                  "command: /analyze\n"
-                 "usage: /analyze\n"
-                 "This command is currently not implemented!\n"
-                 "Try again at next version.\n"},
+                 "usage: /analyze [level]\n"
+                 "This command evaluates every position of the game, from the first stack move\n"
+                 "to the last one recorded, at the playing strength <level> (the current level\n"
+                 "if none is given; see /level), and prints the values, seen from WHITE. Then it\n"
+                 "names the half-moves of each side that lost most. The game is not changed.\n"},
         HelpCase{"status",
                  "command: /status\n"
                  "usage: /status [0,1]\n"

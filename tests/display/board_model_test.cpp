@@ -1,4 +1,4 @@
-#include "display/board_model.h"
+#include "display/watch/board_model.h"
 
 #include <gtest/gtest.h>
 

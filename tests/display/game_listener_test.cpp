@@ -1,4 +1,4 @@
-#include "display/game_listener.h"
+#include "display/watch/game_listener.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

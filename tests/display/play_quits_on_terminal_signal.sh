@@ -11,9 +11,9 @@ printf 'COMPUTER_LEVEL 300\n' > tessaly.cfg
 setsid "$1" --play --game-port=0 --http-port=0 >out.log 2>err.log &
 display=$!
 i=0
-until grep -q "a game connected" err.log 2>/dev/null; do
+until grep -q "board page at" out.log 2>/dev/null; do
   i=$((i + 1))
-  if [ "$i" -gt 100 ]; then echo "the game did not connect"; cat err.log; kill "$display"; exit 1; fi
+  if [ "$i" -gt 100 ]; then echo "the display did not start"; cat err.log; kill "$display"; exit 1; fi
   sleep 0.1
 done
 # The game waits for the human's first move now.

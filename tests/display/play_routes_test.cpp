@@ -1,4 +1,4 @@
-#include "display/play_routes.h"
+#include "display/web/play_routes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-// The answers of POST /action before and after the checks, on a driver
-// whose game is played by the test.
+#include "tests/display/session_fixture.h"
+
+// The answers of POST /action before and after the checks, on a play
+// session whose game is played by the test.
 
 namespace {
 class Action : public ::testing::Test {
@@ -15,20 +17,25 @@ class Action : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(MakeRunToken(token), 0);
     InitSharedBoard(shared, DisplayBoard{});
-    driver = std::make_unique<GameDriver>();
-    InitGameDriver(*driver, 5, 3);
-    driver->WriteLine = [this](const std::string& line) {
+    session = std::make_unique<PlaySession>();
+    session->Commands.Send = [this](const std::string& line) {
       sent.push_back(line);
       return 0;
     };
-    DriverChildStarted(*driver);
-    driver->Queue.clear();  // no questions about the settings here
-    const std::string prompt = "Move (0/0), your move: ";
-    DriverTakeOutput(*driver, prompt.data(), prompt.size());
+    SessionChildStarted(*session);
+    // The game answers with an empty board of its setup.
+    for (const std::string& text : {FixtureJson(FixtureState{}), std::string("A2 B2")}) {
+      ProtocolReply reply;
+      reply.Id = session->Commands.Pending.front().Id;
+      reply.OkFlag = 1;
+      reply.Text = text;
+      SessionTakeReply(*session, reply);
+    }
+    sent.clear();
   }
 
   RouteAnswer Post(const std::string& body, const std::string* host, const std::string* origin,
-                   const std::string* given, GameDriver* to = nullptr) {
+                   const std::string* given) {
     RouteRequest request;
     request.Method = "POST";
     request.Path = "/action";
@@ -36,13 +43,13 @@ class Action : public ::testing::Test {
     request.Origin = origin;
     request.Token = given;
     request.Body = body;
-    return AnswerAction(to ? to : driver.get(), shared, token, PORT, request);
+    return AnswerAction(session.get(), shared, token, PORT, request);
   }
 
   static constexpr int PORT = 9999;
   char token[RUN_TOKEN_CHARS + 1];
   SharedBoard shared;
-  std::unique_ptr<GameDriver> driver;
+  std::unique_ptr<PlaySession> session;
   std::vector<std::string> sent;
   const std::string host = "127.0.0.1:9999";
 };
@@ -78,11 +85,11 @@ TEST_F(Action, OnlyThePagesOwnRequestsReachTheGame) {
   EXPECT_EQ(Post(std::string(MAX_ACTION_BODY + 1, 'a'), &host, nullptr, &good).Status, 413);
   EXPECT_TRUE(sent.empty()) << sent.front();
 
-  // The page's own request goes through, as one line, and the page's JSON
-  // is published with it.
-  const RouteAnswer answer = Post("undo", &host, &ownOrigin, &good);
+  // The page's own request goes through, as one command, and the page's
+  // JSON is published with it.
+  const RouteAnswer answer = Post("hint", &host, &ownOrigin, &good);
   EXPECT_EQ(answer.Status, 200) << answer.Body;
-  EXPECT_EQ(sent, (std::vector<std::string>{"/undo"}));
+  EXPECT_EQ(sent, (std::vector<std::string>{"3 evaluate"}));
   int version = 0;
   EXPECT_NE(ReadBoardJson(shared, version).find("\"play\":{"), std::string::npos);
 }

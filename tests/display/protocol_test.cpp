@@ -1,4 +1,4 @@
-#include "display/protocol.h"
+#include "display/watch/protocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "display/request_checks.h"
+#include "display/web/request_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "display/web_server.h"
+#include "display/web/web_server.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

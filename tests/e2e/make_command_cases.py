@@ -384,7 +384,7 @@ def settings_case():
         ("/g 0", "GUI usage is already disabled!\n"),
         ("/gui -1", "GUI usage is already disabled!\n"),
         ("/gui off", usage("gui", "[0,1]")),
-        ("/an", "I am sorry! Not yet implemented! Please check next version.\n"),
+        ("/an", "There is nothing to analyze: the game has not left its setup yet.\n"),
         ("/a", UNKNOWN),
         ("/ab", "\nTessaly v1.1 (2003-10-31):\n"
          "Written by Veskar (veskar@tessaly.example)\n"

@@ -7,7 +7,8 @@ line '<!-- program: NAME -->' before its block: the block must appear, line
 for line (trailing blanks aside), in the output of the run NAME below. The
 labelled board, marked '<!-- labels -->', must name every space where the
 program puts a stone placed on that name. The example positions are the
-saved games in docs/examples/, which a player can load too.
+saved games in docs/examples/, which a player can load too, as the
+document tells: a run's line "/load EXAMPLES/name" loads the example.
 
 usage: rules_examples.py <program>
        rules_examples.py --write   (rewrites docs/examples/*.klg from the
@@ -41,18 +42,27 @@ POSITIONS = {
     "end": {"G4": BLACK, "H4": WHITE, "D3": BLACK, "E3": WHITE, "F3": LIFE, "D2": BLACK},
 }
 
-# The runs: the configuration, the saved game loaded first (if any) and the
-# lines typed after it. Every run ends with the end of the input.
+# The runs: the configuration, the saved game the run loads (if any) and
+# the lines typed. Every run ends with the end of the input.
 RUNS = {
     # Two humans place the first five stones: three life stones, then a
     # black and a white one.
     "setup": ("NUM_HUMAN_PLAYERS 2\n", None, ["f3", "B2", "J4", "D3", "H3"]),
-    # A merge onto an enemy stone, a jump over a stack, a capture of a life
-    # stone, in the three spellings of a move.
-    "moves": (TWO_HUMANS_STOPPED, "moves", ["cont", "B3-C3", "g3 f3", "C3E3", "B4-C4", "F4-E4"]),
-    "removal": (TWO_HUMANS_STOPPED, "removal", ["cont", "F3-E3"]),
-    "end": (TWO_HUMANS_STOPPED, "end", ["cont", "H4-G4", "D3-E3", "pass", "D2-E3"]),
+    # The example loaded as the document tells, with the settings a new
+    # player starts with; then a merge onto an enemy stone, a jump over a
+    # stack, a capture of a life stone, in the three spellings of a move.
+    "moves": ("", "moves", ["/stop", "/players 2", "/load EXAMPLES/moves", "/cont", "B3-C3",
+                            "g3 f3", "C3E3", "B4-C4", "F4-E4"]),
+    "removal": (TWO_HUMANS_STOPPED, "removal", ["load EXAMPLES/removal", "cont", "F3-E3"]),
+    "end": (TWO_HUMANS_STOPPED, "end", ["load EXAMPLES/end", "cont", "H4-G4", "D3-E3", "pass",
+                                        "D2-E3"]),
+    # The empty board of 8 columns and 4 rows.
+    "small": ("NUM_HUMAN_PLAYERS 2\nBOARD_X_DIM 8\nBOARD_Y_DIM 4\n", None, []),
+    # "pass" while the side to move has a move is refused.
+    "pass-refused": (TWO_HUMANS_STOPPED, "moves", ["load EXAMPLES/moves", "cont", "pass"]),
 }
+# The runs that show a refusal.
+REFUSING = {"pass-refused"}
 
 
 def position_game(name):
@@ -69,7 +79,7 @@ def saved_game(name):
     g = position_game(name)
     symbol = {WHITE: "1", BLACK: "2", LIFE: "*"}
     lines = ["# The example position \"%s\" of docs/rules.md, White to move.\n" % name,
-             "# Load it with: /load docs/examples/%s\n" % name, "# Setup:\n"]
+             "# Load it with: /load /usr/share/doc/tessaly/examples/%s\n" % name, "# Setup:\n"]
     for y in range(g.y):
         cells = [symbol.get(g.owner[(x, y)], ".") for x in range(g.x) if g.on_board(x, y)]
         lines.append(": " + " " * abs(g.y // 2 - y) + " ".join(cells) + " \n")
@@ -80,10 +90,12 @@ def saved_game(name):
 def model_boards(name):
     """The boards the model expects a run to print, for writing the document."""
     config, position, typed = RUNS[name]
-    g = position_game(position) if position else Game()
+    settings = dict(line.split() for line in config.splitlines())
+    size = int(settings.get("BOARD_X_DIM", 11)), int(settings.get("BOARD_Y_DIM", 5))
+    g = position_game(position) if position else Game(*size)
     boards = [g.board()]
     for line in typed:
-        if line in ("cont", "/stop"):
+        if line.startswith("/") or line == "cont" or line.startswith("load "):
             continue
         if line == "pass" or line == "":
             g.pass_move()
@@ -100,12 +112,14 @@ def run(config, position, typed):
     with tempfile.TemporaryDirectory(prefix="tessaly-rules-") as work:
         with open(os.path.join(work, "tessaly.cfg"), "w") as f:
             f.write(config)
-        lines = list(typed)
+        # The examples where the run finds them, as a player finds them
+        # installed.
+        examples = os.path.join(work, "examples")
+        lines = [line.replace("EXAMPLES", examples) for line in typed]
         if position:
-            lines.insert(0, "load docs/examples/%s" % position)
-            os.makedirs(os.path.join(work, "docs", "examples"))
+            os.makedirs(examples)
             with open(os.path.join(EXAMPLES, position + ".klg")) as src, \
-                    open(os.path.join(work, "docs", "examples", position + ".klg"), "w") as dst:
+                    open(os.path.join(examples, position + ".klg"), "w") as dst:
                 dst.write(src.read())
         env = {k: v for k, v in os.environ.items() if k not in ("TERM", "XDG_CONFIG_HOME")}
         env.update(NO_COLOR="1", HOME=work)
@@ -147,7 +161,29 @@ class RulesDocument(unittest.TestCase):
         for name, (status, out, err) in self.outputs.items():
             self.assertEqual(status, 0, name)
             self.assertEqual(err, "", name)
-            self.assertNotIn("Error", out, name)
+            if name in REFUSING:
+                self.assertEqual(out.count("Error"), 1, name)
+            else:
+                self.assertNotIn("Error", out, name)
+            if RUNS[name][1]:
+                self.assertIn("loading game was successful.", out, name)
+
+    def test_the_refused_pass_changes_nothing(self):
+        out = self.outputs["pass-refused"][1]
+        self.assertTrue(out.rstrip().endswith("Move (0/0), your move: See you :-)"), out)
+
+    def test_the_small_board_is_filled_as_the_document_tells(self):
+        # Every space of the 8 x 4 board in turn: 3 life stones, then 14
+        # black and 13 white stones; White moves first.
+        g = Game(8, 4)
+        spaces = [g.square(s) for s in g.spaces()]
+        self.assertEqual(len(spaces), 30)
+        status, out, _ = run(RUNS["small"][0], None, spaces)
+        self.assertEqual(status, 0)
+        self.assertNotIn("Error", out)
+        last = out.split("is moving")[-1]
+        self.assertTrue(out.split("is moving")[-2].endswith("WHITE "))
+        self.assertEqual((last.count("%"), last.count("#"), last.count("+")), (3, 14, 13))
 
     def test_every_picture_is_what_the_program_prints(self):
         blocks = marked_blocks("program")
@@ -189,6 +225,8 @@ def write():
         with open(os.path.join(EXAMPLES, name + ".klg"), "w") as f:
             f.write(saved_game(name))
     for name in RUNS:
+        if name in REFUSING:
+            continue
         print("=== %s" % name)
         for board in model_boards(name):
             print(board)

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "display/request_reading.h"
-#include "display/web_server.h"
+#include "display/web/request_reading.h"
+#include "display/web/web_server.h"
 
 namespace net = boost::asio;
 namespace http = boost::beast::http;

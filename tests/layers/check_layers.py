@@ -6,7 +6,8 @@ header of the other, and the other way round).
 The layers, from the bottom: base <- rules <- engine <- records, config,
 display_link <- protocol <- console. The three middle folders stand side by side and do
 not include one another. The display program and the benchmark are users
-of their own: the display may use base and rules, the benchmark the engine.
+of their own: the display may use base and rules, the benchmark the engine,
+the match runner base, rules and records (it referees and keeps the games).
 
 usage: check_layers.py ROOT      check the tree at ROOT
        check_layers.py --self-test   check that a broken tree is caught
@@ -28,6 +29,7 @@ ALLOWED = {
                 "console"},
     "display": {"base", "rules", "display"},
     "bench": {"base", "rules", "engine", "bench"},
+    "match": {"base", "rules", "records", "match"},
 }
 # The command table and the files whose handlers and texts it lists use each
 # other; no other pair of files may.
@@ -35,6 +37,7 @@ MUTUAL_ALLOWED = {
     ("console/commands", "console/help"),
     ("console/commands", "console/main_loop"),
     ("console/commands", "console/settings_commands"),
+    ("console/commands", "console/study_commands"),
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 

@@ -23,8 +23,11 @@ deb="$out/tessaly_${version}_amd64.deb"
 dpkg-deb --contents "$deb" | awk '{ print $6 }' >"$out/contents"
 pages=tessaly
 [ "$display" = 1 ] && pages="tessaly tessaly-display"
+# The match runner is built whenever the game is.
+[ -x "$build/tessaly-match" ] && pages="$pages tessaly-match"
 for path in ./usr/bin/tessaly ./usr/share/doc/tessaly/examples/tessaly.cfg \
     ./usr/share/doc/tessaly/examples/removal.klg ./usr/share/doc/tessaly/rules.md \
+    ./usr/share/doc/tessaly/saved-games.md \
     ./usr/share/doc/tessaly/copyright ./usr/share/doc/tessaly/changelog.gz \
     ./usr/share/lintian/overrides/tessaly; do
   grep -qxF "$path" "$out/contents" || fail "the package lacks $path"

@@ -92,6 +92,41 @@ TEST_F(ProtocolTest, RefusesALineTooLongAndGoesOn) {
   EXPECT_EQ(p->Ask("2 name"), "=2 tessaly");
 }
 
+// Lines of any bytes (but the line feed and the comment mark) after an id:
+// each gets exactly one reply with its id, and the program goes on.
+TEST_F(ProtocolTest, AnswersEveryLineOfStrayBytesOnceWithItsId) {
+  std::string input;
+  unsigned state = 12345;
+  const int lines = 300;
+  for (int k = 1; k <= lines; ++k) {
+    input += std::to_string(k) + " ";
+    // Half the lines start with a command name, so that arguments are read too.
+    const char* names[] = {"play", "genmove", "boardsize", "legal_moves", "goto", "seed"};
+    if (k % 2 == 0) input += std::string(names[k % 6]) + " ";
+    state = state * 1103515245u + 12345u;
+    const int length = static_cast<int>((state >> 16) % 40);
+    for (int i = 0; i < length; ++i) {
+      state = state * 1103515245u + 12345u;
+      const char c = static_cast<char>((state >> 16) & 0xff);
+      if (c != '\n' && c != '#') input.push_back(c);
+    }
+    input += "\n";
+  }
+  input += "quit\n";
+  const std::string out = RunToEnd(TESSALY_PROGRAM, {"--protocol"}, Directory.string(), input);
+  size_t at = 0;
+  for (int k = 1; k <= lines; ++k) {
+    const std::string id = std::to_string(k);
+    ASSERT_TRUE(out.compare(at, id.size() + 1, "=" + id) == 0 ||
+                out.compare(at, id.size() + 1, "?" + id) == 0)
+        << "line " << k << ": " << out.substr(at, 80);
+    const size_t end = out.find("\n\n", at);
+    ASSERT_NE(end, std::string::npos) << "line " << k;
+    at = end + 2;
+  }
+  EXPECT_EQ(out.substr(at), "=\n\n");
+}
+
 TEST_F(ProtocolTest, ListsEveryCommandAndKnowsThem) {
   auto p = Start();
   const std::vector<std::string> names = Words(Result(p->Ask("list_commands")));
@@ -199,6 +234,26 @@ TEST_F(ProtocolTest, PlaysPlacementsAndReportsThemInTheState) {
   EXPECT_EQ(Words(Result(p->Ask("legal_moves"))).size(), 49u - 2u);
   EXPECT_EQ(p->Ask("legal_moves F3"), "=");
   EXPECT_EQ(p->Ask("legal_moves D3"), "= D3");
+}
+
+// The rules' example of a removal: F3-E3 cuts four stacks off the life
+// stones, and the state names them in scan order.
+TEST_F(ProtocolTest, TheStateNamesTheStacksAMoveRemoved) {
+  fs::copy_file(fs::path(TESSALY_SOURCE_DIR) / "docs/examples/removal.klg",
+                Directory / "removal.klg");
+  auto p = Start();
+  ASSERT_EQ(p->Ask("load removal"), "=");
+  EXPECT_EQ(p->Ask("legal_moves F3"), "= F3-G3 F3-E3 F3-G4");
+  EXPECT_EQ(p->Ask("play white F3-E3"), "=");
+  const std::string state = Result(p->Ask("state"));
+  EXPECT_NE(state.find("{\"side\":\"white\",\"move\":\"F3-E3\",\"removed\":[\"G4\",\"H4\","
+                       "\"G3\",\"H3\"],\"value\":null"),
+            std::string::npos)
+      << state;
+  EXPECT_NE(state.find("{\"x\":4,\"y\":2,\"owner\":\"white\",\"height\":2,\"life\":false}"),
+            std::string::npos)
+      << state;
+  EXPECT_NE(state.find("\"score\":{\"white\":3,\"black\":2}"), std::string::npos) << state;
 }
 
 TEST_F(ProtocolTest, UndoTakesBackOneHalfMoveAndGotoWalksTheGame) {
@@ -378,6 +433,15 @@ TEST_F(ProtocolTest, QuitAndTheEndOfTheInputEndTheProgramWhileItThinks) {
   }
 }
 
+// Nobody reads the replies any more: the program ends as at the end of its
+// input, although the input goes on.
+TEST_F(ProtocolTest, EndsWhenItsRepliesCannotBeWritten) {
+  ProtocolProcess p(TESSALY_PROGRAM, {"--protocol"}, Directory.string(), true);
+  p.CloseOutput();
+  for (int i = 0; i < 2000; ++i) p.Write("name");
+  EXPECT_EQ(p.WaitForExit(20000), 0);
+}
+
 // Step 5. The same moves as the console, for the same settings and seed.
 
 // The computer's half-moves of a console game that the computer plays
@@ -398,6 +462,7 @@ TEST_F(ProtocolTest, PlaysTheSameMovesAsTheConsole) {
   const SameGameCase cases[] = {
       {11, 5, 0, 1000, 7},  {11, 5, 1, 1000, 8}, {11, 5, 0, 1300, 9}, {7, 3, 0, 1, 10},
       {15, 9, 1, 1000, 11}, {9, 7, 0, 1200, 12}, {7, 3, 0, 5000, 13}, {5, 5, 1, 20000, 14},
+      {11, 5, 0, 5000, 5},  {11, 5, 1, 8000, 6},
   };
   for (const SameGameCase& c : cases) {
     const std::string settings = "BOARD_X_DIM " + std::to_string(c.x) + "\nBOARD_Y_DIM " +

@@ -12,11 +12,12 @@
 
 ProtocolProcess::ProtocolProcess(const std::string& program,
                                  const std::vector<std::string>& arguments,
-                                 const std::string& directory) {
+                                 const std::string& directory, bool ignorePipe) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return;
   Pid = fork();
   if (Pid == 0) {
+    signal(SIGPIPE, ignorePipe ? SIG_IGN : SIG_DFL);
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     const int devNull = open("/dev/null", O_WRONLY);
@@ -88,6 +89,11 @@ std::string ProtocolProcess::ReadReply(int timeoutMs) {
 std::string ProtocolProcess::Ask(const std::string& line) {
   Write(line);
   return ReadReply();
+}
+
+void ProtocolProcess::CloseOutput() {
+  if (FromChild >= 0) close(FromChild);
+  FromChild = -1;
 }
 
 void ProtocolProcess::CloseInput() {

@@ -11,9 +11,10 @@ constexpr int REPLY_TIMEOUT_MS = 120000;
 
 class ProtocolProcess {
  public:
-  // Starts program with the arguments in directory (which the test owns).
+  // Starts program with the arguments in directory (which the test owns);
+  // with ignorePipe it starts with SIGPIPE ignored, as some parents pass on.
   ProtocolProcess(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string& directory);
+                  const std::string& directory, bool ignorePipe = false);
   ~ProtocolProcess();
   ProtocolProcess(const ProtocolProcess&) = delete;
   ProtocolProcess& operator=(const ProtocolProcess&) = delete;
@@ -26,8 +27,9 @@ class ProtocolProcess {
   std::string ReadReply(int timeoutMs = REPLY_TIMEOUT_MS);
   // Write and ReadReply.
   std::string Ask(const std::string& line);
-  // Ends the input.
+  // Ends the input; stops reading the output.
   void CloseInput();
+  void CloseOutput();
   // Sends a signal.
   void Signal(int signal);
   // Waits for the program to end: its exit status, or -1 when it did not

@@ -86,6 +86,9 @@ function post(port, body, headers) {
 
 const controls = (page) => page.evaluate(() => ({...document.getElementById('controls').dataset}));
 const messages = (page) => page.$$eval('#messages li', (nodes) => nodes.map((n) => n.textContent));
+// What the game refused, as the page marks it.
+const refusals = (page) => page.$$eval('#messages li.refused',
+                                       (nodes) => nodes.map((n) => n.textContent));
 
 const pageErrors = [];
 
@@ -174,9 +177,9 @@ async function run(workDir, state) {
 
   // Step 3. The whole game by clicks. Every move the page offers must be
   // taken: the game prints no error for any of them.
-  let undone = false, hinted = false, stackMoves = 0, passes = 0;
+  let undone = false, hinted = false, staleChecked = false, stackMoves = 0, passes = 0;
   const cutOff = [];
-  const before = (await messages(page)).length;
+  const refusedBefore = await refusals(page);
   for (let turn = 0; turn < MAX_TURNS; turn++) {
     await waitForControls(page, READY, `turn ${turn}`);
     const c = await controls(page);
@@ -201,6 +204,24 @@ async function run(workDir, state) {
       if (turn === 0) await targets.first().dblclick();
       else await targets.first().click();
     } else {
+      if (!staleChecked) {
+        // A stack picked in a position the game has left is picked no
+        // more: another tab takes half-moves back meanwhile.
+        await page.locator('#board g.cell[data-selectable="1"]').last().click();
+        assert.equal(await page.locator('#board g.cell[data-selected="1"]').count(), 1,
+                     'the stack is picked');
+        assert.equal((await post(display.port, 'undo', token)).status, 200, 'undo from afar');
+        await waitFor(page, (n) => {
+          const d = document.getElementById('controls').dataset;
+          return Number(d.moveNr) < n && d.humanToMove === '1';
+        }, moveNr, 'the undo of another tab');
+        assert.equal(await page.locator('#board g.cell[data-selected="1"]').count(), 0,
+                     'the pick of the position left is dropped');
+        assert.equal(await page.locator('#board g.ring-selected').count(), 0,
+                     'and drawn no more');
+        staleChecked = true;
+        continue;
+      }
       if (!hinted) {
         // The hint: the game's evaluation, drawn as an arrow with its value.
         await page.click('#hint');
@@ -236,15 +257,15 @@ async function run(workDir, state) {
   assert.equal(end.finished, '1', 'the game reached its end');
   assert.ok(undone, 'one undo was made');
   assert.ok(stackMoves > 0, 'stack moves were played by clicks');
-  const refused = (await messages(page)).slice(before).filter((m) => m.startsWith('Error'));
-  assert.deepEqual(refused, [], 'the game refused none of the moves the page offered');
+  assert.deepEqual(await refusals(page), refusedBefore,
+                   'the game refused none of the moves the page offered');
   const result = await page.locator('#play-status').textContent();
   assert.match(result, /^(White wins|Black wins|The game ended in a standoff)/, result);
-  assert.match(await page.locator('#status').textContent(), /Game finished!  SCORE: \d+:\d+/);
+  assert.match(await page.locator('#status').textContent(), /the game is over, \d+:\d+\.$/);
   const maxMoveNr = Number(end.maxMoveNr);
   const listed = await page.$$eval('#move-list li', (nodes) => nodes.map((n) => n.textContent));
   assert.equal(listed.length, maxMoveNr + 1, 'every half-move is in the list');
-  assert.ok(listed.slice(1).every((t) => /^\d+\. ([A-E][1-3](-[A-E][1-3])?|PASS)$/.test(t)),
+  assert.ok(listed.slice(1).every((t) => /^\d+\. ([A-E][1-3](-[A-E][1-3])?|pass)$/.test(t)),
             `moves in the game's notation: ${listed.join(' ')}`);
   assert.ok(await page.locator('#graph circle.value-point').count() > 0,
             "the computer's values are drawn");
@@ -266,7 +287,7 @@ async function run(workDir, state) {
                 'the refusal of a name outside the folder');
   await page.fill('#save-name', 'played-in-browser');
   await page.click('#save');
-  await waitForMessage(page, 'Saving game was successful.');
+  await waitForMessage(page, 'The game was saved as played-in-browser.');
   assert.ok(fs.existsSync(path.join(workDir, 'played-in-browser.klg')), 'the saved game');
 
   // Step 5. A click on an entry of the list steps there; Analyse returns
@@ -325,13 +346,13 @@ async function run(workDir, state) {
   await page.selectOption('#players', '2');
   await page.selectOption('#color', 'b');
   await page.click('#apply');
-  await waitForMessage(page, 'The KI-playing level have been changed to 1500.');
-  await waitForMessage(page, 'The number of human players have been changed to 2.');
-  await waitForMessage(page, 'Your playing color was set to BLACK.');
+  await waitForMessage(page, 'The level is now 1500.');
+  await waitForMessage(page, 'Human players: 2.');
+  await waitForMessage(page, 'You play Black.');
   // A colour drawn for each game stays chosen: the next Set keeps it.
   await page.selectOption('#color', 'r');
   await page.click('#apply');
-  await waitForMessage(page, 'Your playing color will be determined randomly in the next game.');
+  await waitForMessage(page, 'Your colour will be drawn for each new game.');
   await waitFor(page, () => document.getElementById('color').value === 'r', null,
                 'the random colour shown as chosen');
 
@@ -348,7 +369,7 @@ async function run(workDir, state) {
                 'the new game');
   await page.fill('#save-name', 'played-in-browser');
   await page.click('#load');
-  await waitForMessage(page, 'loading game was successful.');
+  await waitForMessage(page, 'The game played-in-browser was loaded.');
   await waitFor(page, (n) => {
     const d = document.getElementById('controls').dataset;
     const items = [...document.querySelectorAll('#move-list li')].slice(1);

@@ -21,13 +21,15 @@ if (!displayBinary || !artefactDir) {
 const TEST_TIMEOUT_MS = 90000;
 // Two humans on the standard board, at a level far above a million: a
 // search at it would take minutes, but the setup is placed by the setup
-// heuristic at once, so a turn handed to the computer shows at once.
-const CONFIG = ['NUM_HUMAN_PLAYERS 2', 'COMPUTER_COLOR 1', 'RANDOM_SEED 31'];
+// heuristic at once, so a turn handed to the computer shows at once. Who
+// plays is the display's to decide, from the options it passes on.
+const CONFIG = ['RANDOM_SEED 31'];
 const LEVEL = '40000000';
 
 function startPlaying(dir) {
   const child = spawn(path.resolve(displayBinary),
-                      ['--play', '--game-port=0', '--http-port=0', '--', `-level=${LEVEL}`],
+                      ['--play', '--game-port=0', '--http-port=0', '--', `-level=${LEVEL}`,
+                       '-players=2'],
                       {cwd: dir, stdio: ['ignore', 'pipe', 'pipe']});
   killOnExit(child);
   let stderr = '';
@@ -68,7 +70,7 @@ const waitForWaiting = (page, moveNr, what) => waitFor(page, (n) => {
   return d.waiting === '1' && Number(d.moveNr) === n;
 }, moveNr, what);
 
-const SETTING_MESSAGE = /^(The KI-playing level have been changed|The number of human players have been changed|Your playing color)/;
+const SETTING_MESSAGE = /^(The level is now|Human players:|You play)/;
 
 async function run(workDir, state) {
   fs.mkdirSync(artefactDir, {recursive: true});
@@ -100,15 +102,15 @@ async function run(workDir, state) {
   await page.selectOption('#players', '1');
   await page.selectOption('#color', 'b');
   await page.click('#apply');
-  await waitForMessages(page, ['Your playing color was set to BLACK.',
-                               'The number of human players have been changed to 1.'],
+  await waitForMessages(page, ['You play Black.',
+                               'Human players: 1.'],
                         'the two settings');
   await waitForWaiting(page, 1, 'the player\'s turn after Set');
   const c = await controls(page);
   assert.equal(c.humanToMove, '1', 'the player, not the computer, places Black\'s stone');
   let sent = (await messages(page)).slice(before).filter((m) => SETTING_MESSAGE.test(m));
-  assert.deepEqual(sent, ['Your playing color was set to BLACK.',
-                          'The number of human players have been changed to 1.'],
+  assert.deepEqual(sent, ['You play Black.',
+                          'Human players: 1.'],
                    'only what changed, the colour first');
 
   // Step 4. Back to two humans while Black, the player, is to move, and
@@ -117,21 +119,21 @@ async function run(workDir, state) {
   await page.selectOption('#players', '2');
   await page.selectOption('#color', 'w');
   await page.click('#apply');
-  await waitForMessages(page, ['The number of human players have been changed to 2.',
-                               'Your playing color was set to WHITE.'], 'two humans again');
+  await waitForMessages(page, ['Human players: 2.',
+                               'You play White.'], 'two humans again');
   await waitForWaiting(page, 1, 'Black still to place');
   sent = (await messages(page)).slice(second).filter((m) => SETTING_MESSAGE.test(m));
-  assert.deepEqual(sent, ['The number of human players have been changed to 2.',
-                          'Your playing color was set to WHITE.'], 'the count first');
+  assert.deepEqual(sent, ['Human players: 2.',
+                          'You play White.'], 'the count first');
 
   // Step 5. A level above a million, alone.
   const third = (await messages(page)).length;
   await page.fill('#level', '50000000');
   await page.click('#apply');
-  await waitForMessages(page, ['The KI-playing level have been changed to 50000000.'],
+  await waitForMessages(page, ['The level is now 50000000.'],
                         'the new level');
   sent = (await messages(page)).slice(third).filter((m) => SETTING_MESSAGE.test(m));
-  assert.deepEqual(sent, ['The KI-playing level have been changed to 50000000.'],
+  assert.deepEqual(sent, ['The level is now 50000000.'],
                    'only the level');
   assert.equal((await controls(page)).moveNr, '1', 'nothing was played');
   await page.screenshot({path: path.join(artefactDir, 'settings_form.png'), fullPage: true});

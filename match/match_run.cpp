@@ -1,0 +1,120 @@
+#include "match/match_run.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "match/referee.h"
+
+namespace {
+// How often the progress line is redrawn.
+constexpr auto PROGRESS_INTERVAL = std::chrono::milliseconds(500);
+
+struct SharedMatch {
+  std::mutex Lock;
+  std::condition_variable Changed;
+  MatchTally& Tally;
+  int Running;  // slots still playing
+};
+
+void PlaySlot(const MatchSettings& settings, SharedMatch& shared,
+              const volatile std::sig_atomic_t* stop) {
+  auto slot = std::make_unique<GameSlot>();
+  for (;;) {
+    long pair = -1;
+    {
+      std::lock_guard<std::mutex> hold(shared.Lock);
+      if (*stop == 0) pair = TakePair(shared.Tally);
+    }
+    if (pair < 0) break;
+    const PairResult result = PlayPair(*slot, settings, pair, stop);
+    const GameResult* broken = nullptr;
+    for (const GameResult& g : result.Games)
+      if (broken == nullptr && (g.Stopped || g.Aborted)) broken = &g;
+    std::lock_guard<std::mutex> hold(shared.Lock);
+    if (broken != nullptr) {
+      if (broken->Aborted && shared.Tally.AbortReason.empty())
+        shared.Tally.AbortReason = broken->Fault;
+      break;
+    }
+    AddPairResult(shared.Tally, settings, result);
+    shared.Changed.notify_all();
+  }
+  CloseSlot(*slot);
+  std::lock_guard<std::mutex> hold(shared.Lock);
+  --shared.Running;
+  shared.Changed.notify_all();
+}
+}  // namespace
+
+void RunLocalMatch(const MatchSettings& settings, MatchTally& tally,
+                   const volatile std::sig_atomic_t* stop, bool showProgress) {
+  const auto start = std::chrono::steady_clock::now();
+  const long slots = std::min<long>(settings.Concurrency, tally.PairsWanted);
+  SharedMatch shared{{}, {}, tally, static_cast<int>(slots)};
+  std::vector<std::thread> threads;
+  for (long i = 0; i < slots; ++i)
+    threads.emplace_back(PlaySlot, std::cref(settings), std::ref(shared), stop);
+  {
+    std::unique_lock<std::mutex> hold(shared.Lock);
+    while (shared.Running > 0) {
+      shared.Changed.wait_for(hold, PROGRESS_INTERVAL);
+      if (showProgress) {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::fprintf(stderr, "\r%s\033[K", ProgressLine(settings, tally, seconds).c_str());
+        std::fflush(stderr);
+      }
+    }
+  }
+  for (std::thread& t : threads) t.join();
+  if (showProgress) std::fprintf(stderr, "\n");
+}
+
+std::string WritePairRecord(const PairResult& r) {
+  std::ostringstream out;
+  out << r.Pair << "\n";
+  for (const GameResult& g : r.Games)
+    out << g.FirstIsWhite << " " << g.FirstHalfPoints << " " << g.WhiteStones << " "
+        << g.BlackStones << " " << g.HalfMoves << " " << (g.Stopped ? 1 : 0) << " "
+        << (g.Aborted ? 1 : 0) << "\n"
+        << g.Fault << "\n";
+  return out.str();
+}
+
+int ReadPairRecord(const std::string& record, PairResult& r) {
+  std::istringstream in(record);
+  r = PairResult{};
+  if (!(in >> r.Pair)) return 1;
+  for (GameResult& g : r.Games) {
+    int stopped = 0;
+    int aborted = 0;
+    if (!(in >> g.FirstIsWhite >> g.FirstHalfPoints >> g.WhiteStones >> g.BlackStones >>
+          g.HalfMoves >> stopped >> aborted))
+      return 1;
+    g.Stopped = stopped != 0;
+    g.Aborted = aborted != 0;
+    in.ignore(1);
+    if (!std::getline(in, g.Fault)) return 1;
+    if (g.FirstHalfPoints < 0 || g.FirstHalfPoints > 2) return 1;
+  }
+  return 0;
+}
+
+void ProcessorTimes(double& self, double& children) {
+  const auto seconds = [](const rusage& u) {
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  };
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  self = seconds(u);
+  getrusage(RUSAGE_CHILDREN, &u);
+  children = seconds(u);
+}

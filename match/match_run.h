@@ -1,0 +1,24 @@
+#pragma once
+
+#include <csignal>
+#include <string>
+
+#include "match/match_report.h"
+#include "match/match_settings.h"
+#include "match/match_tally.h"
+
+// Runs the match on this machine: settings.Concurrency game slots, each a
+// thread with its own pair of engines, taking pairs as they become free.
+// stop (Ctrl-C) ends every game in progress and leaves the finished pairs
+// in the tally. Prints the progress line on standard error when showProgress.
+void RunLocalMatch(const MatchSettings& settings, MatchTally& tally,
+                   const volatile std::sig_atomic_t* stop, bool showProgress);
+
+// A pair's result as one text record and back, to send it between
+// processes. ReadPairRecord returns 0, or 1 when the record is malformed.
+std::string WritePairRecord(const PairResult& result);
+int ReadPairRecord(const std::string& record, PairResult& result);
+
+// The processor time, in seconds, of this process and of its children that
+// have ended.
+void ProcessorTimes(double& self, double& children);

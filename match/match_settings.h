@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/settings.h"
+#include "match/statistics.h"
+
+// What a match is to play, as the command line gives it.
+
+// One engine: the program, its arguments and the protocol settings sent to
+// it after it starts ("level 1000" from level=1000), in the order given.
+struct EngineSpec {
+  std::string Name;
+  std::string Program;
+  std::vector<std::string> Args;
+  std::vector<std::pair<std::string, std::string>> Settings;
+};
+
+enum class OpeningKind { RANDOM, SETUP };
+
+// A per-move limit generous enough for the highest levels on a loaded
+// machine; an engine that takes longer is taken to hang.
+constexpr int DEFAULT_MOVE_LIMIT_MS = 30000;
+
+struct MatchSettings {
+  EngineSpec Engines[2];  // the first is the one whose figures are reported
+  long Pairs = 0;
+  BoardShape Board = STANDARD_BOARD;
+  OpeningKind Openings = OpeningKind::RANDOM;
+  int SetupPlacements = 0;  // K of setup:K
+  uint64_t Seed = 1;
+  int Concurrency = 0;  // games at once; 0 until the default is filled in
+  int MoveLimitMs = DEFAULT_MOVE_LIMIT_MS;
+  bool SprtOn = false;
+  SprtParameters Sprt{};
+  std::string JsonPath;
+  std::string GamesDir;
+};

@@ -1,0 +1,90 @@
+#include "match/mpi_run.h"
+
+#include <mpi.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "match/match_run.h"
+#include "match/referee.h"
+
+namespace {
+constexpr int TAG_RESULT = 1;  // worker to rank 0: a result, or empty when idle
+constexpr int TAG_PAIR = 2;    // rank 0 to worker: the pair to play, -1 to stop
+// Rank 0 looks for messages this often, so that it notices a Ctrl-C.
+constexpr auto POLL_INTERVAL = std::chrono::milliseconds(5);
+}  // namespace
+
+int StartedByMpiLauncher() {
+  for (const char* name : {"OMPI_COMM_WORLD_SIZE", "PMIX_RANK", "PMI_RANK", "PMI_SIZE"})
+    if (std::getenv(name) != nullptr) return 1;
+  return 0;
+}
+
+int StartMpi(int& argc, char**& argv, int& rank, int& size) {
+  if (MPI_Init(&argc, &argv) != MPI_SUCCESS) return 1;
+  MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+  MPI_Comm_size(MPI_COMM_WORLD, &size);
+  return 0;
+}
+
+void EndMpi() { MPI_Finalize(); }
+
+void AbortMpi(int status) {
+  MPI_Abort(MPI_COMM_WORLD, status);
+  std::exit(status);
+}
+
+void CoordinateMpiMatch(const MatchSettings& settings, MatchTally& tally, int size,
+                        const volatile std::sig_atomic_t* stop) {
+  int active = size - 1;
+  while (active > 0) {
+    int ready = 0;
+    MPI_Status status;
+    MPI_Iprobe(MPI_ANY_SOURCE, TAG_RESULT, MPI_COMM_WORLD, &ready, &status);
+    if (ready == 0) {
+      if (*stop != 0) return;
+      std::this_thread::sleep_for(POLL_INTERVAL);
+      continue;
+    }
+    int length = 0;
+    MPI_Get_count(&status, MPI_CHAR, &length);
+    std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
+    MPI_Recv(text.data(), length, MPI_CHAR, status.MPI_SOURCE, TAG_RESULT, MPI_COMM_WORLD,
+             MPI_STATUS_IGNORE);
+    if (length > 0) {
+      PairResult result;
+      if (ReadPairRecord(std::string(text.data(), static_cast<size_t>(length)), result) == 0) {
+        const bool aborted = result.Games[0].Aborted || result.Games[1].Aborted;
+        if (aborted && tally.AbortReason.empty())
+          tally.AbortReason =
+              result.Games[0].Aborted ? result.Games[0].Fault : result.Games[1].Fault;
+        else if (!aborted)
+          AddPairResult(tally, settings, result);
+      }
+    }
+    long pair = *stop != 0 ? -1 : TakePair(tally);
+    MPI_Send(&pair, 1, MPI_LONG, status.MPI_SOURCE, TAG_PAIR, MPI_COMM_WORLD);
+    if (pair < 0) --active;
+  }
+}
+
+void WorkMpiMatch(const MatchSettings& settings, const volatile std::sig_atomic_t* stop) {
+  auto slot = std::make_unique<GameSlot>();
+  std::string record;
+  for (;;) {
+    MPI_Send(record.data(), static_cast<int>(record.size()), MPI_CHAR, 0, TAG_RESULT,
+             MPI_COMM_WORLD);
+    long pair = -1;
+    MPI_Recv(&pair, 1, MPI_LONG, 0, TAG_PAIR, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    if (pair < 0) break;
+    const PairResult result = PlayPair(*slot, settings, pair, stop);
+    if (result.Games[0].Stopped || result.Games[1].Stopped) break;
+    record = WritePairRecord(result);
+  }
+  CloseSlot(*slot);
+}
