@@ -87,12 +87,28 @@ std::FILE* OpenToReadWithoutWaiting(const std::string& path, const char* mode,
   if (file == nullptr) close(fd);
   return file;
 }
+
+// Opens path to be written from its start without waiting on it: a named
+// pipe that nobody reads would hold the game at the open for good, so it is
+// refused at once (ENXIO); files and devices open as fopen opens them.
+std::FILE* OpenToWriteWithoutWaiting(const std::string& path, const char* mode) {
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, mode);
+  if (file == nullptr) close(fd);
+  return file;
+}
 }  // namespace
 
 int FileOpen(const std::string& path, std::FILE*& file, const char* mode) {
   int notRegularFlag = 0;
   if (mode[0] == 'r' && std::strchr(mode, '+') == nullptr) {
     file = OpenToReadWithoutWaiting(path, mode, notRegularFlag);
+  } else if (mode[0] == 'w' && std::strchr(mode, '+') == nullptr) {
+    file = OpenToWriteWithoutWaiting(path, mode);
   } else {
     file = std::fopen(path.c_str(), mode);
   }

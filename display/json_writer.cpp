@@ -95,9 +95,3 @@ void JsonRaw(JsonWriter& w, const std::string& json) {
   StartValue(w);
   w.Text += json;
 }
-
-std::string JsonQuoted(const std::string& text) {
-  std::string out;
-  AppendEscaped(out, text);
-  return out;
-}

@@ -42,6 +42,3 @@ void JsonBool(JsonWriter& w, int flag);
 void JsonNull(JsonWriter& w);
 // A value that is JSON already (another writer's finished text).
 void JsonRaw(JsonWriter& w, const std::string& json);
-
-// The escaped string alone, quotes included.
-std::string JsonQuoted(const std::string& text);

@@ -46,12 +46,14 @@ constexpr int TICK_MS = 500;
 const char* const USAGE =
     "Usage: tessaly-display [--game-port=N] [--http-port=N] [--board=XxY]\n"
     "                       [--play [-- tessaly options]]\n"
-    "  --game-port=N  port on 127.0.0.1 where the game connects (default 9998)\n"
+    "  --game-port=N  port on 127.0.0.1 where the game connects (default 9998;\n"
+    "                 none is opened with --play)\n"
     "  --http-port=N  port on 127.0.0.1 of the board page (default 9999)\n"
     "  --board=XxY    board size until the game shows a larger one\n"
     "                 (default 11x5, at most 15x9)\n"
-    "  --play         start tessaly and play it from the page; the options\n"
-    "                 after -- are passed to tessaly (e.g. -- -level=2000)\n"
+    "  --play         start tessaly --protocol and play it from the page; the\n"
+    "                 options after -- are passed to tessaly, whose settings say\n"
+    "                 who plays at first (e.g. -- -level=2000 -color=b)\n"
     "A port of 0 takes any free port; the ports are printed at start.\n";
 
 struct DisplayOptions {

@@ -220,6 +220,25 @@ Reply ClearBoardCommand(ProtocolContext& c, const Arguments& a) {
   return Success();
 }
 
+// The settings a front end shows and plays by, as the configuration file,
+// the options and the commands left them: the human players and colour are
+// the front end's to apply, and `computer` is the side the colour setting
+// gave the computer in this game (drawn at clear_board when random).
+Reply SettingsCommand(ProtocolContext& c, const Arguments& a) {
+  if (!a.empty()) return WrongCount(0, a, "settings");
+  static const char* const COLOR_WORDS[3] = {"black", "white", "random"};
+  const int colour =
+      GlobCfg.ComputerColor >= 0 && GlobCfg.ComputerColor <= 2 ? GlobCfg.ComputerColor : 2;
+  std::string text = "level " + std::to_string(GlobCfg.ComputerLevel);
+  text += " players " + std::to_string(GlobCfg.NumHumanPlayers);
+  text += " color " + std::string(COLOR_WORDS[colour]);
+  text += " computer " + std::string(c.Game.GameComputerColor == BLACK ? "black" : "white");
+  text += " setup " + std::string(GlobCfg.SetupMode == 1 ? "random" : "normal");
+  text +=
+      " boardsize " + std::to_string(GlobCfg.BoardXDim) + " " + std::to_string(GlobCfg.BoardYDim);
+  return Success(text);
+}
+
 // Step 3. Play.
 
 Reply PlayCommand(ProtocolContext& c, const Arguments& a) {
@@ -484,6 +503,7 @@ const ProtocolCommand COMMANDS[] = {
     {"seed", SeedCommand},
     {"level", LevelCommand},
     {"clear_board", ClearBoardCommand},
+    {"settings", SettingsCommand},
     {"play", PlayCommand},
     {"genmove", GenmoveCommand},
     {"undo", UndoCommand},

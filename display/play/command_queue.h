@@ -23,6 +23,7 @@ enum CommandPurpose {
   FOR_LOAD,            // a game read from a file: a record of another game
   FOR_LEVEL,           // the level Argument, taken once the game has said yes
   FOR_NEW_GAME,        // a new game: a record of another game
+  FOR_SETTINGS,        // the game's settings: who plays, at what level
 };
 
 struct PendingCommand {

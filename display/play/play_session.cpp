@@ -237,7 +237,10 @@ void TakeReply(PlaySession& s, const PendingCommand& command, const ProtocolRepl
       TakeAnalysisScore(s, command.Argument, reply);
       return;
     }
-    if (command.Purpose == FOR_STATE || command.Purpose == FOR_LEGAL_MOVES) return;
+    // A game that cannot tell its settings plays by the options alone.
+    if (command.Purpose == FOR_STATE || command.Purpose == FOR_LEGAL_MOVES ||
+        command.Purpose == FOR_SETTINGS)
+      return;
     // A computer that cannot move now is not asked again at once.
     if (command.Purpose == FOR_COMPUTER_MOVE) s.RunningFlag = 0;
     AddMessage(s, reply.Text.empty() ? "The game refused \"" + command.Line + "\"." : reply.Text,
@@ -284,6 +287,9 @@ void TakeReply(PlaySession& s, const PendingCommand& command, const ProtocolRepl
       return;
     case FOR_LEVEL:
       s.Level = command.Argument;
+      return;
+    case FOR_SETTINGS:
+      SessionTakeSettings(s, reply.Text);
       return;
     case FOR_COMPUTER_MOVE:
     case FOR_NOTHING:
@@ -538,8 +544,33 @@ void SessionTakeGameOptions(PlaySession& s, const std::vector<std::string>& opti
   }
 }
 
+void SessionTakeSettings(PlaySession& s, const std::string& text) {
+  std::istringstream fields(text);
+  std::string key, value;
+  while (fields >> key >> value) {
+    const int digitsFlag =
+        value.size() <= 10 && value.find_first_not_of("0123456789") == std::string::npos;
+    if (key == "level" && digitsFlag && std::strtoll(value.c_str(), nullptr, 10) <= INT_MAX) {
+      s.Level = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
+    } else if (key == "players" && (value == "0" || value == "1" || value == "2")) {
+      s.Players = value[0] - '0';
+    } else if (key == "color" && (value == "white" || value == "black")) {
+      s.HumanColor = value == "white" ? WHITE : BLACK;
+      s.RandomColorFlag = 0;
+    } else if (key == "color" && value == "random") {
+      s.RandomColorFlag = 1;
+    } else if (key == "computer" && s.RandomColorFlag && (value == "white" || value == "black")) {
+      // The game drew its side for this game; the player has the other.
+      s.HumanColor = value == "white" ? BLACK : WHITE;
+    }
+  }
+}
+
 void SessionChildStarted(PlaySession& s) {
   s.Child = CHILD_RUNNING;
+  // The game's own settings (its configuration file and the options passed
+  // on to it) say who plays and at what level, until the page changes them.
+  Send(s, "settings", FOR_SETTINGS);
   AskState(s);
 }
 

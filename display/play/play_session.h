@@ -94,7 +94,12 @@ struct PlaySession {
 // Anything else, and any value the game would refuse, is left to the game.
 void SessionTakeGameOptions(PlaySession& session, const std::vector<std::string>& options);
 
-// The game has started: its state is asked for.
+// The reply to `settings`: the level, the human players and the colour the
+// game was configured with; for a random colour, the side the game drew
+// for the computer. Fields the session does not know are passed over.
+void SessionTakeSettings(PlaySession& session, const std::string& text);
+
+// The game has started: its settings and its state are asked for.
 void SessionChildStarted(PlaySession& session);
 void SessionChildEnded(PlaySession& session, int exitStatus);
 

@@ -136,6 +136,25 @@ TEST(Files, OnlyRegularFilesAndDirectoriesAreOpenedToRead) {
   std::filesystem::remove(dir);
 }
 
+// A save into a named pipe that nobody reads would wait at the open for
+// good: it fails at once, and the pipe stays a pipe.
+TEST(Files, APipeWithoutAReaderIsNotWaitedForToWrite) {
+  const std::string fifo = TempPath("fifo-write.klg");
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::FILE* file = nullptr;
+  CaptureStdout();
+  EXPECT_EQ(FileOpenToWrite(fifo, file), 1);
+  EXPECT_EQ(GetCapturedStdout(),
+            "FileOpen: error: opening file (" + fifo + ") with AccessMode (wb) failed !\n");
+  ReplacingFile out;
+  CaptureStdout();
+  EXPECT_EQ(FileOpenToReplace(fifo, out), 1);
+  GetCapturedStdout();
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  std::remove(fifo.c_str());
+}
+
 // A directory of its own, so that a stray temporary file would show.
 class Replace : public ::testing::Test {
  protected:

@@ -101,7 +101,6 @@ TEST(JsonWriter, EscapesEveryTextSoThatItStaysOneString) {
       {"", "\"\""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(JsonQuoted(c.Text), c.Expected) << c.Text;
     JsonWriter w;
     JsonBeginObject(w);
     JsonKey(w, "k");

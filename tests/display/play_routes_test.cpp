@@ -23,8 +23,10 @@ class Action : public ::testing::Test {
       return 0;
     };
     SessionChildStarted(*session);
-    // The game answers with an empty board of its setup.
-    for (const std::string& text : {FixtureJson(FixtureState{}), std::string("A2 B2")}) {
+    // The game answers with no settings to tell and an empty board of its
+    // setup.
+    for (const std::string& text :
+         {std::string(), FixtureJson(FixtureState{}), std::string("A2 B2")}) {
       ProtocolReply reply;
       reply.Id = session->Commands.Pending.front().Id;
       reply.OkFlag = 1;
@@ -89,7 +91,7 @@ TEST_F(Action, OnlyThePagesOwnRequestsReachTheGame) {
   // JSON is published with it.
   const RouteAnswer answer = Post("hint", &host, &ownOrigin, &good);
   EXPECT_EQ(answer.Status, 200) << answer.Body;
-  EXPECT_EQ(sent, (std::vector<std::string>{"3 evaluate"}));
+  EXPECT_EQ(sent, (std::vector<std::string>{"4 evaluate"}));
   int version = 0;
   EXPECT_NE(ReadBoardJson(shared, version).find("\"play\":{"), std::string::npos);
 }

@@ -26,6 +26,11 @@ class Session : public ::testing::Test {
       return 0;
     };
     SessionChildStarted(session);
+    // The game is first asked for its settings; this one has none to tell.
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front().substr(sent.front().find(' ') + 1), "settings");
+    sent.erase(sent.begin());
+    Answer("");
   }
 
   // The game's reply to the oldest command it has not answered.
@@ -415,5 +420,33 @@ TEST(SessionOptions, TakesWhoPlaysAndTheLevelFromTheGamesOptions) {
   PlaySession drawn;
   SessionTakeGameOptions(drawn, {"-color=random"});
   EXPECT_EQ(drawn.RandomColorFlag, 1);
+}
+
+TEST(SessionSettings, TakesWhoPlaysAndTheLevelFromTheGamesSettings) {
+  const struct {
+    const char* Reply;
+    int Players, HumanColor, RandomColorFlag, Level;
+  } cases[] = {
+      {"level 300 players 2 color black computer white setup normal boardsize 11 5", 2, BLACK, 0,
+       300},
+      {"level 40000000 players 0 color white computer black setup random boardsize 7 3", 0, WHITE,
+       0, 40000000},
+      // A random colour: the player has the side the game did not draw.
+      {"level 5000 players 1 color random computer white setup normal boardsize 11 5", 1, BLACK, 1,
+       5000},
+      {"level 5000 players 1 color random computer black setup normal boardsize 11 5", 1, WHITE, 1,
+       5000},
+      // Fields it does not know, and values out of range, change nothing.
+      {"engine strong level 99999999999 players 3 color green", 1, WHITE, 0, -1},
+      {"", 1, WHITE, 0, -1},
+  };
+  for (const auto& c : cases) {
+    PlaySession session;
+    SessionTakeSettings(session, c.Reply);
+    EXPECT_EQ(session.Players, c.Players) << c.Reply;
+    EXPECT_EQ(session.HumanColor, c.HumanColor) << c.Reply;
+    EXPECT_EQ(session.RandomColorFlag, c.RandomColorFlag) << c.Reply;
+    EXPECT_EQ(session.Level, c.Level) << c.Reply;
+  }
 }
 }  // namespace

@@ -19,6 +19,10 @@ targets=(saved_game log_import)
 if cmake --build "$build" --target help | grep fuzz_http_request >/dev/null; then
   targets+=(http_request)
 fi
+# The game's replies to the display that plays it.
+if cmake --build "$build" --target help | grep fuzz_game_replies >/dev/null; then
+  targets+=(game_replies)
+fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 mkdir -p "$build/artifacts"

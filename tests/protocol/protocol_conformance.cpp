@@ -134,12 +134,39 @@ TEST_F(ProtocolTest, ListsEveryCommandAndKnowsThem) {
        {"protocol_version", "name",    "version", "list_commands", "known_command", "quit",
         "boardsize",        "setup",   "seed",    "level",         "clear_board",   "play",
         "genmove",          "undo",    "goto",    "legal_moves",   "final_score",   "state",
-        "evaluate",         "analyze", "stop",    "save",          "load",          "import"}) {
+        "evaluate",         "analyze", "stop",    "save",          "load",          "import",
+        "settings"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   }
   for (const std::string& name : names) EXPECT_EQ(p->Ask("known_command " + name), "= true");
   EXPECT_EQ(p->Ask("known_command Play"), "= false");
   EXPECT_EQ(p->Ask("known_command /new"), "= false");
+}
+
+// The settings a front end plays by come from the options and follow the
+// commands; a random colour is drawn for each game.
+TEST_F(ProtocolTest, ReportsTheSettingsAFrontEndPlaysBy) {
+  auto p = Start({"-level=300", "-players=2", "-color=b"});
+  EXPECT_EQ(p->Ask("settings"),
+            "= level 300 players 2 color black computer white setup normal boardsize 11 5");
+  ASSERT_EQ(p->Ask("level 7000"), "=");
+  ASSERT_EQ(p->Ask("setup random"), "=");
+  ASSERT_EQ(p->Ask("boardsize 7 3"), "=");
+  EXPECT_EQ(p->Ask("settings"),
+            "= level 7000 players 2 color black computer white setup random boardsize 7 3");
+  EXPECT_EQ(p->Ask("settings now").rfind("? syntax_error", 0), 0u);
+
+  auto q = Start({"-color=r"});
+  ASSERT_EQ(q->Ask("seed 5"), "=");
+  std::string sides;
+  for (int game = 0; game < 12; ++game) {
+    ASSERT_EQ(q->Ask("clear_board"), "=");
+    const std::string reply = q->Ask("settings");
+    EXPECT_NE(reply.find(" color random "), std::string::npos) << reply;
+    sides += reply.find(" computer black ") != std::string::npos ? 'b' : 'w';
+  }
+  EXPECT_NE(sides.find('b'), std::string::npos) << sides;
+  EXPECT_NE(sides.find('w'), std::string::npos) << sides;
 }
 
 // Step 2. The error codes, each from a command that must refuse, in a game
