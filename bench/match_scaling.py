@@ -2,23 +2,22 @@
 """How tessaly-match scales with the games it plays at once, and what the
 runner itself costs beside its engines.
 
-For each J, two runs at the same time of day:
-  - the match: one tessaly-match at --concurrency J, level LEVEL on both
-    sides, the standard board, setup openings;
-  - the reference: J independent one-engine workers started together, each
-    playing as many games as a slot of the match, one after the other
-    (tessaly-bench --self-play LEVEL, one game a process), measured
-    before and after the match and averaged, as others' load comes and goes.
-The machine slows itself under load, so the match's rate is compared with
-what J processes that share it get, each relative to its own rate at J = 1:
+For each J, at the same time: one tessaly-match at --concurrency J (level
+LEVEL on both sides, the standard board, setup openings), and J
+independent one-engine workers, each playing self-play games at the same
+level (tessaly-bench --self-play LEVEL, one game a process) one after the
+other until the match ends. Both meet the same load of the machine, which
+slows itself as it fills, so the match is compared with what the workers
+get meanwhile; the games differ, so the ratio is taken relative to J = 1:
 
-  scaling(J) = (match games/s at J / match games/s at 1)
-             / (J * reference games/s per process at J / reference at 1)
+  scaling(J) = (match games/s / (J * worker games/s)) at J
+             / (match games/s / worker games/s) at 1
 
-1.0 is perfect; the runner's own processor time is printed as a share of
-the engines' (getrusage of the runner and of its children).
+1.0 is perfect. Runs 2 J busy processes at once. The runner's own
+processor time is printed as a share of the engines' (getrusage of the
+runner and of its children).
 
-usage: match_scaling.py BUILD_DIR [--level N] [--pairs-per-slot N] [--jobs 1,2,4,8]
+usage: match_scaling.py BUILD_DIR [--level N] [--pairs-per-slot N] [--jobs 1,2,4]
        [--mpirun PROGRAM]
 """
 import argparse
@@ -58,23 +57,28 @@ def match_run(build, level, pairs, j, work, prefix=()):
     return games / seconds, share
 
 
-def reference_run(build, level, j, games):
+def measured_together(build, level, pairs, j, work, prefix=()):
+    """The match's games/s, its runner share, and a worker's games/s meanwhile."""
     bench = os.path.join(build, "tessaly-bench")
+    done = threading.Event()
     rates = []
 
     def worker():
         start = time.monotonic()
-        for _ in range(games):
+        games, last = 0, start
+        while not done.is_set():
             subprocess.run([bench, "--self-play", str(level)], stdout=subprocess.DEVNULL, check=True)
-        rates.append(games / (time.monotonic() - start))
+            games, last = games + 1, time.monotonic()
+        rates.append(games / (last - start))
 
     threads = [threading.Thread(target=worker) for _ in range(j)]
     for t in threads:
         t.start()
+    rate, share = match_run(build, level, pairs, j, work, prefix)
+    done.set()
     for t in threads:
         t.join()
-    # Games per second of one worker, the mean over the J.
-    return sum(rates) / j
+    return rate, share, sum(rates) / j
 
 
 def main():
@@ -82,34 +86,27 @@ def main():
     ap.add_argument("build")
     ap.add_argument("--level", type=int, default=8000)
     ap.add_argument("--pairs-per-slot", type=int, default=4)
-    ap.add_argument("--jobs", default="1,2,4,8")
+    ap.add_argument("--jobs", default="1,2,4")
     ap.add_argument("--mpirun", default="")
     a = ap.parse_args()
     jobs = [int(x) for x in a.jobs.split(",")]
     with tempfile.TemporaryDirectory() as work:
-        base_match = base_ref = None
         print(f"level {a.level}, {a.pairs_per_slot} pairs per slot")
-        print("J  match games/s  reference games/s/process  scaling  runner CPU % of engines")
-        games = 2 * a.pairs_per_slot
+        print("J  match games/s  worker games/s  scaling  runner CPU % of engines")
+        base = None
         for j in jobs:
-            before = reference_run(a.build, a.level, j, games)
-            rate, share = match_run(a.build, a.level, a.pairs_per_slot * j, j, work)
-            ref = (before + reference_run(a.build, a.level, j, games)) / 2
-            if base_match is None:
-                base_match, base_ref = rate / j, ref
-            scaling = (rate / base_match) / (j * ref / base_ref)
-            print(f"{j:<2} {rate:14.3f} {ref:26.4f} {scaling:8.3f}  {share}")
+            rate, share, ref = measured_together(a.build, a.level, a.pairs_per_slot * j, j, work)
+            base = base or rate / ref
+            print(f"{j:<2} {rate:14.3f} {ref:15.3f} {rate / (j * ref) / base:8.3f}  {share}")
         if a.mpirun:
             os.environ.setdefault("OMPI_ALLOW_RUN_AS_ROOT", "1")
             os.environ.setdefault("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1")
-            print("MPI: N playing ranks (N + 1 processes)")
+            print("MPI: J playing ranks (J + 1 processes), relative to one process at J = 1")
             for j in jobs:
-                before = reference_run(a.build, a.level, j, games)
-                rate, _ = match_run(a.build, a.level, a.pairs_per_slot * j, j, work,
-                                    prefix=(a.mpirun, "--oversubscribe", "-np", str(j + 1)))
-                ref = (before + reference_run(a.build, a.level, j, games)) / 2
-                scaling = (rate / base_match) / (j * ref / base_ref)
-                print(f"{j:<2} {rate:14.3f} {ref:26.4f} {scaling:8.3f}")
+                prefix = (a.mpirun, "--oversubscribe", "--bind-to", "none", "-np", str(j + 1))
+                rate, _, ref = measured_together(a.build, a.level, a.pairs_per_slot * j, j, work,
+                                                 prefix)
+                print(f"{j:<2} {rate:14.3f} {ref:15.3f} {rate / (j * ref) / base:8.3f}")
 
 
 if __name__ == "__main__":

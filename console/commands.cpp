@@ -7,6 +7,7 @@
 #include "base/settings.h"
 #include "base/support.h"
 #include "base/text.h"
+#include "config/level_setting.h"
 #include "console/board_display.h"
 #include "console/help.h"
 #include "console/main_loop.h"
@@ -228,7 +229,17 @@ void EvaluateCommand(std::string& arguments, CommandState& state) {
   if (rest.empty()) {
     depthOrLevel = depthFlag == 1 ? state.SearchDepth : GlobCfg.ComputerLevel;
   } else {
-    if (!ReadNumber(rest, depthOrLevel)) {
+    // A level by the level's one rule: a number too large for it is
+    // refused, not cut down; below the range the lowest level is used.
+    bool read = true;
+    if (depthFlag == 1) {
+      read = ReadNumber(rest, depthOrLevel);
+    } else {
+      const LevelReading got = ReadLevel(rest.c_str(), depthOrLevel);
+      read = got != LEVEL_NOT_A_NUMBER;
+      if (got == LEVEL_BELOW_RANGE) depthOrLevel = MIN_COMPUTER_LEVEL;
+    }
+    if (!read) {
       PrintUsage(COMMAND_EVALUATE);
       return;
     }

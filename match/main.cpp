@@ -67,7 +67,7 @@ int PrepareGamesDir(const std::string& dir) {
 int CheckEngines(const MatchSettings& settings) {
   for (const EngineSpec& e : settings.Engines) {
     std::string error;
-    if (CheckEngine(e, settings.MoveLimitMs, error) != 0) {
+    if (CheckEngine(e, settings.Board, settings.MoveLimitMs, error) != 0) {
       std::fprintf(stderr, "tessaly-match: engine %s (%s) %s\n", e.Name.c_str(), e.Program.c_str(),
                    error.c_str());
       return 1;

@@ -15,8 +15,10 @@
 namespace {
 constexpr int TAG_RESULT = 1;  // worker to rank 0: a result, or empty when idle
 constexpr int TAG_PAIR = 2;    // rank 0 to worker: the pair to play, -1 to stop
-// Rank 0 looks for messages this often, so that it notices a Ctrl-C.
-constexpr auto POLL_INTERVAL = std::chrono::milliseconds(5);
+// Rank 0 looks for messages this often, so that it notices a Ctrl-C; a
+// pair of games at level 8000 takes some 150 ms, so a pair waits well
+// under 1% of its time for rank 0 to look.
+constexpr auto POLL_INTERVAL = std::chrono::milliseconds(1);
 }  // namespace
 
 int StartedByMpiLauncher() {

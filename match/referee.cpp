@@ -344,16 +344,25 @@ void CloseSlot(GameSlot& slot) {
   }
 }
 
-int CheckEngine(const EngineSpec& spec, int moveLimitMs, std::string& error) {
+int CheckEngine(const EngineSpec& spec, const BoardShape& board, int moveLimitMs,
+                std::string& error) {
   EngineProcess engine;
   if (StartEngine(spec.Program, spec.Args, engine, error) != 0) return 1;
-  const EngineReply reply = SendCommand(engine, "protocol_version", moveLimitMs);
+  std::vector<std::string> commands = {
+      "protocol_version",
+      "boardsize " + std::to_string(board.XDim) + " " + std::to_string(board.YDim)};
+  for (const auto& setting : spec.Settings)
+    commands.push_back(setting.first + " " + setting.second);
   int result = 0;
-  if (reply.Status != ReplyStatus::OK) {
+  for (const std::string& command : commands) {
+    const EngineReply reply = SendCommand(engine, command, moveLimitMs);
+    if (reply.Status == ReplyStatus::OK) continue;
     const std::string why = ExitReason(engine);
-    error = std::string(ReplyStatusText(reply.Status)) +
-            (why.empty() ? std::string() : " (" + why + ")") + " when asked for its protocol";
+    error = std::string(ReplyStatusText(reply.Status)) + " " + Quote(command) +
+            (reply.Status == ReplyStatus::FAILURE ? " with " + Quote(reply.Text) : std::string()) +
+            (why.empty() ? std::string() : " (" + why + ")");
     result = 1;
+    break;
   }
   StopEngine(engine);
   return result;

@@ -48,6 +48,9 @@ PairResult PlayPair(GameSlot& slot, const MatchSettings& settings, long pair,
 // Stops both engines of the slot.
 void CloseSlot(GameSlot& slot);
 
-// Starts an engine once and asks it for its protocol version, so that a
-// wrong program is reported before the match begins. 0 when it answers.
-int CheckEngine(const EngineSpec& spec, int moveLimitMs, std::string& error);
+// Starts an engine once and sends it what every game sends first: the
+// protocol version, the board and its settings, so that a wrong program or
+// a setting it refuses is reported before the match begins. 0 when it
+// takes them all.
+int CheckEngine(const EngineSpec& spec, const BoardShape& board, int moveLimitMs,
+                std::string& error);

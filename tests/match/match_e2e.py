@@ -243,10 +243,9 @@ def test_options(r):
     p = r.run(["--engine", "name=A", "cmd=/bin/true"] + r.fake_engine("B") + ["--pairs", "2"],
               expect=1)
     check("engine A" in p.stderr, p.stderr)
-    # An engine that refuses a setting loses its games, with the reason.
-    data, _ = r.match_json(r.fake_engine("A") + r.fake_engine("B") + ["nonsense=1", "--pairs", "1"],
-                           "refused.json")
-    check(data["wins"] == 2 and "refused" in data["faults"][0]["reason"], data)
+    # A setting an engine refuses stops the match before it starts.
+    p = r.run(r.fake_engine("A") + r.fake_engine("B") + ["nonsense=1", "--pairs", "1"], expect=1)
+    check("engine B" in p.stderr and "nonsense 1" in p.stderr, p.stderr)
     r.no_engines_left()
 
 
@@ -255,6 +254,10 @@ def test_mpi(r, mpirun):
     env_prefix = [mpirun, "--oversubscribe", "-np", "4"]
     os.environ["OMPI_ALLOW_RUN_AS_ROOT"] = "1"
     os.environ["OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"] = "1"
+    # Open MPI keeps buffers of its own to the end of the process, which a
+    # leak checker reports; the runner's own leaks are checked by the runs
+    # without MPI.
+    os.environ["ASAN_OPTIONS"] = (os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
     args = (r.fake_engine("A") + r.fake_engine("B", "--first-move") +
             ["--pairs", "20", "--seed", "3", "--openings", "setup:4"])
     one, _ = r.match_json(args + ["--concurrency", "1"], "one.json")
