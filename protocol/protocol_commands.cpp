@@ -317,6 +317,8 @@ Reply SettingsCommand(ProtocolContext& c, const Arguments& a) {
   text += " setup " + std::string(GlobCfg.SetupMode == 1 ? "random" : "normal");
   text +=
       " boardsize " + std::to_string(GlobCfg.BoardXDim) + " " + std::to_string(GlobCfg.BoardYDim);
+  text += " engine " + std::string(GlobCfg.Engine == ENGINE_STRONG ? "strong" : "classic");
+  text += " movetime " + std::to_string(GlobCfg.MoveTimeMs);
   return Success(text);
 }
 

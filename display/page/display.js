@@ -279,6 +279,8 @@ function renderPlay(play) {
   };
   show('level', play.level >= 0 ? play.level : null);
   showLevelName();
+  show('engine', play.engine >= 0 ? ENGINE_NAMES[play.engine] : null);
+  show('movetime', play.moveTime >= 0 ? play.moveTime : null);
   show('players', play.players >= 0 ? play.players : null);
   show('color', play.humanColor >= 0 ? ['w', 'b', 'r'][play.humanColor] : null);
   // The hint holds for the position it was asked in, for the side to move.

@@ -88,7 +88,7 @@ function setUpControls() {
     handler();
   });
   submit('files', () => act(`save ${document.getElementById('save-name').value.trim()}`));
-  for (const id of ['level', 'players', 'color']) {
+  for (const id of ['level', 'engine', 'movetime', 'players', 'color']) {
     document.getElementById(id).addEventListener('input', () => page.editedSettings.add(id));
   }
   document.getElementById('level').addEventListener('input', showLevelName);
@@ -108,7 +108,8 @@ function setUpControls() {
     // As the player left them, before an answer redraws them.
     const value = (id) => document.getElementById(id).value;
     const lines = settingLines(page.lastState && page.lastState.play,
-                               {level: value('level'), players: value('players'),
+                               {level: value('level'), engine: value('engine'),
+                                movetime: value('movetime'), players: value('players'),
                                 color: value('color')});
     page.editedSettings.clear();
     for (const line of lines) await act(line);

@@ -224,14 +224,21 @@ function settingLines(play, form) {
     level: play && play.level >= 0 ? String(play.level) : null,
     players: play && play.players >= 0 ? String(play.players) : null,
     color: play && play.humanColor >= 0 ? ['w', 'b', 'r'][play.humanColor] : null,
+    engine: play && play.engine >= 0 ? ENGINE_NAMES[play.engine] : null,
+    movetime: play && play.moveTime >= 0 ? String(play.moveTime) : null,
   };
   const changed = (key) => form[key] !== '' && form[key] !== now[key];
   const lines = [];
   if (changed('level')) lines.push(`level ${form.level}`);
+  if (changed('engine')) lines.push(`engine ${form.engine}`);
+  if (changed('movetime')) lines.push(`movetime ${form.movetime}`);
   const players = changed('players') ? [`players ${form.players}`] : [];
   const color = changed('color') ? [`color ${form.color}`] : [];
   return lines.concat(form.players === '1' ? color.concat(players) : players.concat(color));
 }
+
+// The page's engine choice by the game's number for it.
+const ENGINE_NAMES = ['classic', 'strong'];
 
 // Named levels: below 1000 the computer plays weaker and more randomly;
 // from 1000 on it plays its best within as many evaluated positions per

@@ -24,6 +24,8 @@ enum CommandPurpose {
   FOR_LEVEL,           // the level Argument, taken once the game has said yes
   FOR_NEW_GAME,        // a new game: a record of another game
   FOR_SETTINGS,        // the game's settings: who plays, at what level
+  FOR_ENGINE,          // the engine Argument (1 strong), taken once the game has said yes
+  FOR_MOVETIME,        // the time per move Argument, taken once the game has said yes
 };
 
 struct PendingCommand {

@@ -131,6 +131,8 @@ std::string SessionJsonLocked(PlaySession& s) {
   WriteBool(w, "running", s.RunningFlag);
   WriteBool(w, "humanToMove", humanFlag);
   WriteInt(w, "level", s.Level);
+  WriteInt(w, "engine", s.Engine);
+  WriteInt(w, "moveTime", s.MoveTimeMs);
   WriteInt(w, "players", s.Players);
   WriteInt(w, "highlighting", 1);
   WriteInt(w, "humanColor", s.RandomColorFlag ? RANDOM_COLOR : s.HumanColor);

@@ -289,6 +289,12 @@ void TakeReply(PlaySession& s, const PendingCommand& command, const ProtocolRepl
     case FOR_LEVEL:
       s.Level = command.Argument;
       return;
+    case FOR_ENGINE:
+      s.Engine = command.Argument;
+      return;
+    case FOR_MOVETIME:
+      s.MoveTimeMs = command.Argument;
+      return;
     case FOR_SETTINGS:
       SessionTakeSettings(s, reply.Text);
       return;
@@ -504,6 +510,19 @@ int DoAction(PlaySession& s, const PageAction& action, std::string& message) {
            "The level is now " + std::to_string(n) + ".");
       message = "Setting the level.";
       return 200;
+    case ACTION_ENGINE:
+      if (!Room(s, 1, message)) return 429;
+      Send(s, "engine " + action.Text, FOR_ENGINE, action.Text == "strong" ? 1 : 0,
+           "The engine is now " + action.Text + ".");
+      message = "Setting the engine.";
+      return 200;
+    case ACTION_MOVETIME:
+      if (!Room(s, 1, message)) return 429;
+      Send(s, "movetime " + std::to_string(n), FOR_MOVETIME, n,
+           n == 0 ? std::string("The level's count of positions rules each move again.")
+                  : "The time per move is now " + std::to_string(n) + " ms.");
+      message = "Setting the time per move.";
+      return 200;
     case ACTION_PLAYERS:
       s.Players = n;
       message = "Human players: " + std::to_string(n) + ".";
@@ -576,6 +595,14 @@ void SessionTakeSettings(PlaySession& s, const std::string& text) {
     } else if (key == "computer" && s.RandomColorFlag && (value == "white" || value == "black")) {
       // The game drew its side for this game; the player has the other.
       s.HumanColor = value == "white" ? BLACK : WHITE;
+    } else if (key == "boardsize") {
+      // The only field of two values: the rows follow the columns.
+      fields >> value;
+    } else if (key == "engine" && (value == "classic" || value == "strong")) {
+      s.Engine = value == "strong" ? 1 : 0;
+    } else if (key == "movetime" && digitsFlag && !value.empty() &&
+               std::strtoll(value.c_str(), nullptr, 10) <= INT_MAX) {
+      s.MoveTimeMs = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
     }
   }
 }
@@ -626,7 +653,8 @@ int SessionAction(PlaySession& s, const PageAction& action, std::string& message
     return 409;
   }
   if (!s.KnownFlag && action.Kind != ACTION_LEVEL && action.Kind != ACTION_PLAYERS &&
-      action.Kind != ACTION_COLOR) {
+      action.Kind != ACTION_COLOR && action.Kind != ACTION_ENGINE &&
+      action.Kind != ACTION_MOVETIME) {
     message = "Wait for the game's answer.";
     return 409;
   }

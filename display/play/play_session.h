@@ -78,6 +78,8 @@ struct PlaySession {
   int HumanColor = WHITE;
   int RandomColorFlag = 0;  // a colour is drawn for each new game
   int Level = -1;           // -1 until the page sets one
+  int Engine = -1;          // 0 classic, 1 strong; -1 until the game says
+  int MoveTimeMs = -1;      // 0: the level's count rules; -1 until the game says
   int StoppingFlag = 0;     // a stop was sent and not yet answered
 
   // Step 4. The hint, for the position it was asked in.

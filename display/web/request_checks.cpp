@@ -18,12 +18,14 @@ constexpr int MAX_LEVEL = INT_MAX;
 // An analysis searches every position of the game at its level.
 constexpr int MAX_ANALYSE_LEVEL = 1000000;
 constexpr int MAX_PLAYERS = 2;
+// A time per move of a minute at most: a page waits for every move.
+constexpr int MAX_MOVE_TIME_MS = 60000;
 
 struct ActionWord {
   const char* Word;
   PageActionKind Kind;
   // 0 no argument, 1 a number (0 to Max), 2 a move, 3 a save name, 4 a
-  // colour; an
+  // colour, 5 an engine; an
   // argument in brackets may be left out (OptionalFlag).
   int Argument;
   int OptionalFlag;
@@ -46,6 +48,8 @@ const ActionWord ACTION_WORDS[] = {
     {"players", ACTION_PLAYERS, 1, 0, MAX_PLAYERS},
     {"analyse", ACTION_ANALYSE, 1, 0, MAX_ANALYSE_LEVEL},
     {"color", ACTION_COLOR, 4, 0, 0},
+    {"engine", ACTION_ENGINE, 5, 0, 0},
+    {"movetime", ACTION_MOVETIME, 1, 0, MAX_MOVE_TIME_MS},
 };
 
 int IsSquare(const char* p) {
@@ -249,6 +253,13 @@ int ParsePageAction(const std::string& body, PageAction& action, std::string& er
           return 1;
         }
         error = "The colour is w (white), b (black) or r (random).";
+        return 0;
+      case 5:
+        if (argument == "classic" || argument == "strong") {
+          action.Text = argument;
+          return 1;
+        }
+        error = "The engine is classic or strong.";
         return 0;
       default: {
         const char* why = nullptr;

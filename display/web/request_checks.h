@@ -48,26 +48,28 @@ constexpr size_t MAX_ACTION_BODY = 256;
 // What the page may ask for. Each becomes one line (or, for new and load
 // while the game runs, a stop line first) that a person could have typed.
 enum PageActionKind {
-  ACTION_MOVE,     // a placement, a stack move or a pass, typed as a move
-  ACTION_NEW,      // /new
-  ACTION_UNDO,     // /undo
-  ACTION_BACK,     // /back n
-  ACTION_FORWARD,  // /forward n
-  ACTION_GOTO,     // /back or /forward to half-move n
-  ACTION_CONT,     // /cont
-  ACTION_STOP,     // /stop
-  ACTION_HINT,     // /evaluate
-  ACTION_SAVE,     // /save name
-  ACTION_LOAD,     // /load name
-  ACTION_LEVEL,    // /level n
-  ACTION_PLAYERS,  // /players n
-  ACTION_COLOR,    // /color w, b or r: the human's colour
-  ACTION_ANALYSE,  // /evaluate n at every position, stepping through the game
+  ACTION_MOVE,      // a placement, a stack move or a pass, typed as a move
+  ACTION_NEW,       // /new
+  ACTION_UNDO,      // /undo
+  ACTION_BACK,      // /back n
+  ACTION_FORWARD,   // /forward n
+  ACTION_GOTO,      // /back or /forward to half-move n
+  ACTION_CONT,      // /cont
+  ACTION_STOP,      // /stop
+  ACTION_HINT,      // /evaluate
+  ACTION_SAVE,      // /save name
+  ACTION_LOAD,      // /load name
+  ACTION_LEVEL,     // /level n
+  ACTION_PLAYERS,   // /players n
+  ACTION_COLOR,     // /color w, b or r: the human's colour
+  ACTION_ANALYSE,   // /evaluate n at every position, stepping through the game
+  ACTION_ENGINE,    // the computer's search: classic or strong
+  ACTION_MOVETIME,  // a time per move in milliseconds, 0 for the level's count
 };
 
 struct PageAction {
   PageActionKind Kind;
-  std::string Text;  // the move ("A3-C3", "C5", "pass"), the save name or the colour
+  std::string Text;  // the move ("A3-C3", "C5", "pass"), the save name, the colour or the engine
   int Number;        // steps, half-move, level or players; for a move the
                      // half-move it was chosen in, -1 when not named
 };

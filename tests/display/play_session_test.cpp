@@ -476,20 +476,28 @@ TEST(SessionOptions, TakesWhoPlaysAndTheLevelFromTheGamesOptions) {
 TEST(SessionSettings, TakesWhoPlaysAndTheLevelFromTheGamesSettings) {
   const struct {
     const char* Reply;
-    int Players, HumanColor, RandomColorFlag, Level;
+    int Players, HumanColor, RandomColorFlag, Level, Engine, MoveTimeMs;
   } cases[] = {
       {"level 300 players 2 color black computer white setup normal boardsize 11 5", 2, BLACK, 0,
-       300},
+       300, -1, -1},
       {"level 40000000 players 0 color white computer black setup random boardsize 7 3", 0, WHITE,
-       0, 40000000},
+       0, 40000000, -1, -1},
       // A random colour: the player has the side the game did not draw.
       {"level 5000 players 1 color random computer white setup normal boardsize 11 5", 1, BLACK, 1,
-       5000},
+       5000, -1, -1},
       {"level 5000 players 1 color random computer black setup normal boardsize 11 5", 1, WHITE, 1,
-       5000},
+       5000, -1, -1},
+      // The engine and the time per move come after the board's two numbers.
+      {"level 300 players 2 color black computer white setup normal boardsize 11 5 engine strong "
+       "movetime 250",
+       2, BLACK, 0, 300, 1, 250},
+      {"level 300 players 1 color white computer black setup normal boardsize 15 9 engine classic "
+       "movetime 0",
+       1, WHITE, 0, 300, 0, 0},
       // Fields it does not know, and values out of range, change nothing.
-      {"engine strong level 99999999999 players 3 color green", 1, WHITE, 0, -1},
-      {"", 1, WHITE, 0, -1},
+      {"engine strong level 99999999999 players 3 color green", 1, WHITE, 0, -1, 1, -1},
+      {"engine fast movetime -5 movetime 99999999999 movetime 2x", 1, WHITE, 0, -1, -1, -1},
+      {"", 1, WHITE, 0, -1, -1, -1},
   };
   for (const auto& c : cases) {
     PlaySession session;
@@ -498,6 +506,8 @@ TEST(SessionSettings, TakesWhoPlaysAndTheLevelFromTheGamesSettings) {
     EXPECT_EQ(session.HumanColor, c.HumanColor) << c.Reply;
     EXPECT_EQ(session.RandomColorFlag, c.RandomColorFlag) << c.Reply;
     EXPECT_EQ(session.Level, c.Level) << c.Reply;
+    EXPECT_EQ(session.Engine, c.Engine) << c.Reply;
+    EXPECT_EQ(session.MoveTimeMs, c.MoveTimeMs) << c.Reply;
   }
 }
 }  // namespace

@@ -123,6 +123,10 @@ TEST(PageActions, BecomeOneKnownActionOrAClearRefusal) {
       {"players 2", ACTION_PLAYERS, "", 2},
       {"color b", ACTION_COLOR, "b", 0},
       {"analyse 1500", ACTION_ANALYSE, "", 1500},
+      {"engine strong", ACTION_ENGINE, "strong", 0},
+      {"engine classic", ACTION_ENGINE, "classic", 0},
+      {"movetime 0", ACTION_MOVETIME, "", 0},
+      {"movetime 60000", ACTION_MOVETIME, "", 60000},
   };
   for (const Case& c : good) {
     PageAction action;
@@ -130,7 +134,8 @@ TEST(PageActions, BecomeOneKnownActionOrAClearRefusal) {
     ASSERT_TRUE(ParsePageAction(c.Body, action, error)) << c.Body << ": " << error;
     EXPECT_EQ(action.Kind, c.Kind) << c.Body;
     EXPECT_EQ(action.Text, c.Text) << c.Body;
-    if (c.Kind != ACTION_SAVE && c.Kind != ACTION_LOAD && c.Kind != ACTION_COLOR) {
+    if (c.Kind != ACTION_SAVE && c.Kind != ACTION_LOAD && c.Kind != ACTION_COLOR &&
+        c.Kind != ACTION_ENGINE) {
       EXPECT_EQ(action.Number, c.Number) << c.Body;
     }
   }
@@ -173,6 +178,12 @@ TEST(PageActions, BecomeOneKnownActionOrAClearRefusal) {
       "MOVE A3-C3",
       "move\tA3-C3",
       "analyse",
+      "engine",
+      "engine Strong",
+      "engine fast",
+      "movetime",
+      "movetime 60001",
+      "movetime -1",
   };
   for (const char* body : bad) {
     PageAction action;

@@ -148,12 +148,22 @@ TEST_F(ProtocolTest, ListsEveryCommandAndKnowsThem) {
 TEST_F(ProtocolTest, ReportsTheSettingsAFrontEndPlaysBy) {
   auto p = Start({"-level=300", "-players=2", "-color=b"});
   EXPECT_EQ(p->Ask("settings"),
-            "= level 300 players 2 color black computer white setup normal boardsize 11 5");
+            "= level 300 players 2 color black computer white setup normal boardsize 11 5 "
+            "engine classic movetime 0");
   ASSERT_EQ(p->Ask("level 7000"), "=");
   ASSERT_EQ(p->Ask("setup random"), "=");
   ASSERT_EQ(p->Ask("boardsize 7 3"), "=");
+  ASSERT_EQ(p->Ask("engine strong"), "=");
+  ASSERT_EQ(p->Ask("movetime 250"), "=");
   EXPECT_EQ(p->Ask("settings"),
-            "= level 7000 players 2 color black computer white setup random boardsize 7 3");
+            "= level 7000 players 2 color black computer white setup random boardsize 7 3 "
+            "engine strong movetime 250");
+  ASSERT_EQ(p->Ask("engine classic"), "=");
+  ASSERT_EQ(p->Ask("movetime 0"), "=");
+  EXPECT_NE(p->Ask("settings").find(" engine classic movetime 0"), std::string::npos);
+  auto options = Start({"--engine=strong", "--movetime=40"});
+  EXPECT_NE(options->Ask("settings").find(" boardsize 11 5 engine strong movetime 40"),
+            std::string::npos);
   EXPECT_EQ(p->Ask("settings now").rfind("? syntax_error", 0), 0u);
 
   auto q = Start({"-color=r"});

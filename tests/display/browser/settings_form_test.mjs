@@ -70,7 +70,8 @@ const waitForWaiting = (page, moveNr, what) => waitFor(page, (n) => {
   return d.waiting === '1' && Number(d.moveNr) === n;
 }, moveNr, what);
 
-const SETTING_MESSAGE = /^(The level is now|Human players:|You play)/;
+const SETTING_MESSAGE =
+    /^(The level is now|The engine is now|The time per move is now|Human players:|You play)/;
 
 async function run(workDir, state) {
   fs.mkdirSync(artefactDir, {recursive: true});
@@ -136,6 +137,26 @@ async function run(workDir, state) {
   assert.deepEqual(sent, ['The level is now 50000000.'],
                    'only the level');
   assert.equal((await controls(page)).moveNr, '1', 'nothing was played');
+
+  // Step 6. The engine and the time per move reach the game, which says
+  // yes to each, and the form shows what the game now plays by.
+  assert.equal(await page.inputValue('#engine'), 'classic', 'the game\'s engine in the form');
+  assert.equal(await page.inputValue('#movetime'), '0', 'no time per move at first');
+  const fourth = (await messages(page)).length;
+  await page.selectOption('#engine', 'strong');
+  await page.fill('#movetime', '150');
+  await page.click('#apply');
+  await waitForMessages(page, ['The engine is now strong.', 'The time per move is now 150 ms.'],
+                        'the engine and the time per move');
+  sent = (await messages(page)).slice(fourth).filter((m) => SETTING_MESSAGE.test(m));
+  assert.deepEqual(sent, ['The engine is now strong.', 'The time per move is now 150 ms.'],
+                   'only the engine and the time');
+  const shown = await page.evaluate(async () => {
+    const headers = {'X-Tessaly-Token': TOKEN || ''};
+    return (await (await fetch('/state', {headers})).json()).play;
+  });
+  assert.equal(shown.engine, 1, 'the game plays by the strong engine');
+  assert.equal(shown.moveTime, 150, 'the game thinks 150 ms a move');
   await page.screenshot({path: path.join(artefactDir, 'settings_form.png'), fullPage: true});
   assert.deepEqual(errors, [], 'script errors on the page');
 
