@@ -57,7 +57,14 @@ struct Run {
   ThinkingClock::time_point Hard;
   int NextPoll;
   int Stopped;
-  Move RootBest;  // searched first at the root; Type PASS_MOVE before any
+  int DeadlineHit;  // the stop came from the deadline, not from outside
+  Move RootBest;    // searched first at the root; Type PASS_MOVE before any
+  // The best root move of the running iteration among those searched in
+  // full, for a deadline that cuts the iteration short: a move proved
+  // better at the deeper depth is better than the last depth's.
+  int PartialFlag;
+  Move PartialBest;
+  double PartialValue;
 };
 
 int SameMove(const Move& a, const Move& b) {
@@ -66,9 +73,12 @@ int SameMove(const Move& a, const Move& b) {
 
 void Poll(Run& r) {
   r.NextPoll = EvalCount + POLL_POSITIONS;
-  if ((r.StopFlag != nullptr && *r.StopFlag != 0) ||
-      (r.DeadlineFlag != 0 && ThinkingClock::now() >= r.Hard))
+  if (r.StopFlag != nullptr && *r.StopFlag != 0) {
     r.Stopped = 1;
+  } else if (r.DeadlineFlag != 0 && ThinkingClock::now() >= r.Hard) {
+    r.Stopped = 1;
+    r.DeadlineHit = 1;
+  }
 }
 
 void StoreNode(Run& r, uint64_t key, double value, int depth, double alpha, double beta, int exact,
@@ -261,6 +271,11 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
     if (v > best) {
       best = v;
       bestIndex = c;
+      if (ply == 0) {
+        r.PartialFlag = 1;
+        r.PartialBest = here.Moves[c];
+        r.PartialValue = v;
+      }
       if (v > alpha) alpha = v;
     }
     if (v >= beta) {
@@ -332,7 +347,11 @@ StrongResult Deepen(StrongSearcher& s, const Position& position, const WeightSet
 
   const int timed = TimeIsSet(limits.Time);
   const TimePlan plan = PlanTime(limits.Time, ThinkingClock::now());
-  Run r{s, w, s.Options, limits.StopFlag, 0, plan.Hard, 0, 0, Move{PASS_MOVE, -1, -1, -1}};
+  // A time per move alone saves nothing for later moves: it is spent to
+  // the deadline, and the iteration the deadline cuts short still counts.
+  const int spendAll = limits.Time.MoveTimeMs > 0 && limits.Time.ClockLeftMs < 0 ? 1 : 0;
+  const Move none{PASS_MOVE, -1, -1, -1};
+  Run r{s, w, s.Options, limits.StopFlag, 0, plan.Hard, 0, 0, 0, none, 0, none, 0.0};
   StrongResult result{Move{}, 0.0, 0, -1, 0, 0};
   double last = 0.0;
   double previous = 0.0;
@@ -344,11 +363,18 @@ StrongResult Deepen(StrongSearcher& s, const Position& position, const WeightSet
     r.DeadlineFlag = timed != 0 && depth > 0 ? 1 : 0;
     r.NextPoll = depth > 0 ? 0 : INT_MAX;
     EvalCount = 0;
+    r.PartialFlag = 0;
     int exact = 0;
     const double v = SearchRoot(r, root, sums, key, depth, depth > 0 ? 1 : 0, -result.Value, exact);
     result.Positions += EvalCount;
     if (r.Stopped != 0) {
       result.StoppedFlag = 1;
+      if (r.DeadlineHit != 0 && r.PartialFlag != 0 && depth > 0) {
+        result.BestMove = r.PartialBest;
+        result.BestMove.Type = NORMAL_MOVE;
+        result.Value = -r.PartialValue;
+        result.ExactFlag = 0;
+      }
       break;
     }
     result.BestMove = r.RootBest;
@@ -359,7 +385,9 @@ StrongResult Deepen(StrongSearcher& s, const Position& position, const WeightSet
     previous = last;
     last = std::chrono::duration<double>(ThinkingClock::now() - begin).count();
     if (how.StopAtExact != 0 && exact != 0) break;
-    if (timed != 0) {
+    if (spendAll != 0) {
+      if (ThinkingClock::now() >= plan.Target) break;
+    } else if (timed != 0) {
       if (NextDepthFits(plan, PredictNextDepth(last, previous)) == 0) break;
     } else if (how.UseBudget != 0 && EvalCount >= how.Budget) {
       break;
