@@ -8,8 +8,8 @@
 #include "base/settings.h"
 
 const char* const MATCH_USAGE =
-    "usage: tessaly-match --engine name=A [cmd=PROGRAM] [args=\"...\"] [level=N] [SETTING=VALUE "
-    "...]\n"
+    "usage: tessaly-match --engine name=A [cmd=PROGRAM] [args=\"...\"] [level=N] [tc=S+INC]\n"
+    "                     [SETTING=VALUE ...]\n"
     "                     --engine name=B ... [--pairs N] [--board XxY]\n"
     "                     [--openings random|setup:K] [--seed S] [--concurrency J]\n"
     "                     [--move-limit SECONDS] [--sprt elo0=E0 elo1=E1 alpha=A beta=B]\n"
@@ -39,6 +39,31 @@ int ReadDouble(const std::string& text, double& out) {
   char* end = nullptr;
   out = std::strtod(text.c_str(), &end);
   return *end == '\0' && out == out ? 0 : 1;
+}
+
+// A game clock of at most a day, to the millisecond.
+constexpr double MAX_CLOCK_SECONDS = 86400;
+
+// Seconds as tc=SECONDS+INCREMENT gives them: a plain decimal number.
+int ReadClockSeconds(const std::string& text, int& ms) {
+  double seconds = 0;
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos ||
+      ReadDouble(text, seconds) != 0 || seconds > MAX_CLOCK_SECONDS)
+    return 1;
+  ms = static_cast<int>(seconds * 1000 + 0.5);
+  return 0;
+}
+
+// tc=SECONDS+INCREMENT, the increment optional.
+int ReadClock(const std::string& text, EngineSpec& e) {
+  const size_t plus = text.find('+');
+  int increment = 0;
+  if (ReadClockSeconds(text.substr(0, plus), e.ClockMs) != 0 ||
+      (plus != std::string::npos && ReadClockSeconds(text.substr(plus + 1), increment) != 0) ||
+      e.ClockMs <= 0)
+    return 1;
+  e.IncrementMs = increment;
+  return 0;
 }
 
 // Splits "a b  c" at blanks; quoting is the shell's business.
@@ -89,6 +114,13 @@ int ParseEngine(const std::vector<std::string>& words, const std::string& defaul
       e.Program = value;
     } else if (key == "args") {
       e.Args = SplitWords(value);
+    } else if (key == "tc") {
+      if (ReadClock(value, e) != 0) {
+        error =
+            "tc takes SECONDS+INCREMENT (tc=60+0.5), a clock above 0 and at most a day, not \"" +
+            value + "\"";
+        return 1;
+      }
     } else {
       // A protocol setting is one word and one value on the command line.
       if (value.empty() || value.find_first_of(" \t\n") != std::string::npos ||
@@ -103,6 +135,11 @@ int ParseEngine(const std::vector<std::string>& words, const std::string& defaul
           return 1;
         }
       }
+      // The runner measures each move against the time per move too; the
+      // engine judges the value.
+      long moveTime = 0;
+      if (key == "movetime" && ReadLong(value, 0, INT_MAX, moveTime) == 0)
+        e.MoveTimeMs = static_cast<int>(moveTime);
       e.Settings.emplace_back(key, value);
     }
   }

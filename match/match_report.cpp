@@ -1,5 +1,6 @@
 #include "match/match_report.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -40,6 +41,12 @@ std::string EngineLine(const EngineSpec& e) {
   std::string line = e.Name + ": " + e.Program;
   for (const auto& a : e.Args) line += " " + a;
   for (const auto& s : e.Settings) line += ", " + s.first + " " + s.second;
+  if (e.ClockMs > 0) {
+    char clock[80];
+    std::snprintf(clock, sizeof clock, ", clock %.3f s + %.3f s a move", e.ClockMs / 1000.0,
+                  e.IncrementMs / 1000.0);
+    line += clock;
+  }
   return line;
 }
 
@@ -82,6 +89,20 @@ void PrintReport(std::FILE* out, const MatchSettings& settings, const MatchTally
       if (!r.Games[g].Fault.empty())
         std::fprintf(out, "Fault in pair %ld, game %d: %s\n", p + 1, g + 1,
                      r.Games[g].Fault.c_str());
+  }
+  // How close the engines kept to their time, move by move.
+  double over[2] = {NO_TIME, NO_TIME};
+  for (long p = 0; p < tally.PairsWanted; ++p)
+    if (tally.Included[static_cast<size_t>(p)] != 0)
+      for (const GameResult& g : tally.Results[static_cast<size_t>(p)].Games)
+        for (int k = 0; k < 2; ++k) over[k] = std::max(over[k], g.OverMs[k]);
+  if (over[0] > NO_TIME || over[1] > NO_TIME) {
+    std::fprintf(out, "Slowest move against its time:");
+    for (int k = 0; k < 2; ++k)
+      if (over[k] > NO_TIME)
+        std::fprintf(out, "%s %s %+.1f ms", k == 1 && over[0] > NO_TIME ? "," : "",
+                     engines[k].Name.c_str(), over[k]);
+    std::fprintf(out, "\n");
   }
   if (end.Seconds > 0) {
     long halfMoves = 0;

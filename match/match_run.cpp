@@ -84,7 +84,7 @@ std::string WritePairRecord(const PairResult& r) {
   for (const GameResult& g : r.Games)
     out << g.FirstIsWhite << " " << g.FirstHalfPoints << " " << g.WhiteStones << " "
         << g.BlackStones << " " << g.HalfMoves << " " << (g.Stopped ? 1 : 0) << " "
-        << (g.Aborted ? 1 : 0) << "\n"
+        << (g.Aborted ? 1 : 0) << " " << g.OverMs[0] << " " << g.OverMs[1] << "\n"
         << g.Fault << "\n";
   return out.str();
 }
@@ -97,7 +97,7 @@ int ReadPairRecord(const std::string& record, PairResult& r) {
     int stopped = 0;
     int aborted = 0;
     if (!(in >> g.FirstIsWhite >> g.FirstHalfPoints >> g.WhiteStones >> g.BlackStones >>
-          g.HalfMoves >> stopped >> aborted))
+          g.HalfMoves >> stopped >> aborted >> g.OverMs[0] >> g.OverMs[1]))
       return 1;
     g.Stopped = stopped != 0;
     g.Aborted = aborted != 0;

@@ -17,7 +17,17 @@ struct EngineSpec {
   std::string Program;
   std::vector<std::string> Args;
   std::vector<std::pair<std::string, std::string>> Settings;
+  // A game clock (tc=SECONDS+INCREMENT): the runner keeps it, tells the
+  // engine what is left before each genmove, and the engine loses when it
+  // oversteps it by more than CLOCK_MARGIN_MS. No clock while ClockMs < 0.
+  int ClockMs = -1;
+  int IncrementMs = 0;
+  int MoveTimeMs = 0;  // from movetime=MS, which is also sent as a setting
 };
+
+// What an engine may overstep its clock by before it loses: the time the
+// pipes and a loaded machine's scheduler take.
+constexpr int CLOCK_MARGIN_MS = 25;
 
 enum class OpeningKind { RANDOM, SETUP };
 

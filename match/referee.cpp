@@ -1,6 +1,9 @@
 #include "match/referee.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -35,7 +38,17 @@ struct Game {
   const MatchSettings& Settings;
   GameResult Result;
   int HalfMove = 0;
+  double ClockLeftMs[2] = {0, 0};  // per engine, when it has a clock
 };
+
+using MoveClock = std::chrono::steady_clock;
+
+// Seconds to the millisecond, as the clock commands take them.
+std::string SecondsText(double ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", std::max(0.0, ms) / 1000.0);
+  return text;
+}
 
 // Engine k loses the game by a fault; it is stopped, and the next game
 // starts a fresh one.
@@ -224,6 +237,12 @@ GameResult PlayGame(GameSlot& slot, const MatchSettings& settings, const Opening
         Command(g, k, random ? "setup random" : "setup normal", reply) != 0 ||
         Command(g, k, "clear_board", reply) != 0)
       return g.Result;
+    const EngineSpec& spec = settings.Engines[k];
+    if (spec.ClockMs > 0) {
+      g.ClockLeftMs[k] = spec.ClockMs;
+      if (Command(g, k, "time_settings " + SecondsText(spec.ClockMs) + " 0 0", reply) != 0)
+        return g.Result;
+    }
   }
 
   // Step 3. The opening: the random start both engines built, or the
@@ -265,17 +284,43 @@ GameResult PlayGame(GameSlot& slot, const MatchSettings& settings, const Opening
   // both in turn.
   unsigned asked = 0;  // the id of a genmove already sent
   std::string askedText;
+  MoveClock::time_point askedAt;
+  // An engine with a clock hears what is left on it just before genmove.
+  const auto timeLeft = [&g](int k, int side) {
+    return std::string("time_left ") + ColourName(side) + " " + SecondsText(g.ClockLeftMs[k]) +
+           " 0";
+  };
   while (g.HalfMove < MAX_HALF_MOVES) {
     const Position& p = h.PositionList[g.HalfMove];
     if (p.SetupCount == 0 && IsEndPosition(p) == 1) break;
     const int side = p.ActivePlayer;
     const int k = EngineOf(side, g.Result.FirstIsWhite);
+    const EngineSpec& spec = settings.Engines[k];
     if (asked == 0) {
+      if (spec.ClockMs > 0 && Command(g, k, timeLeft(k, side), reply) != 0) return g.Result;
       askedText = std::string("genmove ") + ColourName(side);
+      askedAt = MoveClock::now();
       asked = PostCommand(g.Slot.Engines[k], askedText);
     }
     if (Answer(g, k, askedText, asked, reply) != 0) return g.Result;
     asked = 0;
+    if (spec.ClockMs > 0 || spec.MoveTimeMs > 0) {
+      const double spent =
+          std::chrono::duration<double, std::milli>(MoveClock::now() - askedAt).count();
+      double allowed = spec.MoveTimeMs > 0 ? spec.MoveTimeMs : g.ClockLeftMs[k];
+      if (spec.ClockMs > 0) allowed = std::min(allowed, g.ClockLeftMs[k]);
+      g.Result.OverMs[k] = std::max(g.Result.OverMs[k], spent - allowed);
+      if (spec.ClockMs > 0) {
+        if (spent > g.ClockLeftMs[k] + CLOCK_MARGIN_MS) {
+          char over[64];
+          std::snprintf(over, sizeof over, "overstepped its clock by %.1f ms",
+                        spent - g.ClockLeftMs[k]);
+          Forfeit(g, k, over);
+          return g.Result;
+        }
+        g.ClockLeftMs[k] = std::max(0.0, g.ClockLeftMs[k] - spent) + spec.IncrementMs;
+      }
+    }
     Move m{};
     if (FindLegalMove(p, reply.Text, m) == 0) {
       Forfeit(g, k, "played the illegal move " + Quote(reply.Text));
@@ -287,15 +332,23 @@ GameResult PlayGame(GameSlot& slot, const MatchSettings& settings, const Opening
     const Position& next = h.PositionList[g.HalfMove];
     EngineProcess& other = g.Slot.Engines[1 - k];
     const unsigned played = PostCommand(other, play);
+    unsigned told = 0;
+    std::string toldText;
     if (played != 0 && EngineOf(next.ActivePlayer, g.Result.FirstIsWhite) == 1 - k &&
         (next.SetupCount != 0 || IsEndPosition(next) == 0)) {
+      if (settings.Engines[1 - k].ClockMs > 0) {
+        toldText = timeLeft(1 - k, next.ActivePlayer);
+        told = PostCommand(other, toldText);
+      }
       askedText = std::string("genmove ") + ColourName(next.ActivePlayer);
+      askedAt = MoveClock::now();
       asked = PostCommand(other, askedText);
     }
     if (Answer(g, 1 - k, play, played, reply) != 0) {
       // The move stands in the record; the engine that refused it lost.
       return g.Result;
     }
+    if (told != 0 && Answer(g, 1 - k, toldText, told, reply) != 0) return g.Result;
   }
 
   // Step 5. The score: more stones on the board wins.

@@ -15,6 +15,8 @@ struct GameSlot {
   GameHistory History;  // large: a slot lives on the heap
 };
 
+constexpr double NO_TIME = -1e18;
+
 // The outcome of one game from the first engine's point of view.
 struct GameResult {
   int FirstIsWhite = 1;
@@ -25,6 +27,10 @@ struct GameResult {
   std::string Fault;     // empty, or which engine lost by a fault, and why
   bool Stopped = false;  // broken off by the stop flag: not a result
   bool Aborted = false;  // the match cannot go on (Fault says why)
+  // Per engine: how far its slowest move went over its time (the time per
+  // move or what its clock had left, the tighter), in milliseconds; NO_TIME
+  // when it had no time or made no move. Negative: it kept within it.
+  double OverMs[2] = {NO_TIME, NO_TIME};
 };
 
 struct PairResult {

@@ -1,5 +1,6 @@
 #include "protocol/protocol_commands.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <climits>
@@ -259,23 +260,44 @@ Reply MoveTimeCommand(ProtocolContext&, const Arguments& a) {
 // Seconds as the clock commands give them, in milliseconds.
 constexpr int MAX_CLOCK_SECONDS = INT_MAX / 1000;
 
+// Whole seconds as the Go Text Protocol gives them, or with up to three
+// decimals, for clocks shorter than a second. Returns "" or the failure's
+// code, as ReadInteger.
+std::string ReadSeconds(const std::string& text, int& ms) {
+  const size_t dot = text.find('.');
+  const std::string whole = text.substr(0, dot);
+  const std::string digits = dot == std::string::npos ? "000" : text.substr(dot + 1);
+  if (digits.empty() || digits.size() > 3 ||
+      digits.find_first_not_of("0123456789") != std::string::npos)
+    return "syntax_error";
+  // "-0.5" reads as a whole number the range allows.
+  if (!whole.empty() && whole[0] == '-' && dot != std::string::npos) return "bad_value";
+  int seconds = 0;
+  const std::string code = ReadInteger(whole.empty() && dot != std::string::npos ? "0" : whole, 0,
+                                       MAX_CLOCK_SECONDS, seconds);
+  if (!code.empty()) return code;
+  const long long fraction = std::stoll(digits + std::string(3 - digits.size(), '0'));
+  ms = static_cast<int>(std::min<long long>(INT_MAX, 1000LL * seconds + fraction));
+  return "";
+}
+
 Reply TimeSettingsCommand(ProtocolContext& c, const Arguments& a) {
   if (a.size() != 3) return WrongCount(3, a, "time_settings MAIN BYO_YOMI STONES");
-  int mainSeconds = 0, byoYomi = 0, stones = 0;
-  std::string code = ReadInteger(a[0], 0, MAX_CLOCK_SECONDS, mainSeconds);
-  if (code.empty()) code = ReadInteger(a[1], 0, MAX_CLOCK_SECONDS, byoYomi);
+  int mainMs = 0, byoYomiMs = 0, stones = 0;
+  std::string code = ReadSeconds(a[0], mainMs);
+  if (code.empty()) code = ReadSeconds(a[1], byoYomiMs);
   if (code.empty()) code = ReadInteger(a[2], 0, INT_MAX, stones);
   if (!code.empty()) return Failure(code, "time_settings: seconds and stones >= 0");
   GameClock& clock = c.Game.Clock;
   clock = GameClock{};
   // Byo-yomi time without stones means no limit.
-  if (byoYomi > 0 && stones == 0) return Success();
-  clock.MainTimeMs = 1000 * mainSeconds;
-  clock.ByoYomiMs = 1000 * byoYomi;
+  if (byoYomiMs > 0 && stones == 0) return Success();
+  clock.MainTimeMs = mainMs;
+  clock.ByoYomiMs = byoYomiMs;
   clock.ByoYomiStones = stones;
   for (int side = 0; side < 2; ++side) {
-    clock.LeftMs[side] = mainSeconds > 0 ? clock.MainTimeMs : clock.ByoYomiMs;
-    clock.StonesLeft[side] = mainSeconds > 0 ? 0 : stones;
+    clock.LeftMs[side] = mainMs > 0 ? clock.MainTimeMs : clock.ByoYomiMs;
+    clock.StonesLeft[side] = mainMs > 0 ? 0 : stones;
   }
   return Success();
 }
@@ -284,13 +306,13 @@ Reply TimeLeftCommand(ProtocolContext& c, const Arguments& a) {
   if (a.size() != 3) return WrongCount(3, a, "time_left white|black SECONDS STONES");
   int side = 0;
   if (!ReadSide(a[0], side)) return Failure("syntax_error", "the colour is white or black");
-  int seconds = 0, stones = 0;
-  std::string code = ReadInteger(a[1], 0, MAX_CLOCK_SECONDS, seconds);
+  int ms = 0, stones = 0;
+  std::string code = ReadSeconds(a[1], ms);
   if (code.empty()) code = ReadInteger(a[2], 0, INT_MAX, stones);
   if (!code.empty()) return Failure(code, "time_left: seconds and stones >= 0");
   GameClock& clock = c.Game.Clock;
   if (clock.MainTimeMs < 0) return Failure("not_now", "No clock: time_settings comes first");
-  clock.LeftMs[side] = 1000 * seconds;
+  clock.LeftMs[side] = ms;
   clock.StonesLeft[side] = stones;
   return Success();
 }

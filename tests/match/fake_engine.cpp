@@ -4,8 +4,10 @@
 // broken engine would.
 //
 // usage: fake_engine [--protocol] [--crash-at N] [--hang-at N]
-//                    [--garbage-at N] [--illegal-at N] [--first-move]
-//                    [--different-start]
+//                    [--garbage-at N] [--illegal-at N] [--slow-at N]
+//                    [--first-move] [--different-start]
+// --slow-at thinks SLOW_MS before each move from half-move N, and the
+// clock commands are taken and then ignored.
 
 #include <unistd.h>
 
@@ -30,9 +32,12 @@ struct Faults {
   int HangAt = -1;
   int GarbageAt = -1;
   int IllegalAt = -1;
+  int SlowAt = -1;
   bool FirstMove = false;
   bool DifferentStart = false;
 };
+
+constexpr int SLOW_MS = 300;
 
 struct Engine {
   std::vector<Position> Game;  // index n: the position after n half-moves
@@ -124,6 +129,7 @@ int main(int argc, char** argv) {
     if (a == "--hang-at") faults.HangAt = number();
     if (a == "--garbage-at") faults.GarbageAt = number();
     if (a == "--illegal-at") faults.IllegalAt = number();
+    if (a == "--slow-at") faults.SlowAt = number();
     if (a == "--first-move") faults.FirstMove = true;
     if (a == "--different-start") faults.DifferentStart = true;
   }
@@ -162,6 +168,9 @@ int main(int argc, char** argv) {
     } else if (name == "seed" && args.size() == 1) {
       e.Seed = std::atoi(args[0].c_str());
       Reply(id, true, "");
+    } else if ((name == "time_settings" && args.size() == 3) ||
+               (name == "time_left" && args.size() == 3)) {
+      Reply(id, true, "");
     } else if (name == "level" && args.size() == 1) {
       Reply(id, true, "");
     } else if (name == "clear_board") {
@@ -182,6 +191,7 @@ int main(int argc, char** argv) {
       if (halfMove >= faults.CrashAt && faults.CrashAt >= 0) std::abort();
       if (halfMove >= faults.HangAt && faults.HangAt >= 0)
         for (;;) pause();
+      if (halfMove >= faults.SlowAt && faults.SlowAt >= 0) usleep(SLOW_MS * 1000);
       if (halfMove >= faults.GarbageAt && faults.GarbageAt >= 0) {
         std::cout << "I think I will play somewhere nice\n\n" << std::flush;
         continue;

@@ -8,6 +8,7 @@ TESSALY, when given to determinism and faults, loads the games kept.
 """
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -148,6 +149,20 @@ def test_faults(r, tessaly):
         games = os.path.join(r.work, "games-crash-at")
         check(console_loads(tessaly, r.work, os.path.join(games, sorted(os.listdir(games))[0])),
               "a game broken off")
+    # An engine that oversteps its clock loses the game, with by how much;
+    # one that keeps within it plays on. The report names the slowest move.
+    clock = ["tc=0.1"]
+    data, p = r.match_json(
+        r.fake_engine("A") + clock + r.fake_engine("B", "--slow-at", "40") + clock +
+        ["--pairs", "2", "--openings", "setup:4"], "clock.json")
+    check(data["wins"] == 4 and len(data["faults"]) == 4, data)
+    for fault in data["faults"]:
+        check(fault["reason"].startswith("B overstepped its clock by "), fault)
+        check(fault["reason"].endswith("A wins"), fault)
+    check("clock 0.100 s + 0.000 s a move" in p.stdout, p.stdout)
+    check(re.search(r"Slowest move against its time: A [-+]\d+\.\d ms, B \+\d+\.\d ms",
+                    p.stdout), p.stdout)
+    r.no_engines_left()
     # The first engine's faults count against it the same way.
     data, _ = r.match_json(r.fake_engine("A", "--crash-at", "50") + r.fake_engine("B") +
                            ["--pairs", "2", "--openings", "setup:0"], "first.json")

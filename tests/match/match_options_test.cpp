@@ -93,6 +93,33 @@ TEST(MatchOptions, HelpIsNoError) {
   EXPECT_EQ(ParseMatchOptions({"--help"}, "t", s, error), 2);
 }
 
+TEST(MatchOptions, ReadsAGameClockAndATimePerMove) {
+  const struct {
+    const char* Word;
+    int ClockMs, IncrementMs;
+  } cases[] = {
+      {"tc=60+0.5", 60000, 500}, {"tc=0.1+0.01", 100, 10},       {"tc=10", 10000, 0},
+      {"tc=.25+0", 250, 0},      {"tc=86400+1", 86400000, 1000},
+  };
+  for (const auto& c : cases) {
+    MatchSettings s;
+    std::string error;
+    ASSERT_EQ(ParseMatchOptions({"--engine", "name=A", c.Word, "movetime=10", "--engine", "name=B",
+                                 "--pairs", "2"},
+                                "t", s, error),
+              0)
+        << c.Word << ": " << error;
+    EXPECT_EQ(s.Engines[0].ClockMs, c.ClockMs) << c.Word;
+    EXPECT_EQ(s.Engines[0].IncrementMs, c.IncrementMs) << c.Word;
+    EXPECT_EQ(s.Engines[0].MoveTimeMs, 10) << c.Word;
+    // The clock is the runner's; only the time per move goes to the engine.
+    ASSERT_EQ(s.Engines[0].Settings.size(), 1u) << c.Word;
+    EXPECT_EQ(s.Engines[0].Settings[0].first, "movetime");
+    EXPECT_EQ(s.Engines[1].ClockMs, -1);
+    EXPECT_EQ(s.Engines[1].MoveTimeMs, 0);
+  }
+}
+
 TEST(MatchOptions, RefusesBadCommandLines) {
   const Args bad[] = {
       {},
@@ -123,6 +150,15 @@ TEST(MatchOptions, RefusesBadCommandLines) {
       With({"--pairs", "2", "--sprt", "elo0=0", "elo1=5", "alpha=0.05", "beta=0.05", "gamma=1"}),
       With({"--pairs", "2", "--json"}),
       With({"--pairs", "2", "--frobnicate"}),
+      {"--engine", "name=A", "tc=", "--engine", "name=B", "--pairs", "2"},
+      {"--engine", "name=A", "tc=0", "--engine", "name=B", "--pairs", "2"},
+      {"--engine", "name=A", "tc=0+1", "--engine", "name=B", "--pairs", "2"},
+      {"--engine", "name=A", "tc=-1+0", "--engine", "name=B", "--pairs", "2"},
+      {"--engine", "name=A", "tc=10+", "--engine", "name=B", "--pairs", "2"},
+      {"--engine", "name=A", "tc=10+1+1", "--engine", "name=B", "--pairs", "2"},
+      {"--engine", "name=A", "tc=1e3", "--engine", "name=B", "--pairs", "2"},
+      {"--engine", "name=A", "tc=86401", "--engine", "name=B", "--pairs", "2"},
+      {"--engine", "name=A", "tc=ten", "--engine", "name=B", "--pairs", "2"},
   };
   for (const Args& args : bad) {
     MatchSettings s;

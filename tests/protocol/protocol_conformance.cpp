@@ -237,6 +237,11 @@ TEST_F(ProtocolTest, RefusesWithTheRightCodeAndChangesNothing) {
       {"time_settings 60 0",
        "? syntax_error missing argument, usage: time_settings MAIN BYO_YOMI STONES"},
       {"time_settings 60 -1 0", "? bad_value time_settings: seconds and stones >= 0"},
+      {"time_settings -0.5 0 0", "? bad_value time_settings: seconds and stones >= 0"},
+      {"time_settings 0.1.2 0 0", "? syntax_error time_settings: seconds and stones >= 0"},
+      {"time_settings 0.1234 0 0", "? syntax_error time_settings: seconds and stones >= 0"},
+      {"time_settings 1. 0 0", "? syntax_error time_settings: seconds and stones >= 0"},
+      {"time_settings . 0 0", "? syntax_error time_settings: seconds and stones >= 0"},
       {"time_left white 10 0", "? not_now No clock: time_settings comes first"},
       {"time_left red 10 0", "? syntax_error the colour is white or black"},
   };
@@ -367,6 +372,8 @@ TEST_F(ProtocolTest, PlaysAGameWithEitherEngineOnAClockOrATimePerMove) {
   ASSERT_EQ(p->Ask("seed 5"), "=");
   ASSERT_EQ(p->Ask("level 100000"), "=");
   ASSERT_EQ(p->Ask("time_settings 3 0 0"), "=");
+  // Clocks shorter than a second are told to the millisecond.
+  ASSERT_EQ(p->Ask("time_left black 0.250 0"), "=");
   const std::regex move("(pass|[A-K][1-5](-[A-K][1-5])?)");
   for (const char* engine : {"strong", "classic"}) {
     ASSERT_EQ(p->Ask(std::string("engine ") + engine), "=");
