@@ -21,6 +21,9 @@ void SetDefaultConfiguration() {
   GlobCfg.Gui = 0;
   GlobCfg.GuiPort = 9998;
   GlobCfg.GuiHighlighting = 1;
+  GlobCfg.Engine = ENGINE_CLASSIC;
+  GlobCfg.MoveTimeMs = 0;
+  GlobCfg.HashMb = DEFAULT_HASH_MB;
 }
 
 BoardShape CurrentBoardShape() {

@@ -20,6 +20,15 @@ struct BoardShape {
 // without a dimension line, and the only board of the server's games.
 constexpr BoardShape STANDARD_BOARD{11, 5, 3};
 
+// The engines the computer player can think with: the classic search, the
+// default, or the strong one.
+constexpr int ENGINE_CLASSIC = 0;
+constexpr int ENGINE_STRONG = 1;
+// The strong engine's transposition table, in megabytes.
+constexpr int DEFAULT_HASH_MB = 16;
+constexpr int MIN_HASH_MB = 1;
+constexpr int MAX_HASH_MB = 4096;
+
 constexpr const char* PROGRAM_VERSION = "1.1";
 constexpr const char* PROGRAM_DATE = "2003-10-31";
 
@@ -43,6 +52,9 @@ struct GlobalConfig {
   int GuiSocket;  // descriptor of the display link; no default
   int GuiPort;
   int GuiHighlighting;
+  int Engine;      // ENGINE_CLASSIC or ENGINE_STRONG
+  int MoveTimeMs;  // thinking time per move; 0: the level's count of positions rules
+  int HashMb;      // size of the strong engine's table
 };
 
 extern GlobalConfig GlobCfg;

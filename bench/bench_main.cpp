@@ -1,6 +1,7 @@
 // tessaly-bench: the search suite, then the micro-benchmarks.
 //   tessaly-bench [--suite-only] [--rounds <n>] [Google Benchmark options]
 //   tessaly-bench --self-play <level>   one game on the default board, for profiling
+//   tessaly-bench --versus <engine> <engine> ...   games of two engines (bench/versus.h)
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "bench/bench_suite.h"
+#include "bench/strong_suite.h"
+#include "bench/versus.h"
 
 namespace {
 constexpr int DEFAULT_SUITE_ROUNDS = 9;
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--suite-only") == 0) suiteOnly = 1;
     if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
       rounds = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--versus") == 0) return RunVersus(argc, argv);
     if (std::strcmp(argv[i], "--self-play") == 0 && i + 1 < argc) {
       const int level = std::atoi(argv[i + 1]);
       const long long positions = bench::PlaySelfPlayGame(bench::SUITE_BOARDS[0], level);
@@ -97,6 +101,27 @@ int main(int argc, char** argv) {
         "%.0f)\n",
         Median(clocks) / 1e9, Median(cycles), *std::min_element(cycles.begin(), cycles.end()));
   }
+  // The strong engine's suite, from the same positions, timed the same way.
+  const std::unique_ptr<StrongSearcher> searcher = MakeStrongSearcher(DEFAULT_HASH_MB);
+  std::vector<double> strongRates;
+  bench::SuiteResult s;
+  for (int round = 0; round < rounds; ++round) {
+    const double start = ThreadSeconds();
+    const bench::SuiteResult result = bench::RunStrongSuiteSearches(starts, *searcher);
+    const double seconds = ThreadSeconds() - start;
+    if (round > 0 && (result.Positions != s.Positions || result.Signature != s.Signature)) {
+      std::fprintf(stderr, "tessaly-bench: round %i of the strong suite gave another result\n",
+                   round);
+      return 1;
+    }
+    s = result;
+    strongRates.push_back(s.Positions / seconds);
+  }
+  std::printf("Strong engine searches: %i\n", s.Searches);
+  std::printf("Strong engine evaluated positions: %lld\n", s.Positions);
+  std::printf("Strong engine signature: %016" PRIx64 "\n", s.Signature);
+  std::printf("Strong engine evaluated positions per second, median of %i rounds: %.0f\n", rounds,
+              Median(strongRates));
   std::fflush(stdout);
   if (suiteOnly) return 0;
 

@@ -55,6 +55,9 @@ const ConfigKeyword CONFIG_KEYWORDS[] = {
     {"GUI", &GlobalConfig::Gui, INT_MIN, INT_MAX, nullptr},
     {"GUI_HIGHLIGHTING", &GlobalConfig::GuiHighlighting, INT_MIN, INT_MAX, nullptr},
     {"GUI_PORT", &GlobalConfig::GuiPort, 1, INT_MAX, RANGE_POSITIVE},
+    {"ENGINE", &GlobalConfig::Engine, ENGINE_CLASSIC, ENGINE_STRONG, RANGE_0_1},
+    {"MOVE_TIME", &GlobalConfig::MoveTimeMs, 0, INT_MAX, RANGE_MIN_0},
+    {"HASH_MB", &GlobalConfig::HashMb, MIN_HASH_MB, MAX_HASH_MB, RANGE_1_MAX},
 };
 
 // The blanks skipped before a keyword and before a quoted character. Other

@@ -11,8 +11,9 @@ namespace {
 
 // Indexed by OptionIndex. No name is the beginning of another, so at most
 // one option matches an argument.
-const char* const OPTION_NAMES[NUM_OPTIONS] = {"help",    "config", "color",   "setup",
-                                               "players", "level",  "special", "gui"};
+const char* const OPTION_NAMES[NUM_OPTIONS] = {"help",    "config",   "color",   "setup",
+                                               "players", "level",    "special", "gui",
+                                               "engine",  "movetime", "hash"};
 
 // A word an option accepts and the value it stands for.
 struct OptionWord {
@@ -24,6 +25,8 @@ struct OptionWord {
 const OptionWord COLOR_WORDS[] = {{"w", 1},     {"white", 1}, {"b", 0},
                                   {"black", 0}, {"r", 2},     {"random", 2}};
 const OptionWord SETUP_WORDS[] = {{"n", 0}, {"normal", 0}, {"r", 1}, {"random", 1}};
+static_assert(MIN_HASH_MB == 1 && MAX_HASH_MB == 4096, "the range message names the hash sizes");
+const OptionWord ENGINE_WORDS[] = {{"classic", ENGINE_CLASSIC}, {"strong", ENGINE_STRONG}};
 
 // -special is accepted but deliberately not listed.
 const char* const USAGE_LINES[] = {
@@ -198,6 +201,26 @@ void ProcessOptions(const CommandLineOption* options) {
   // Without an argument the option switches the display link on.
   const CommandLineOption& gui = options[OPTION_GUI];
   if (gui.SetFlag == 1) GlobCfg.Gui = gui.Argument.empty() ? 1 : IntegerValue(gui);
+
+  const CommandLineOption& engine = options[OPTION_ENGINE];
+  if (engine.SetFlag == 1) GlobCfg.Engine = WordValue(engine, ENGINE_WORDS);
+
+  const CommandLineOption& moveTime = options[OPTION_MOVE_TIME];
+  if (moveTime.SetFlag == 1) {
+    const int value = IntegerValue(moveTime);
+    if (value < 0)
+      OptionValueFault("Error: Argument for option \"%s\" is out of range (must be >=0)!\n",
+                       moveTime);
+    GlobCfg.MoveTimeMs = value;
+  }
+
+  const CommandLineOption& hash = options[OPTION_HASH];
+  if (hash.SetFlag == 1) {
+    const int value = IntegerValue(hash);
+    if (value < MIN_HASH_MB || value > MAX_HASH_MB)
+      OptionValueFault("Error: Argument for option \"%s\" is out of range (1-4096)!\n", hash);
+    GlobCfg.HashMb = value;
+  }
 }
 
 GnuOption FindGnuOption(int argc, char** argv) {

@@ -15,7 +15,7 @@ struct CommandLineOption {
 };
 
 // The table of options, in the order names are tried and values applied.
-constexpr int NUM_OPTIONS = 8;
+constexpr int NUM_OPTIONS = 11;
 enum OptionIndex {
   OPTION_HELP,
   OPTION_CONFIG,
@@ -24,7 +24,10 @@ enum OptionIndex {
   OPTION_PLAYERS,
   OPTION_LEVEL,
   OPTION_SPECIAL,
-  OPTION_GUI
+  OPTION_GUI,
+  OPTION_ENGINE,
+  OPTION_MOVE_TIME,
+  OPTION_HASH
 };
 
 // The long options of GNU programs, which answer at once, before the
@@ -46,9 +49,9 @@ void InitOptions(CommandLineOption* options);
 // argc. Each option may also be given in the GNU long form, "--level=5"
 // or "--level 5". A faulty argument ends the program with exit status 1.
 int GetOptions(CommandLineOption* options, int argc, char** argv);
-// Writes the recorded colour, setup, players, level, special and gui options
-// into GlobCfg, in table order; the first bad value ends the program with
-// exit status 1. The help and config options are left to start-up.
+// Writes the recorded colour, setup, players, level, special, gui, engine,
+// move time and hash options into GlobCfg, in table order; the first bad value ends the program
+// with exit status 1. The help and config options are left to start-up.
 void ProcessOptions(const CommandLineOption* options);
 // The usage text on standard output; it always names the program "tessaly".
 void PrintCommandLineHelp(const char* programPath);

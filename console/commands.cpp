@@ -7,6 +7,7 @@
 #include "base/settings.h"
 #include "base/support.h"
 #include "base/text.h"
+#include "config/level_setting.h"
 #include "console/board_display.h"
 #include "console/help.h"
 #include "console/main_loop.h"
@@ -17,6 +18,7 @@
 #include "console/terminal_notes.h"
 #include "display_link/link.h"
 #include "engine/analysis.h"
+#include "engine/computer_turn.h"
 #include "engine/search.h"
 #include "records/log_import.h"
 #include "records/saved_game.h"
@@ -227,7 +229,17 @@ void EvaluateCommand(std::string& arguments, CommandState& state) {
   if (rest.empty()) {
     depthOrLevel = depthFlag == 1 ? state.SearchDepth : GlobCfg.ComputerLevel;
   } else {
-    if (!ReadNumber(rest, depthOrLevel)) {
+    // A level by the level's one rule: a number too large for it is
+    // refused, not cut down; below the range the lowest level is used.
+    bool read = true;
+    if (depthFlag == 1) {
+      read = ReadNumber(rest, depthOrLevel);
+    } else {
+      const LevelReading got = ReadLevel(rest.c_str(), depthOrLevel);
+      read = got != LEVEL_NOT_A_NUMBER;
+      if (got == LEVEL_BELOW_RANGE) depthOrLevel = MIN_COMPUTER_LEVEL;
+    }
+    if (!read) {
       PrintUsage(COMMAND_EVALUATE);
       return;
     }
@@ -246,7 +258,8 @@ void EvaluateCommand(std::string& arguments, CommandState& state) {
         "At level %i the search plays weaker and more randomly; /evaluate %i or more "
         "searches at full strength.\n",
         depthOrLevel, FULL_STRENGTH_LEVEL);
-  const EvaluationReport report = GetEvaluationInfo(current, depthFlag, depthOrLevel);
+  const EvaluationReport report =
+      GetEvaluationInfo(current, depthFlag, depthOrLevel, ChosenStrongSearcher());
   PrintEvaluationReport(report);
   if (report.Status == EVALUATION_GAME_OVER) PrintScore(current);
 }

@@ -69,9 +69,12 @@ void ComputerTurn(CommandState& state) {
   Position& next = History.PositionList[moveNr + 1];
   // A Ctrl-C since the last prompt (while the moves before were printed,
   // in a game the computer plays alone) stops this search at once.
-  const ComputerHalfMove result = PlayComputerHalfMove(
-      current, ComputerSettings{GlobCfg.ComputerLevel, &state.LevelWeights, state.SearchDepth},
-      next);
+  ComputerSettings settings;
+  settings.Level = GlobCfg.ComputerLevel;
+  settings.Weights = &state.LevelWeights;
+  settings.StartDepth = state.SearchDepth;
+  UseChosenEngine(settings);
+  const ComputerHalfMove result = PlayComputerHalfMove(current, settings, next);
   if (result.KeptFlag != 0) History.MoveList[moveNr] = result.Played;
   if (result.StoppedFlag != 0) {
     InterruptFlag = 0;

@@ -1,16 +1,21 @@
 #include "engine/analysis.h"
 
+#include <climits>
+
 #include "base/support.h"
 #include "engine/deepening.h"
 #include "engine/evaluate.h"
 #include "engine/progress.h"
 #include "engine/search.h"
+#include "engine/stop.h"
+#include "engine/strong_search.h"
 #include "engine/weights.h"
 #include "rules/end_of_game.h"
 #include "rules/movegen.h"
 #include "rules/notation.h"
 
-EvaluationReport GetEvaluationInfo(const Position& position, int depthFlag, int depthOrLevel) {
+EvaluationReport GetEvaluationInfo(const Position& position, int depthFlag, int depthOrLevel,
+                                   StrongSearcher* strong) {
   EvaluationReport report;
   // Step 1. A copy, so the game stays as it is.
   Position copy = position;
@@ -44,11 +49,26 @@ EvaluationReport GetEvaluationInfo(const Position& position, int depthFlag, int 
   Move move{};
   double v = 0.0;
   BeginThinking();
-  const DeepeningResult result = DeepenSearch(level, startDepth, [&](int searchDepth) {
-    ReportDepth(searchDepth);
-    v = GetBestMove(copy, searchDepth, OPEN_BOUND, w, 1, move, copy.ExactFlag);
-    return copy.ExactFlag;
-  });
+  DeepeningResult result{};
+  if (strong != nullptr) {
+    SearchLimits limits;
+    limits.PositionBudget = depthFlag == 1 ? LLONG_MAX : DeepeningBudget(level);
+    limits.MaxDepth = depthFlag == 1 ? startDepth : MAX_STRONG_DEPTH;
+    limits.StopFlag = &SearchStopFlag;
+    const StrongResult r = StrongSearch(*strong, copy, w, limits);
+    v = r.Value;
+    move = r.BestMove;
+    copy.ExactFlag = r.ExactFlag;
+    result.Depth = r.Depth;
+    result.StoppedFlag = r.StoppedFlag;
+    EvalCount = static_cast<int>(r.Positions < INT_MAX ? r.Positions : INT_MAX);
+  } else {
+    result = DeepenSearch(level, startDepth, [&](int searchDepth) {
+      ReportDepth(searchDepth);
+      v = GetBestMove(copy, searchDepth, OPEN_BOUND, w, 1, move, copy.ExactFlag);
+      return copy.ExactFlag;
+    });
+  }
   EndThinking();
   report.Depth = result.Depth;
   report.Positions = EvalCount;

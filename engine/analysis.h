@@ -36,5 +36,9 @@ struct EvaluationReport {
 // With depthFlag 1 depthOrLevel is the search depth (at most 20) and the
 // weights are those of full strength; otherwise it is a playing level, and
 // the search deepens from 0 by the level's rule (engine/deepening.h).
-// Changes nothing but EvalCount and the search buffers.
-EvaluationReport GetEvaluationInfo(const Position& position, int depthFlag, int depthOrLevel);
+// Changes nothing but EvalCount and the search buffers. With strong, the
+// strong engine searches instead, deepened to the depth or by the level's
+// rule, and Positions counts all its depths together.
+struct StrongSearcher;
+EvaluationReport GetEvaluationInfo(const Position& position, int depthFlag, int depthOrLevel,
+                                   StrongSearcher* strong = nullptr);

@@ -2,20 +2,30 @@
 
 #include <string>
 
+#include "engine/strong_search.h"
+#include "engine/time_limit.h"
 #include "engine/weights.h"
 #include "rules/position.h"
 
 // One whole half-move of the computer, as the console and the protocol play
-// it: DoComputerMove deepened by the level's rule (engine/deepening.h),
-// keeping the result of the last depth that completed when SearchStopFlag
-// cuts a search short.
+// it: DoComputerMove deepened by the level's rule (engine/deepening.h), or
+// within a thinking time (engine/time_limit.h), keeping the result of the
+// last depth that completed when SearchStopFlag or the deadline cuts a
+// search short; or, with the strong engine, its own deepening
+// (engine/strong_search.h) under the same rules.
 
 // What the computer player thinks with.
 struct ComputerSettings {
-  int Level;
-  const WeightSet* Weights;
-  // The depth the deepening starts from: the depth the last half-move reached.
-  int StartDepth;
+  int Level = 0;
+  const WeightSet* Weights = nullptr;
+  // The depth the deepening starts from: the depth the last half-move
+  // reached. With a time set the classic engine starts from 0, and the
+  // strong one always does.
+  int StartDepth = 0;
+  int Engine = ENGINE_CLASSIC;
+  ThinkingTime Time{};  // nothing set: the level's count of positions rules
+  // The strong engine's buffers and table; needed with ENGINE_STRONG.
+  StrongSearcher* Strong = nullptr;
 };
 
 enum ComputerMoveKind { COMPUTER_PLACES, COMPUTER_MOVES, COMPUTER_PASSES };
@@ -25,7 +35,7 @@ struct ComputerHalfMove {
   // came before any depth completed, and nothing was played.
   int KeptFlag = 0;
   // 1 when SearchStopFlag ended the thinking; the search at Depth + 1 was
-  // cut short.
+  // cut short. The deadline of a thinking time is no such stop.
   int StoppedFlag = 0;
   ComputerMoveKind Kind = COMPUTER_PASSES;
   // X and Y of a placement, or X, Y and Dir of a stack move, as
@@ -43,6 +53,13 @@ struct ComputerHalfMove {
   int Depth = 0;
   int Positions = 0;
 };
+
+// The engine and thinking time the settings choose (GlobCfg.Engine,
+// MoveTimeMs, HashMb), written into settings.
+void UseChosenEngine(ComputerSettings& settings);
+// The strong engine's searcher when the settings choose it, else null: what
+// the analysis takes, so that it searches with the engine the game uses.
+StrongSearcher* ChosenStrongSearcher();
 
 // Thinks for the side to move in current and writes the position after its
 // half-move into next (only when KeptFlag is 1). As DoComputerMove, the

@@ -1,5 +1,6 @@
 #include "engine/game_analysis.h"
 
+#include "engine/computer_turn.h"
 #include "engine/evaluate.h"
 #include "rules/end_of_game.h"
 
@@ -48,7 +49,7 @@ GameAnalysis AnalyzeGame(const GameHistory& history, int level) {
       entry.FromWhite = static_cast<double>(entry.White - entry.Black) * EXACT_VALUE_SCALE;
       entry.ExactFlag = 1;
     } else {
-      entry.Report = GetEvaluationInfo(p, 0, level);
+      entry.Report = GetEvaluationInfo(p, 0, level, ChosenStrongSearcher());
       if (entry.Report.Status == EVALUATION_STOPPED) {
         analysis.StoppedFlag = 1;
         analysis.StoppedAt = n;

@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/time_limit.h"
+
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -59,6 +61,7 @@ void EndThinking() {
 }
 
 void ProgressTick() {
+  if (SearchDeadlineArmed != 0) CheckSearchDeadline();
   if (Thinking == 0) return;
   Progress.Positions += PROGRESS_TICK_POSITIONS;
   MaybeDraw();

@@ -24,6 +24,19 @@ struct HalfMoveFacts {
   int Positions = 0;
 };
 
+// The game clocks a front end sets, as the Go Text Protocol's time_settings
+// and time_left give them: a main time, then byo-yomi periods of
+// ByoYomiMs for ByoYomiStones moves. No clock while MainTimeMs is negative.
+struct GameClock {
+  int MainTimeMs = -1;
+  int ByoYomiMs = 0;
+  int ByoYomiStones = 0;
+  // Per side: the time left in the main time or the running period, and the
+  // moves left in that period (0 in the main time).
+  int LeftMs[2] = {-1, -1};
+  int StonesLeft[2] = {0, 0};
+};
+
 struct GameSession {
   // Index 0 = start position, index n = position after n half-moves;
   // Facts[n] belongs to History.MoveList[n].
@@ -37,6 +50,7 @@ struct GameSession {
   // The side the console's start-up would draw for the computer; kept so
   // that a new game takes the same random numbers as there.
   int GameComputerColor = 0;
+  GameClock Clock;
 };
 
 // A new game under the settings: the computer's side drawn when it is

@@ -1,6 +1,7 @@
 #include "protocol/protocol_commands.h"
 
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 
@@ -140,6 +141,26 @@ std::string EvaluationLine(const EvaluationReport& r) {
   return text;
 }
 
+// The clock of side as a thinking time, beside the time per move.
+void UseClock(const GameClock& clock, int side, ThinkingTime& time) {
+  if (clock.MainTimeMs < 0) return;
+  time.ClockLeftMs = clock.LeftMs[side] > 0 ? clock.LeftMs[side] : 0;
+  time.MovesToGo = clock.StonesLeft[side];
+}
+
+// Takes what a move spent off the clock of side, and starts the next
+// byo-yomi period when the main time or a period runs out.
+void SpendClock(GameClock& clock, int side, double spentMs) {
+  if (clock.MainTimeMs < 0) return;
+  int left = clock.LeftMs[side] - static_cast<int>(spentMs);
+  if (clock.StonesLeft[side] > 0 && --clock.StonesLeft[side] == 0) left = 0;
+  if (left <= 0 && clock.ByoYomiMs > 0) {
+    left = clock.ByoYomiMs;
+    clock.StonesLeft[side] = clock.ByoYomiStones;
+  }
+  clock.LeftMs[side] = left > 0 ? left : 0;
+}
+
 // Thinks with the reader listening, so that a stop acts at once.
 template <typename Work>
 void Think(ProtocolContext& c, Work work) {
@@ -211,6 +232,66 @@ Reply LevelCommand(ProtocolContext& c, const Arguments& a) {
   SetLevel(level, c.Game.LevelWeights);
   GlobCfg.ComputerLevel = level;
   c.Game.SearchDepth = 0;
+  return Success();
+}
+
+Reply EngineCommand(ProtocolContext&, const Arguments& a) {
+  if (a.size() != 1) return WrongCount(1, a, "engine classic|strong");
+  const std::string word = Lower(a[0]);
+  if (word == "classic")
+    GlobCfg.Engine = ENGINE_CLASSIC;
+  else if (word == "strong")
+    GlobCfg.Engine = ENGINE_STRONG;
+  else
+    return Failure("bad_value", "the engine is classic or strong");
+  return Success();
+}
+
+Reply MoveTimeCommand(ProtocolContext&, const Arguments& a) {
+  if (a.size() != 1) return WrongCount(1, a, "movetime MS");
+  int ms = 0;
+  const std::string code = ReadInteger(a[0], 0, INT_MAX, ms);
+  if (!code.empty()) return Failure(code, "movetime: milliseconds >= 0 (0: the level rules)");
+  GlobCfg.MoveTimeMs = ms;
+  return Success();
+}
+
+// Seconds as the clock commands give them, in milliseconds.
+constexpr int MAX_CLOCK_SECONDS = INT_MAX / 1000;
+
+Reply TimeSettingsCommand(ProtocolContext& c, const Arguments& a) {
+  if (a.size() != 3) return WrongCount(3, a, "time_settings MAIN BYO_YOMI STONES");
+  int mainSeconds = 0, byoYomi = 0, stones = 0;
+  std::string code = ReadInteger(a[0], 0, MAX_CLOCK_SECONDS, mainSeconds);
+  if (code.empty()) code = ReadInteger(a[1], 0, MAX_CLOCK_SECONDS, byoYomi);
+  if (code.empty()) code = ReadInteger(a[2], 0, INT_MAX, stones);
+  if (!code.empty()) return Failure(code, "time_settings: seconds and stones >= 0");
+  GameClock& clock = c.Game.Clock;
+  clock = GameClock{};
+  // Byo-yomi time without stones means no limit.
+  if (byoYomi > 0 && stones == 0) return Success();
+  clock.MainTimeMs = 1000 * mainSeconds;
+  clock.ByoYomiMs = 1000 * byoYomi;
+  clock.ByoYomiStones = stones;
+  for (int side = 0; side < 2; ++side) {
+    clock.LeftMs[side] = mainSeconds > 0 ? clock.MainTimeMs : clock.ByoYomiMs;
+    clock.StonesLeft[side] = mainSeconds > 0 ? 0 : stones;
+  }
+  return Success();
+}
+
+Reply TimeLeftCommand(ProtocolContext& c, const Arguments& a) {
+  if (a.size() != 3) return WrongCount(3, a, "time_left white|black SECONDS STONES");
+  int side = 0;
+  if (!ReadSide(a[0], side)) return Failure("syntax_error", "the colour is white or black");
+  int seconds = 0, stones = 0;
+  std::string code = ReadInteger(a[1], 0, MAX_CLOCK_SECONDS, seconds);
+  if (code.empty()) code = ReadInteger(a[2], 0, INT_MAX, stones);
+  if (!code.empty()) return Failure(code, "time_left: seconds and stones >= 0");
+  GameClock& clock = c.Game.Clock;
+  if (clock.MainTimeMs < 0) return Failure("not_now", "No clock: time_settings comes first");
+  clock.LeftMs[side] = 1000 * seconds;
+  clock.StonesLeft[side] = stones;
   return Success();
 }
 
@@ -288,10 +369,18 @@ Reply GenmoveCommand(ProtocolContext& c, const Arguments& a) {
   Position& current = Current(c);
   Position& next = g.History.PositionList[g.MoveNr + 1];
   ComputerHalfMove result;
-  Think(c, [&] {
-    result = PlayComputerHalfMove(
-        current, ComputerSettings{GlobCfg.ComputerLevel, &g.LevelWeights, g.SearchDepth}, next);
-  });
+  ComputerSettings settings;
+  settings.Level = GlobCfg.ComputerLevel;
+  settings.Weights = &g.LevelWeights;
+  settings.StartDepth = g.SearchDepth;
+  UseChosenEngine(settings);
+  const int side = current.ActivePlayer;
+  UseClock(g.Clock, side, settings.Time);
+  const auto begin = std::chrono::steady_clock::now();
+  Think(c, [&] { result = PlayComputerHalfMove(current, settings, next); });
+  SpendClock(
+      g.Clock, side,
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
   if (result.KeptFlag == 0)
     return Failure("stopped", "Stopped during depth " + std::to_string(result.Depth + 1) +
                                   ": no move is played");
@@ -399,7 +488,7 @@ Reply EvaluateCommand(ProtocolContext& c, const Arguments& a) {
   Reply refusal;
   if (a.size() == 1 && !ReadLevelArgument(a[0], level, refusal)) return refusal;
   EvaluationReport report;
-  Think(c, [&] { report = GetEvaluationInfo(Current(c), 0, level); });
+  Think(c, [&] { report = GetEvaluationInfo(Current(c), 0, level, ChosenStrongSearcher()); });
   switch (report.Status) {
     case EVALUATION_GAME_OVER:
       return Failure("game_over", "The game has already ended in this position!");
@@ -423,7 +512,8 @@ Reply AnalyzeCommand(ProtocolContext& c, const Arguments& a) {
   const GameHistory& h = c.Game.History;
   Think(c, [&] {
     for (int n = 0; n <= h.MaxMoveNr; ++n) {
-      const EvaluationReport report = GetEvaluationInfo(h.PositionList[n], 0, level);
+      const EvaluationReport report =
+          GetEvaluationInfo(h.PositionList[n], 0, level, ChosenStrongSearcher());
       if (report.Status == EVALUATION_STOPPED) return;
       if (report.Status != EVALUATION_DONE) continue;
       lines += (lines.empty() ? "" : "\n") + ("halfmove " + std::to_string(n) + " ") +
@@ -502,6 +592,10 @@ const ProtocolCommand COMMANDS[] = {
     {"setup", SetupCommand},
     {"seed", SeedCommand},
     {"level", LevelCommand},
+    {"engine", EngineCommand},
+    {"movetime", MoveTimeCommand},
+    {"time_settings", TimeSettingsCommand},
+    {"time_left", TimeLeftCommand},
     {"clear_board", ClearBoardCommand},
     {"settings", SettingsCommand},
     {"play", PlayCommand},

@@ -1,12 +1,14 @@
 'use strict';
 // Draws the board the display program holds and redraws it whenever the
-// game finishes an update. Rows lie half a space right of the row above.
+// game finishes an update, and, when the display plays the game, the
+// controls, the move list, the value graph and the messages. Rows lie half
+// a space right of the row above.
 const SVG_NS = 'http://www.w3.org/2000/svg';
 const RADIUS = 30;
 const COLUMN = Math.sqrt(3) * RADIUS;
 const ROW = 1.5 * RADIUS;
-const OWNER_NAMES = ['white', 'black', 'life', 'empty'];
 const MAX_SHADOWS = 4;
+const FINGER_PX = 46;  // the least width of a space on a narrow screen
 
 function make(name, attributes, parent) {
   const node = document.createElementNS(SVG_NS, name);
@@ -85,7 +87,11 @@ function drawCell(svg, cell, state, marks) {
     space.classList.add('target');
   }
   if (marks.selectable.has(key)) group.dataset.selectable = '1';
-  if (marks.selected === key) group.dataset.selected = '1';
+  if (marks.selected === key) {
+    group.dataset.selected = '1';
+    space.classList.add('picked');
+  }
+  if (marks.removed.has(square)) group.dataset.removed = '1';
   let lifeMark = null;
   if (height > 0) {
     const stone = RADIUS * 0.7;
@@ -115,59 +121,43 @@ function drawCell(svg, cell, state, marks) {
   }
   // The ring of a life stone comes last, so that no outline hides it.
   if (lifeMark) make('circle', {class: 'life-mark', ...lifeMark}, group);
+  // A stack the last half-move cut off: a cross that fades away.
+  if (marks.removed.has(square) && marks.removedFresh) {
+    const arm = RADIUS * 0.45;
+    const cross = make('g', {class: 'removed-mark'}, group);
+    make('line', {x1: cx - arm, y1: cy - arm, x2: cx + arm, y2: cy + arm}, cross);
+    make('line', {x1: cx - arm, y1: cy + arm, x2: cx + arm, y2: cy - arm}, cross);
+  }
 }
 
-// The letters and numbers follow the slanted columns the way the console
-// prints them: a column runs from upper left to lower right, and its letter
-// stands where the column would continue one row below the bottom row; a
-// row's number stands left of the row's first array position (where (0, y)
-// would be), also where the corner of the hexagon is cut off.
-const ROW_LABEL_OFFSET = 0.75;  // in columns, clear of the hexagon at (0, y)
+// The letters and numbers follow the slanted columns as the console names
+// the spaces: a column runs from upper left to lower right, and its letter
+// stands right after the column's last space, along the board's lower
+// edges, so that a reader finds it at the end of the slant and not under
+// a neighbouring column; a row's number stands just left of the row's
+// first space.
+const ROW_LABEL_OFFSET = 0.75;  // in columns, clear of the row's first space
 
 function drawLabels(svg, state) {
+  const first = new Map(), lowest = new Map();
+  for (const [x, y] of state.cells) {
+    if (!first.has(y) || x < first.get(y)) first.set(y, x);
+    if (!lowest.has(x) || y > lowest.get(x)) lowest.set(x, y);
+  }
   for (let x = 0; x < state.xdim; x++) {
-    const [lx, ly] = center(x, state.ydim);
+    const [lx, ly] = center(x, lowest.has(x) ? lowest.get(x) + 1 : state.ydim);
     const label = make('text', {class: 'label column-label', x: lx, y: ly}, svg);
     label.textContent = String.fromCharCode(65 + x);
   }
   for (let y = 0; y < state.ydim; y++) {
-    const [lx, ly] = center(-ROW_LABEL_OFFSET, y);
+    const [lx, ly] = center((first.has(y) ? first.get(y) : 0) - ROW_LABEL_OFFSET, y);
     const label = make('text', {class: 'label row-label', x: lx, y: ly}, svg);
     label.textContent = String(state.ydim - y);
   }
 }
 
-// ---- The page as the game shows it, and, when the display plays the game,
-// the controls.
-
-const TOKEN = new URLSearchParams(location.search).get('token');
-let lastState = null;
-let selected = null;  // "x,y" of the stack picked to move
-let selectedAt = -1;  // at which half-move it was picked
-let drawnBoard = '';  // what the board shows now
-const editedSettings = new Set();  // ids of the settings changed but not yet set
-
-// What the board marks for the player: the stacks that can move, and where
-// the picked one may land (in setup every empty space). The moves are the
-// game's own, each with its text in the game's notation.
-function boardMarks(play) {
-  const marks = {targets: new Set(), selectable: new Set(), selected: null};
-  if (!play || !play.humanToMove) return marks;
-  if (selected !== null && selectedAt !== play.moveNr) selected = null;
-  for (const [fx, fy, tx, ty] of play.moves) {
-    if (fx < 0) {
-      marks.targets.add(`${tx},${ty}`);
-      continue;
-    }
-    marks.selectable.add(`${fx},${fy}`);
-    if (selected === `${fx},${fy}`) marks.targets.add(`${tx},${ty}`);
-  }
-  marks.selected = selected;
-  return marks;
-}
-
 function render(state) {
-  lastState = state;
+  page.lastState = state;
   const play = state.play && state.play.xdim > 0 ? state.play : null;
   const view = Object.assign({}, state);
   if (play) {
@@ -184,6 +174,14 @@ function render(state) {
   svg.setAttribute('data-version', state.version);
   svg.setAttribute('data-xdim', view.xdim);
   svg.setAttribute('data-ydim', view.ydim);
+  if (play) {
+    const ok = play.child === 'running' && play.answering;
+    showConnection(ok ? 'connected' : 'waiting', play.child === 'ended' ? 'Game ended' :
+        play.answering ? 'Game connected' : 'The game does not answer');
+  } else {
+    showConnection(state.connected ? 'connected' : 'waiting',
+                   state.connected ? 'Game connected' : 'Waiting for the game');
+  }
   const marks = boardMarks(play);
   const highlight = !play || play.highlighting !== 0;
   if (!highlight) {
@@ -194,9 +192,10 @@ function render(state) {
   // The board is drawn again only when what it shows changed: a click must
   // find the element it pressed still there when it is released.
   const key = JSON.stringify([view.xdim, view.ydim, view.cells, view.last, view.next,
-                              [...marks.targets], [...marks.selectable], marks.selected, hint]);
-  if (key !== drawnBoard) {
-    drawnBoard = key;
+                              [...marks.targets], [...marks.selectable], marks.selected, hint,
+                              [...marks.removed], marks.removedFresh]);
+  if (key !== page.drawnBoard) {
+    page.drawnBoard = key;
     while (svg.firstChild) svg.removeChild(svg.firstChild);
     for (const cell of view.cells) drawCell(svg, cell, view, marks);
     drawArrow(svg, view.next, 'next');
@@ -208,18 +207,17 @@ function render(state) {
     const pad = 10;
     svg.setAttribute('viewBox', `${box.x - pad} ${box.y - pad} ${box.width + 2 * pad} ` +
                      `${box.height + 2 * pad}`);
+    // The least width that keeps a space a finger wide, for a narrow screen
+    // (the stylesheet uses it there; the frame then scrolls).
+    svg.style.setProperty('--finger-width',
+                          `${Math.ceil((box.width + 2 * pad) / COLUMN * FINGER_PX)}px`);
   }
 
-  document.getElementById('status').textContent =
-      view.status || 'Waiting for the first update';
-  if (play) {
-    const ok = play.child === 'running' && play.answering;
-    showConnection(ok ? 'connected' : 'waiting', play.child === 'ended' ? 'Game ended' :
-        play.answering ? 'Game connected' : 'The game does not answer');
-  } else {
-    showConnection(state.connected ? 'connected' : 'waiting',
-                   state.connected ? 'Game connected' : 'Waiting for the game');
-  }
+  // In play mode the friendly line stands alone; the game's own line stays
+  // in the element, hidden, for whoever reads the page by its elements.
+  const status = document.getElementById('status');
+  status.textContent = view.status || 'Waiting for the first update';
+  status.hidden = play !== null;
   for (const item of document.querySelectorAll('.legend-last, .legend-next')) {
     item.hidden = !highlight;
   }
@@ -227,60 +225,11 @@ function render(state) {
 }
 
 function showConnection(kind, text) {
+  page.connection = kind;
   const badge = document.getElementById('connection');
   badge.className = 'badge ' + kind;
   badge.dataset.connected = kind === 'connected' ? 'true' : 'false';
   badge.textContent = text;
-}
-
-const SIDE_NAMES = ['White', 'Black'];
-
-function resultText(play) {
-  const [w, b] = play.score;
-  if (w === b) return `The game ended in a standoff, ${w}:${b}.`;
-  return `${w > b ? 'White' : 'Black'} wins ${w}:${b}.`;
-}
-
-function playStatus(play) {
-  if (play.child === 'ended') {
-    return `The game program ended (exit status ${play.exitStatus}). ` +
-           'Start tessaly-display --play again for a new one.';
-  }
-  if (play.child === 'starting') return 'Starting the game program…';
-  if (!play.answering) {
-    return 'The game does not answer: it reads no commands. Stop tessaly-display ' +
-           '(Ctrl-C) to end it.';
-  }
-  if (play.analysis.state === 'reading') {
-    return `Reading the loaded game: ${play.analysis.done} of ${play.analysis.last} ` +
-           'half-moves…';
-  }
-  if (play.analysis.state === 'running') {
-    const total = play.analysis.last - play.analysis.first + 1;
-    return `Analysing the game: ${play.analysis.done} of ${total} positions…`;
-  }
-  if (play.finished) return resultText(play);
-  if (!play.waiting) return 'The computer is thinking…';
-  const side = SIDE_NAMES[play.active] || '';
-  if (!play.running) {
-    return `The game is stopped at half-move ${play.moveNr} of ${play.maxMoveNr}. ` +
-           'Continue plays on from the last half-move.';
-  }
-  if (play.setup) return `${side} to place a stone: click an empty space.`;
-  if (play.mustPass) return `${side} has no move and must pass.`;
-  return `${side} to move: click one of your stacks, then where it lands.`;
-}
-
-function removedText(play) {
-  if (!play.removed || play.removed[0] === 0) return '';
-  const [stacks, white, black] = play.removed;
-  // The stones are counted when the position before the move was seen.
-  if (white < 0) return `The last move cut off ${stacks} stack${stacks === 1 ? '' : 's'}.`;
-  const parts = [];
-  if (white) parts.push(`${white} white stone${white === 1 ? '' : 's'}`);
-  if (black) parts.push(`${black} black stone${black === 1 ? '' : 's'}`);
-  return `The last move cut off ${stacks} stack${stacks === 1 ? '' : 's'}: ` +
-         `${parts.join(' and ') || 'no stones of either side'}.`;
 }
 
 function setText(id, text) {
@@ -306,6 +255,11 @@ function renderPlay(play) {
   for (const item of document.querySelectorAll('.legend-play')) item.hidden = false;
   setText('play-status', playStatus(play));
   setText('removed', removedText(play));
+  const score = document.getElementById('score');
+  score.hidden = !play.known;
+  score.textContent = scoreText(play);
+  score.dataset.white = play.score[0];
+  score.dataset.black = play.score[1];
   const busy = play.child !== 'running' || play.analysis.state === 'running' ||
       play.analysis.state === 'reading';
   for (const id of ['new', 'undo', 'back', 'forward', 'cont', 'stop', 'hint', 'apply', 'save',
@@ -319,18 +273,21 @@ function renderPlay(play) {
   // not yet pressed Set.
   const show = (id, value) => {
     const control = document.getElementById(id);
-    if (value !== null && !editedSettings.has(id) && document.activeElement !== control) {
+    if (value !== null && !page.editedSettings.has(id) && document.activeElement !== control) {
       control.value = value;
     }
   };
   show('level', play.level >= 0 ? play.level : null);
+  showLevelName();
   show('players', play.players >= 0 ? play.players : null);
   show('color', play.humanColor >= 0 ? ['w', 'b', 'r'][play.humanColor] : null);
   // The hint holds for the position it was asked in, for the side to move.
+  if (page.hintNote && page.hintNote.moveNr !== play.moveNr) page.hintNote = null;
   setText('hint-text', play.hint ?
       `Hint: ${play.hint.text}, value ` +
       `${play.hint.value.toFixed(2)}${play.hint.exact ? ' (exact, in stones)' : ''} for ` +
-      `${SIDE_NAMES[play.active] || 'the side to move'}.` : '');
+      `${SIDE_NAMES[play.active] || 'the side to move'}, at level ${play.hint.level} ` +
+      '(full strength).' : page.hintNote ? page.hintNote.text : '');
   renderMoveList(play);
   renderGraph(play);
   renderMessages(play);
@@ -437,12 +394,19 @@ function renderGraph(play) {
   progress.dataset.state = a.state;
 }
 
-let shownMessage = 0;
 function renderMessages(play) {
   const list = document.getElementById('messages');
   const newest = play.messages.length ? play.messages[play.messages.length - 1][0] : 0;
-  if (newest === shownMessage) return;
-  shownMessage = newest;
+  // What the game refused stands in the notice by the board too; the
+  // refusals from before the page was opened are left in the panel.
+  const refusedNow = play.messages.filter((m) => m[2]);
+  const newestRefusal = refusedNow.length ? refusedNow[refusedNow.length - 1][0] : 0;
+  if (page.shownRefusal >= 0 && newestRefusal > page.shownRefusal) {
+    showNotice(refusedNow[refusedNow.length - 1][1], 'game');
+  }
+  page.shownRefusal = newestRefusal;
+  if (newest === page.shownMessage) return;
+  page.shownMessage = newest;
   while (list.firstChild) list.removeChild(list.firstChild);
   for (const [id, text, refused] of play.messages) {
     const item = document.createElement('li');
@@ -455,154 +419,19 @@ function renderMessages(play) {
   list.scrollTop = list.scrollHeight;
 }
 
-// One action of the page; the answer says whether the game got it.
-async function act(body) {
+// The line by the board: why a click or an action was refused (reason
+// names it for whoever reads the page by its elements), or what an action
+// did ('' for reason).
+function showNotice(text, reason) {
   const notice = document.getElementById('notice');
-  notice.classList.remove('refused');
-  try {
-    const response = await fetch('/action', {
-      method: 'POST', headers: {'X-Tessaly-Token': TOKEN || '', 'Content-Type': 'text/plain'},
-      body,
-    });
-    const answer = await response.json();
-    notice.textContent = answer.ok ? '' : answer.message;
-    if (!answer.ok) notice.classList.add('refused');
-  } catch (e) {
-    notice.textContent = 'The display program did not answer.';
-    notice.classList.add('refused');
-  }
+  notice.textContent = text;
+  notice.classList.toggle('refused', reason !== '');
+  notice.dataset.reason = reason;
 }
 
-function onBoardClick(event) {
-  const play = lastState && lastState.play;
-  const cell = event.target.closest('g.cell');
-  if (!play || !play.humanToMove) return;
-  if (!cell) {
-    selected = null;
-    render(lastState);
-    return;
-  }
-  const key = `${cell.dataset.x},${cell.dataset.y}`;
-  if (cell.dataset.target === '1') {
-    // The move's text is the game's, as it offered the move.
-    const [x, y] = key.split(',').map(Number);
-    const from = play.setup || selected === null ? [-1, -1] : selected.split(',').map(Number);
-    const move = play.moves.find((m) => m[0] === from[0] && m[1] === from[1] && m[2] === x &&
-                                        m[3] === y);
-    selected = null;
-    if (move) act(`move ${move[4]} ${play.moveNr}`);
-  } else if (cell.dataset.selectable === '1' && selected !== key) {
-    selected = key;
-    selectedAt = play.moveNr;
-  } else {
-    selected = null;
-  }
-  render(lastState);
+// The name beside the level's number, when the number has one.
+function showLevelName() {
+  const names = document.getElementById('level-name');
+  const level = document.getElementById('level').value;
+  names.value = NAMED_LEVELS.some(([, n]) => String(n) === level) ? level : '';
 }
-
-// The actions that set what the form shows: only the settings that differ
-// from the game's, and in an order that never hands the computer the
-// player's turn. The game lets the computer move as soon as it is the
-// computer's side to move; so when one human is to play, the colour comes
-// first (with two humans or none it hands nobody a turn), and when the
-// count of humans changes to anything else, the count comes first, so
-// that a colour set then hands the computer nothing either.
-function settingLines(play, form) {
-  const now = {
-    level: play && play.level >= 0 ? String(play.level) : null,
-    players: play && play.players >= 0 ? String(play.players) : null,
-    color: play && play.humanColor >= 0 ? ['w', 'b', 'r'][play.humanColor] : null,
-  };
-  const changed = (key) => form[key] !== '' && form[key] !== now[key];
-  const lines = [];
-  if (changed('level')) lines.push(`level ${form.level}`);
-  const players = changed('players') ? [`players ${form.players}`] : [];
-  const color = changed('color') ? [`color ${form.color}`] : [];
-  return lines.concat(form.players === '1' ? color.concat(players) : players.concat(color));
-}
-
-function setUpControls() {
-  const click = (id, body) =>
-      document.getElementById(id).addEventListener('click', () => act(body()));
-  click('new', () => 'new');
-  click('undo', () => 'undo');
-  click('back', () => 'back');
-  click('forward', () => 'forward');
-  click('cont', () => 'cont');
-  click('stop', () => 'stop');
-  click('hint', () => 'hint');
-  click('pass', () => `move pass ${lastState.play.moveNr}`);
-  click('load', () => `load ${document.getElementById('save-name').value.trim()}`);
-  const submit = (id, handler) => document.getElementById(id).addEventListener('submit', (e) => {
-    e.preventDefault();
-    handler();
-  });
-  submit('files', () => act(`save ${document.getElementById('save-name').value.trim()}`));
-  for (const id of ['level', 'players', 'color']) {
-    document.getElementById(id).addEventListener('input', () => editedSettings.add(id));
-  }
-  submit('settings', async () => {
-    // As the player left them, before an answer redraws them.
-    const value = (id) => document.getElementById(id).value;
-    const lines = settingLines(lastState && lastState.play,
-                               {level: value('level'), players: value('players'),
-                                color: value('color')});
-    editedSettings.clear();
-    for (const line of lines) await act(line);
-  });
-  submit('analyse-form',
-         () => act(`analyse ${document.getElementById('analyse-level').value}`));
-  document.getElementById('board').addEventListener('click', onBoardClick);
-  // A click beside the board, but on none of the controls, cancels the
-  // picked stack as well.
-  // (The board's own click may have redrawn the board, so the event's
-  // path, taken when it began, tells where it was.)
-  document.addEventListener('click', (event) => {
-    const controls = ['BUTTON', 'INPUT', 'SELECT', 'LABEL'];
-    const onControl = event.composedPath().some(
-        (node) => node.id === 'board' || controls.includes(node.tagName));
-    if (selected === null || onControl) return;
-    selected = null;
-    if (lastState) render(lastState);
-  });
-}
-
-// Events of the stream are the page's news. They are published from
-// several threads of the display, and the server may hand them on out of
-// that order: a state older than the one shown is dropped. When no news
-// came for a while the page asks for the state itself, so that a stalled
-// stream never leaves a stale board (the stream reconnects by itself).
-const QUIET_MS = 1500;
-let lastNews = 0;
-
-function take(state) {
-  lastNews = Date.now();
-  if (lastState && state.version <= lastState.version) return;
-  render(state);
-}
-
-function listen() {
-  // In play mode the state wants the page's token too; a stream carries it
-  // in its address, as it can send no header.
-  const events = new EventSource(TOKEN ? '/events?token=' + encodeURIComponent(TOKEN) : '/events');
-  events.onmessage = (event) => take(JSON.parse(event.data));
-  // EventSource reconnects by itself; say so meanwhile.
-  events.onerror = () => showConnection('lost', 'Display program not reachable');
-  setInterval(async () => {
-    if (Date.now() - lastNews < QUIET_MS) return;
-    try {
-      const headers = TOKEN ? {'X-Tessaly-Token': TOKEN} : {};
-      const state = await (await fetch('/state', {headers})).json();
-      if (lastState && state.version > lastState.version) {
-        document.getElementById('board').dataset.polled =
-            String(Number(document.getElementById('board').dataset.polled || 0) + 1);
-      }
-      take(state);
-    } catch (e) {
-      showConnection('lost', 'Display program not reachable');
-    }
-  }, QUIET_MS);
-}
-
-setUpControls();
-listen();

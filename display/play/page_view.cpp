@@ -166,7 +166,13 @@ std::string SessionJsonLocked(PlaySession& s) {
     JsonKey(w, "removed");
     WriteInts(w, {static_cast<int>(g.Moves[in].Removed.size()), known ? s.RemovedWhite[in] : -1,
                   known ? s.RemovedBlack[in] : -1});
+    // The squares of the stacks it cut off, for the page to mark and name.
+    JsonKey(w, "removedSquares");
+    JsonBeginArray(w);
+    for (const std::string& square : g.Moves[in].Removed) JsonString(w, square);
+    JsonEndArray(w);
   }
+  WriteBool(w, "nextIsLife", s.KnownFlag && g.SetupFlag && g.NextIsLifeFlag);
   JsonKey(w, "moves");
   JsonBeginArray(w);
   if (humanFlag) {
@@ -190,6 +196,7 @@ std::string SessionJsonLocked(PlaySession& s) {
     WriteString(w, "text", s.HintMove);
     WriteNumber(w, "value", s.HintValue);
     WriteBool(w, "exact", s.HintExactFlag);
+    WriteInt(w, "level", s.HintLevel);
     LegalMove arrow{};
     if (ReadNotation(s.HintMove, g.XDim, g.YDim, arrow) && arrow.FromX >= 0) {
       JsonKey(w, "arrow");

@@ -273,6 +273,7 @@ void TakeReply(PlaySession& s, const PendingCommand& command, const ProtocolRepl
       s.HintValue = value;
       s.HintExactFlag = exactFlag;
       s.HintMove = move;
+      s.HintLevel = command.Argument;
       return;
     }
     case FOR_ANALYSIS_VALUE:
@@ -305,6 +306,11 @@ int Room(const PlaySession& s, int commands, std::string& message) {
     return 0;
   }
   return 1;
+}
+
+int HintLevel(const PlaySession& s) {
+  if (s.Level < 0) return DEFAULT_HINT_LEVEL;
+  return s.Level < FULL_STRENGTH_LEVEL ? FULL_STRENGTH_LEVEL : s.Level;
 }
 
 // A search in progress is asked to end now.
@@ -457,20 +463,28 @@ int DoAction(PlaySession& s, const PageAction& action, std::string& message) {
       AskState(s);
       message = "Continuing from the last half-move.";
       return 200;
-    case ACTION_STOP:
+    case ACTION_STOP: {
       if (!s.RunningFlag) {
         message = "The game is stopped already.";
         return 409;
       }
       s.RunningFlag = 0;
+      const int thinkingFlag = FindPending(s.Commands, FOR_COMPUTER_MOVE) != nullptr;
       StopSearch(s);
-      message = "The game is stopped.";
+      message = thinkingFlag ? "The computer stopped thinking: it plays the best move of its "
+                               "last completed depth, and the game is stopped."
+                             : "The game is stopped.";
       return 200;
-    case ACTION_HINT:
+    }
+    case ACTION_HINT: {
       if (!Room(s, 1, message)) return 429;
-      Send(s, "evaluate", FOR_HINT, 0, "", 1);
-      message = "Asking the game for a hint.";
+      // Below FULL_STRENGTH_LEVEL the game plays weaker on purpose; a hint
+      // should be its best.
+      const int level = HintLevel(s);
+      Send(s, "evaluate " + std::to_string(level), FOR_HINT, level, "", 1);
+      message = "Asking the game for a hint at level " + std::to_string(level) + ".";
       return 200;
+    }
     case ACTION_SAVE:
       if (!Room(s, 1, message)) return 429;
       Send(s, "save " + action.Text, FOR_NOTHING, 0, "The game was saved as " + action.Text + ".");

@@ -29,6 +29,11 @@ constexpr int MAX_WAITING_COMMANDS = 12;
 constexpr long NOT_ANSWERING_MS = 2000;
 // A line of the game's standard error is cut here on the page.
 constexpr size_t MAX_ERROR_LINE = 200;
+// From this level on the computer plays its best; below it, weaker and
+// more randomly. The page's hint asks at least at this level.
+constexpr int FULL_STRENGTH_LEVEL = 1000;
+// The hint's level while the game's own is not known: the game's default.
+constexpr int DEFAULT_HINT_LEVEL = 5000;
 // The human's colour when one is drawn for each new game.
 constexpr int RANDOM_COLOR = 2;
 
@@ -77,6 +82,7 @@ struct PlaySession {
 
   // Step 4. The hint, for the position it was asked in.
   int HintFlag = 0, HintHalfMove = 0, HintExactFlag = 0;
+  int HintLevel = 0;  // the level the hint was searched at
   double HintValue = 0;
   std::string HintMove;
 

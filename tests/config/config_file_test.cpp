@@ -44,6 +44,12 @@ const IntegerLineCase INTEGER_LINES[] = {
     {"GUI 7\n", 0, &GlobalConfig::Gui, 7, ""},
     {"GUI_HIGHLIGHTING -3\n", 0, &GlobalConfig::GuiHighlighting, -3, ""},
     {"GUI_PORT 1\n", 0, &GlobalConfig::GuiPort, 1, ""},
+    {"ENGINE 1\n", 0, &GlobalConfig::Engine, ENGINE_STRONG, ""},
+    {"ENGINE 0\n", 0, &GlobalConfig::Engine, ENGINE_CLASSIC, ""},
+    {"MOVE_TIME 250\n", 0, &GlobalConfig::MoveTimeMs, 250, ""},
+    {"MOVE_TIME 0\n", 0, &GlobalConfig::MoveTimeMs, 0, ""},
+    {"HASH_MB 4096\n", 0, &GlobalConfig::HashMb, 4096, ""},
+    {"HASH_MB 1\n", 0, &GlobalConfig::HashMb, 1, ""},
 
     // The integer scan: base, sign, and whatever follows the number.
     {"BOARD_X_DIM 0x0F\n", 0, &GlobalConfig::BoardXDim, 15, ""},
@@ -105,6 +111,14 @@ const IntegerLineCase INTEGER_LINES[] = {
      "Error: Config line value for \"GAME_RUN_FLAG\" is invalid! (must be 0-1)\n"},
     {"GUI_PORT 0\n", 1, nullptr, 0,
      "Error: Config line value for \"GUI_PORT\" is invalid! (must be >0)\n"},
+    {"ENGINE 2\n", 1, nullptr, 0,
+     "Error: Config line value for \"ENGINE\" is invalid! (must be 0-1)\n"},
+    {"MOVE_TIME -1\n", 1, nullptr, 0,
+     "Error: Config line value for \"MOVE_TIME\" is invalid! (must be >=0)\n"},
+    {"HASH_MB 0\n", 1, nullptr, 0,
+     "Error: Config line value for \"HASH_MB\" is invalid! (must be 1-4096)\n"},
+    {"HASH_MB 4097\n", 1, nullptr, 0,
+     "Error: Config line value for \"HASH_MB\" is invalid! (must be 1-4096)\n"},
 
     // No value to read.
     {"COMPUTER_LEVEL\n", 1, nullptr, 0,

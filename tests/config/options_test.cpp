@@ -49,9 +49,11 @@ TEST_F(OptionsTest, EveryOptionIsRecordedByItsNameAlone) {
   const struct {
     int option;
     const char* name;
-  } names[] = {{OPTION_HELP, "help"},       {OPTION_CONFIG, "config"},   {OPTION_COLOR, "color"},
-               {OPTION_SETUP, "setup"},     {OPTION_PLAYERS, "players"}, {OPTION_LEVEL, "level"},
-               {OPTION_SPECIAL, "special"}, {OPTION_GUI, "gui"}};
+  } names[] = {
+      {OPTION_HELP, "help"},          {OPTION_CONFIG, "config"},   {OPTION_COLOR, "color"},
+      {OPTION_SETUP, "setup"},        {OPTION_PLAYERS, "players"}, {OPTION_LEVEL, "level"},
+      {OPTION_SPECIAL, "special"},    {OPTION_GUI, "gui"},         {OPTION_ENGINE, "engine"},
+      {OPTION_MOVE_TIME, "movetime"}, {OPTION_HASH, "hash"}};
   for (const auto& n : names) {
     options_[OPTION_LEVEL].SetFlag = 1;
     options_[OPTION_LEVEL].Argument = "5";
@@ -90,6 +92,9 @@ const RecordCase RECORD_CASES[] = {
       {OPTION_PLAYERS, "0"},
       {OPTION_SPECIAL, "2"},
       {OPTION_GUI, ""}}},
+    // The long options, with their second dash.
+    {{"--engine=strong", "--movetime=100", "--hash=64"},
+     {{OPTION_ENGINE, "strong"}, {OPTION_MOVE_TIME, "100"}, {OPTION_HASH, "64"}}},
     {{"-config=" + std::string(OPTION_ARGUMENT_MAX_CHARS, 'c')},
      {{OPTION_CONFIG, std::string(OPTION_ARGUMENT_MAX_CHARS, 'c')}}},
     // The GNU long forms: "=" or the next word; --gui takes no next word,
@@ -249,8 +254,12 @@ TEST_F(OptionsTest, RecordedOptionsOverrideTheFile) {
 }
 
 TEST_F(OptionsTest, AllValueOptionsApplyTogether) {
-  Record({"-gui=3", "-special=2", "-level=77", "-players=0", "-setup=r", "-color=b"});
+  Record({"-gui=3", "-special=2", "-level=77", "-players=0", "-setup=r", "-color=b",
+          "--engine=strong", "--movetime=250", "--hash=64"});
   GlobalConfig expected = GlobCfg;
+  expected.Engine = ENGINE_STRONG;
+  expected.MoveTimeMs = 250;
+  expected.HashMb = 64;
   expected.ComputerColor = 0;
   expected.SetupMode = 1;
   expected.NumHumanPlayers = 0;
@@ -288,6 +297,12 @@ const ValueFaultCase VALUE_FAULTS[] = {
     {{"-special"}, "Error: Option \"special\" requires an argument!\n"},
     {{"-special=x"}, "Error: Argument for option \"special\" is invalid!\n"},
     {{"-gui=x"}, "Error: Argument for option \"gui\" is invalid!\n"},
+    {{"--engine=fast"}, "Error: Argument for option \"engine\" is invalid!\n"},
+    {{"--engine"}, "Error: Option \"engine\" requires an argument!\n"},
+    {{"--movetime=-1"}, "Error: Argument for option \"movetime\" is out of range (must be >=0)!\n"},
+    {{"--movetime=soon"}, "Error: Argument for option \"movetime\" is invalid!\n"},
+    {{"--hash=0"}, "Error: Argument for option \"hash\" is out of range (1-4096)!\n"},
+    {{"--hash=5000"}, "Error: Argument for option \"hash\" is out of range (1-4096)!\n"},
     // Values are checked in table order, not in the order given.
     {{"-gui=x", "-players=9", "-color=W"}, "Error: Argument for option \"color\" is invalid!\n"},
 };

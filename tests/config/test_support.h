@@ -77,6 +77,9 @@ inline void ExpectSameSettings(const GlobalConfig& expected, const GlobalConfig&
   EXPECT_EQ(expected.GuiSocket, actual.GuiSocket);
   EXPECT_EQ(expected.GuiPort, actual.GuiPort);
   EXPECT_EQ(expected.GuiHighlighting, actual.GuiHighlighting);
+  EXPECT_EQ(expected.Engine, actual.Engine);
+  EXPECT_EQ(expected.MoveTimeMs, actual.MoveTimeMs);
+  EXPECT_EQ(expected.HashMb, actual.HashMb);
 }
 
 // Every test starts from the defaults.

@@ -588,6 +588,9 @@ TEST_F(Commands, EvaluateReadsALevelOrADepth) {
                {"d25", deepest + setup},
                {"D 0x15", deepest + setup},
                {"x", usage},
+               // Too large for a level: refused as /level refuses it.
+               {"2147483648", usage},
+               {"99999999999", usage},
                {"dd", usage},
                {"depth", usage},
                {"d x", usage}};

@@ -91,7 +91,7 @@ TEST_F(Action, OnlyThePagesOwnRequestsReachTheGame) {
   // JSON is published with it.
   const RouteAnswer answer = Post("hint", &host, &ownOrigin, &good);
   EXPECT_EQ(answer.Status, 200) << answer.Body;
-  EXPECT_EQ(sent, (std::vector<std::string>{"4 evaluate"}));
+  EXPECT_EQ(sent, (std::vector<std::string>{"4 evaluate 5000"}));
   int version = 0;
   EXPECT_NE(ReadBoardJson(shared, version).find("\"play\":{"), std::string::npos);
 }

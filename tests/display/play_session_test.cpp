@@ -82,9 +82,13 @@ using Lines = std::vector<std::string>;
 
 TEST_F(Session, PlaysTheHumansClicksAndAsksForTheComputersMoves) {
   EXPECT_EQ(Sent(), (Lines{"state", "legal_moves"}));
-  AnswerState(FixtureState{}, "A2 B2 C2 A1 B1 C1");
+  FixtureState start;
+  start.NextIsLifeFlag = 1;
+  AnswerState(start, "A2 B2 C2 A1 B1 C1");
   JsonValue view = View();
   EXPECT_TRUE(JsonMember(view, "humanToMove")->BoolFlag);
+  // The page says that a life stone, nobody's, is placed first.
+  EXPECT_TRUE(JsonMember(view, "nextIsLife")->BoolFlag);
   const JsonValue& moves = *JsonMember(view, "moves");
   ASSERT_EQ(moves.Items.size(), 6u);
   // A placement on A2: no source, the space at the top left, and its name.
@@ -114,6 +118,7 @@ TEST_F(Session, PlaysTheHumansClicksAndAsksForTheComputersMoves) {
   EXPECT_TRUE(Sent().empty());
   view = View();
   EXPECT_TRUE(JsonMember(view, "humanToMove")->BoolFlag);
+  EXPECT_FALSE(JsonMember(view, "nextIsLife")->BoolFlag);
   EXPECT_EQ(JsonMember(view, "moveNr")->Number, 2);
   // The computer's placement is chosen without a search: though the game
   // may report a value with it, the graph gets no point for it.
@@ -180,6 +185,11 @@ TEST_F(Session, CountsTheStonesAHalfMoveCutOffOnTheBoardBeforeIt) {
   EXPECT_EQ(removed.Items[0].Number, 2);  // stacks
   EXPECT_EQ(removed.Items[1].Number, 1);  // white stones
   EXPECT_EQ(removed.Items[2].Number, 1);  // black stones
+  // And which stacks, named as the game names them.
+  const JsonValue& squares = *JsonMember(view, "removedSquares");
+  ASSERT_EQ(squares.Items.size(), 2u);
+  EXPECT_EQ(squares.Items[0].Text, "C2");
+  EXPECT_EQ(squares.Items[1].Text, "C1");
 }
 
 TEST_F(Session, AFailedLoadLeavesThePagesRecordOfTheGame) {
@@ -256,8 +266,12 @@ TEST_F(Session, StopsTheComputersSearchOnceAndRunsNoMore) {
   state.Moves = {SETUP_DONE[0]};
   AnswerState(state, "B2");
   EXPECT_EQ(Sent(), (Lines{"genmove black", "state", "legal_moves"}));
-  EXPECT_EQ(Act("stop"), 200);
+  std::string message;
+  EXPECT_EQ(Act("stop", &message), 200);
   EXPECT_EQ(Sent(), (Lines{"stop"}));
+  EXPECT_EQ(message,
+            "The computer stopped thinking: it plays the best move of its last completed depth, "
+            "and the game is stopped.");
   EXPECT_EQ(Act("stop"), 409);
   EXPECT_TRUE(Sent().empty());
   Answer("no depth was completed", 0, "stopped");
@@ -317,6 +331,43 @@ TEST_F(Session, AnalysesTheMovementPhaseAndReturnsToWhereTheGameWas) {
   EXPECT_EQ(JsonMember(worst.Items[0], "drop")->Number, 3.5);
 }
 
+// The hint is the computer's best: a level below full strength is raised
+// to it, and a level the page has not learnt asks at the game's default.
+TEST_F(Session, AsksTheHintAtFullStrength) {
+  struct Case {
+    const char* Setting;  // nullptr: the level is not known
+    const char* Sent;
+  };
+  const Case cases[] = {
+      {nullptr, "evaluate 5000"},
+      {"level 300", "evaluate 1000"},
+      {"level 1000", "evaluate 1000"},
+      {"level 40000000", "evaluate 40000000"},
+  };
+  FixtureState state;
+  state.Cells = "wB.Wb.";
+  state.Phase = "movement";
+  state.Moves = SETUP_DONE;
+  Sent();
+  AnswerState(state, "A2-C2 A1-B1");
+  for (const Case& c : cases) {
+    if (c.Setting) {
+      EXPECT_EQ(Act(c.Setting), 200);
+      EXPECT_EQ(Sent(), (Lines{c.Setting}));
+      Answer("");
+    }
+    std::string message;
+    EXPECT_EQ(Act("hint", &message), 200);
+    EXPECT_EQ(Sent(), (Lines{c.Sent})) << (c.Setting ? c.Setting : "no level");
+    Answer("value 0.75 exact 0 move A1-B1 depth 3 positions 99");
+    const JsonValue view = View();
+    const JsonValue* hint = JsonMember(view, "hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(std::to_string(static_cast<long>(JsonMember(*hint, "level")->Number)),
+              std::string(c.Sent).substr(9));
+  }
+}
+
 TEST_F(Session, DropsTheHintOnceTheGameLeavesItsPosition) {
   Sent();
   FixtureState state;
@@ -325,7 +376,7 @@ TEST_F(Session, DropsTheHintOnceTheGameLeavesItsPosition) {
   state.Moves = SETUP_DONE;
   AnswerState(state, "A2-C2 A1-B1");
   EXPECT_EQ(Act("hint"), 200);
-  EXPECT_EQ(Sent(), (Lines{"evaluate"}));
+  EXPECT_EQ(Sent(), (Lines{"evaluate 5000"}));
   Answer("value 0.75 exact 0 move A1-B1 depth 3 positions 99");
   JsonValue view = View();
   const JsonValue* hint = JsonMember(view, "hint");

@@ -24,7 +24,8 @@ struct FixtureState {
   const char* Cells = "......";
   const char* Phase = "setup";
   const char* ToMove = "white";
-  int HalfMove = -1;  // -1: at the end
+  int NextIsLifeFlag = 0;  // the next placement is a life stone
+  int HalfMove = -1;       // -1: at the end
   std::vector<FixtureMove> Moves;
   int OverFlag = 0;
   int ScoreWhite = 0, ScoreBlack = 0;
@@ -65,7 +66,7 @@ inline std::string FixtureJson(const FixtureState& f) {
   JsonKey(w, "phase");
   JsonString(w, f.Phase);
   JsonKey(w, "next_is_life");
-  JsonBool(w, 0);
+  JsonBool(w, f.NextIsLifeFlag);
   JsonKey(w, "to_move");
   JsonString(w, f.ToMove);
   const int count = static_cast<int>(f.Moves.size());

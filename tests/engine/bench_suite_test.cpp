@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bench/strong_suite.h"
+
 namespace {
 
 // The recorded figures of the search suite. They change only when the
@@ -15,6 +17,16 @@ TEST(SearchSuite, KeepsItsSignature) {
   const bench::SuiteResult r = bench::RunSearchSuite();
   EXPECT_EQ(r.Positions, SUITE_POSITIONS);
   EXPECT_EQ(r.Signature, SUITE_SIGNATURE);
+}
+
+// The same for the strong engine's suite, under the same rule.
+constexpr long long STRONG_SUITE_POSITIONS = 590588;
+constexpr uint64_t STRONG_SUITE_SIGNATURE = 0x31548b6618ce900aull;
+
+TEST(StrongSearchSuite, KeepsItsSignature) {
+  const bench::SuiteResult r = bench::RunStrongSearchSuite();
+  EXPECT_EQ(r.Positions, STRONG_SUITE_POSITIONS);
+  EXPECT_EQ(r.Signature, STRONG_SUITE_SIGNATURE);
 }
 
 }  // namespace

@@ -254,6 +254,10 @@ def test_mpi(r, mpirun):
     env_prefix = [mpirun, "--oversubscribe", "-np", "4"]
     os.environ["OMPI_ALLOW_RUN_AS_ROOT"] = "1"
     os.environ["OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"] = "1"
+    # Open MPI keeps buffers of its own to the end of the process, which a
+    # leak checker reports; the runner's own leaks are checked by the runs
+    # without MPI.
+    os.environ["ASAN_OPTIONS"] = (os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
     args = (r.fake_engine("A") + r.fake_engine("B", "--first-move") +
             ["--pairs", "20", "--seed", "3", "--openings", "setup:4"])
     one, _ = r.match_json(args + ["--concurrency", "1"], "one.json")

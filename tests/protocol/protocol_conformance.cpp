@@ -131,11 +131,11 @@ TEST_F(ProtocolTest, ListsEveryCommandAndKnowsThem) {
   auto p = Start();
   const std::vector<std::string> names = Words(Result(p->Ask("list_commands")));
   for (const char* name :
-       {"protocol_version", "name",    "version", "list_commands", "known_command", "quit",
-        "boardsize",        "setup",   "seed",    "level",         "clear_board",   "play",
-        "genmove",          "undo",    "goto",    "legal_moves",   "final_score",   "state",
-        "evaluate",         "analyze", "stop",    "save",          "load",          "import",
-        "settings"}) {
+       {"protocol_version", "name",    "version",  "list_commands", "known_command", "quit",
+        "boardsize",        "setup",   "seed",     "level",         "clear_board",   "play",
+        "genmove",          "undo",    "goto",     "legal_moves",   "final_score",   "state",
+        "evaluate",         "analyze", "stop",     "save",          "load",          "import",
+        "settings",         "engine",  "movetime", "time_settings", "time_left"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   }
   for (const std::string& name : names) EXPECT_EQ(p->Ask("known_command " + name), "= true");
@@ -220,6 +220,15 @@ TEST_F(ProtocolTest, RefusesWithTheRightCodeAndChangesNothing) {
       {"import no such log", "? file_error"},
       {"save", "? syntax_error missing argument, usage: save FILE"},
       {"state now", "? syntax_error too many arguments, usage: state"},
+      {"engine fast", "? bad_value the engine is classic or strong"},
+      {"engine", "? syntax_error missing argument, usage: engine classic|strong"},
+      {"movetime -1", "? bad_value movetime: milliseconds >= 0 (0: the level rules)"},
+      {"movetime soon", "? syntax_error movetime: milliseconds >= 0 (0: the level rules)"},
+      {"time_settings 60 0",
+       "? syntax_error missing argument, usage: time_settings MAIN BYO_YOMI STONES"},
+      {"time_settings 60 -1 0", "? bad_value time_settings: seconds and stones >= 0"},
+      {"time_left white 10 0", "? not_now No clock: time_settings comes first"},
+      {"time_left red 10 0", "? syntax_error the colour is white or black"},
   };
   auto p = Start();
   const std::string before = p->Ask("state");
@@ -338,6 +347,41 @@ TEST_F(ProtocolTest, PlaysAWholeGameByGenmoveOnEveryBoardShape) {
   }
   // Most games remove stacks; the state names them.
   EXPECT_GT(gamesWithRemovals, 50);
+}
+
+// The strong engine on a game clock, and the classic one with a time per
+// move, play a whole game of legal moves; the clock is handed over as a
+// front end does.
+TEST_F(ProtocolTest, PlaysAGameWithEitherEngineOnAClockOrATimePerMove) {
+  auto p = Start();
+  ASSERT_EQ(p->Ask("seed 5"), "=");
+  ASSERT_EQ(p->Ask("level 100000"), "=");
+  ASSERT_EQ(p->Ask("time_settings 3 0 0"), "=");
+  const std::regex move("(pass|[A-K][1-5](-[A-K][1-5])?)");
+  for (const char* engine : {"strong", "classic"}) {
+    ASSERT_EQ(p->Ask(std::string("engine ") + engine), "=");
+    if (std::string(engine) == "classic") {
+      ASSERT_EQ(p->Ask("movetime 20"), "=");
+    }
+    ASSERT_EQ(p->Ask("clear_board"), "=");
+    int halfMoves = 0;
+    // Bounded by the longest game the history holds.
+    for (; halfMoves < 400; ++halfMoves) {
+      ASSERT_EQ(p->Ask("time_left white 3 0"), "=");
+      std::string reply = p->Ask("genmove white");
+      if (reply.rfind("? wrong_side", 0) == 0) reply = p->Ask("genmove black");
+      if (reply.rfind("? game_over", 0) == 0) break;
+      ASSERT_TRUE(std::regex_match(Result(reply), move)) << engine << ": " << reply;
+    }
+    ASSERT_LT(halfMoves, 400) << engine;
+    EXPECT_NE(Result(p->Ask("state")).find("\"over\":true"), std::string::npos) << engine;
+  }
+  // The analysis answers with the engine chosen.
+  ASSERT_EQ(p->Ask("engine strong"), "=");
+  ASSERT_EQ(p->Ask("undo"), "=");
+  EXPECT_TRUE(std::regex_match(Result(p->Ask("evaluate 3000")),
+                               std::regex("value -?[0-9]+\\.[0-9]{2} exact [01] move \\S+ depth "
+                                          "[0-9]+ positions [0-9]+")));
 }
 
 TEST_F(ProtocolTest, TheComputersHalfMovesCarryTheirSearchInTheState) {

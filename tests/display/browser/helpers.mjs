@@ -156,9 +156,9 @@ export const lifeMarks = (page) => page.$$eval('#board g.cell', (nodes) => nodes
     .sort());
 
 // The letters and numbers must read along the slanted columns as the console
-// prints them: column x's letter where the column continues one row below
-// the bottom row, row y's number just left of where (0, y) would be, and no
-// label on a space.
+// names the spaces: column x's letter one step past the column's last
+// space, where the column would continue, row y's number just left of the
+// row's first space, and no label on a space.
 export async function expectLabelsOnSlants(page, xDim, yDim) {
   const geometry = await page.evaluate(() => {
     const middle = (node) => {
@@ -194,17 +194,16 @@ export async function expectLabelsOnSlants(page, xDim, yDim) {
   geometry.columns.forEach((label, x) => {
     const spaces = geometry.cells.filter((c) => c.cx === x);
     const lowest = spaces.reduce((a, b) => (b.cy > a.cy ? b : a));
-    const steps = yDim - lowest.cy;
-    near(label.x, lowest.x + steps * columnStep.x, tolerance, `letter ${label.text} across`);
-    near(label.y, lowest.y + steps * columnStep.y, tolerance, `letter ${label.text} down`);
+    near(label.x, lowest.x + columnStep.x, tolerance, `letter ${label.text} across`);
+    near(label.y, lowest.y + columnStep.y, tolerance, `letter ${label.text} down`);
   });
   geometry.rows.forEach((label, y) => {
     const first = geometry.cells.filter((c) => c.cy === y)
                       .reduce((a, b) => (b.cx < a.cx ? b : a));
-    const slotX = first.x - first.cx * rowStep;  // where (0, y) would be
     near(label.y, first.y, tolerance, `number ${label.text} down`);
-    assert.ok(label.x < slotX - rowStep / 2 && label.x > slotX - rowStep,
-              `number ${label.text} left of (0, ${y}): ${label.x.toFixed(1)} vs ${slotX}`);
+    assert.ok(label.x < first.x - rowStep / 2 && label.x > first.x - rowStep,
+              `number ${label.text} left of (${first.cx}, ${y}): ${label.x.toFixed(1)} vs ` +
+              `${first.x}`);
   });
   for (const label of [...geometry.columns, ...geometry.rows]) {
     for (const c of geometry.cells) {
@@ -218,3 +217,28 @@ export async function expectLabelsOnSlants(page, xDim, yDim) {
 // The legend's entries the page shows (not those it hides).
 export const shownLegend = (page) => page.$$eval('.legend li', (nodes) => nodes
     .filter((n) => n.getClientRects().length > 0).map((n) => n.textContent));
+
+// Starts tessaly-display --play in dir, passing gameOptions on to the game;
+// resolves with its page address and token.
+export function startPlayingDisplay(binary, dir, gameOptions = []) {
+  const args = ['--play', '--game-port=0', '--http-port=0'];
+  if (gameOptions.length) args.push('--', ...gameOptions);
+  const child = spawn(binary, args, {cwd: dir, stdio: ['ignore', 'pipe', 'pipe']});
+  killOnExit(child);
+  let stderr = '';
+  child.stderr.on('data', (d) => { stderr += d; });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    const timer = setTimeout(() => reject(new Error('display did not start: ' + out)), WAIT_MS);
+    child.on('exit', (code) => reject(new Error(`display exited early (${code}): ${stderr}`)));
+    child.stdout.on('data', (d) => {
+      out += d;
+      const page = out.match(/board page at (http:\/\/127\.0\.0\.1:(\d+)\/\?token=([0-9a-f]+))/);
+      if (page) {
+        clearTimeout(timer);
+        resolve({child, url: page[1], port: Number(page[2]), token: page[3],
+                 stderr: () => stderr});
+      }
+    });
+  });
+}

@@ -166,12 +166,15 @@ async function run(workDir, state) {
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(display.url);
   await waitForControls(page, READY, 'the first move');
-  assert.match(await page.locator('#play-status').textContent(), /White to place a stone/);
+  assert.match(await page.locator('#play-status').textContent(),
+               /^Your move\. Place a life stone: it belongs to nobody/);
   assert.equal(await page.locator('#board g.cell[data-target="1"]').count(), 13,
                "every space of the game's 5x3 board is drawn and offered");
   assert.equal(await page.getAttribute('link[rel="icon"]', 'href'), '/favicon.svg');
   assert.deepEqual((await shownLegend(page)).slice(4),
-                   ['Last move', 'Next move', 'May land here', 'Hint']);
+                   ['Last move', 'Next move', 'Dashed outline: your stack can move',
+                    'The stack you picked', 'May land here', 'Cut off by the last move',
+                    'Hint']);
   await page.click('#undo');
   await waitForMessage(page, 'There is nothing to undo!');
 
@@ -260,7 +263,8 @@ async function run(workDir, state) {
   assert.deepEqual(await refusals(page), refusedBefore,
                    'the game refused none of the moves the page offered');
   const result = await page.locator('#play-status').textContent();
-  assert.match(result, /^(White wins|Black wins|The game ended in a standoff)/, result);
+  assert.match(result, /^(You won \d+:\d+\.|You lost \d+:\d+\.|The game ended in a standoff)/,
+               result);
   assert.match(await page.locator('#status').textContent(), /the game is over, \d+:\d+\.$/);
   const maxMoveNr = Number(end.maxMoveNr);
   const listed = await page.$$eval('#move-list li', (nodes) => nodes.map((n) => n.textContent));
@@ -277,7 +281,7 @@ async function run(workDir, state) {
   // The game of this seed cuts stacks off; the page says whose and how many.
   assert.ok(cutOff.length > 0, 'a move cut stacks off');
   for (const text of cutOff) {
-    assert.match(text, /^The last move cut off \d+ stacks?: \d+ (white|black) stones?( and \d+ black stones?)?\.$/, text);
+    assert.match(text, /^The last move cut off \d+ stacks? \([A-E][1-3]((, [A-E][1-3])* and [A-E][1-3])?\): \d+ (white|black) stones?( and \d+ black stones?)?, which count for nobody\.$/, text);
   }
 
   // Step 4. Save under a name of the page: the game writes it in its folder.

@@ -1,0 +1,403 @@
+#include "engine/strong_search.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "base/support.h"
+#include "engine/search.h"
+#include "engine/stop.h"
+#include "engine/zobrist.h"
+#include "rules/board_tables.h"
+#include "rules/movegen.h"
+
+namespace {
+// The clock and the stop flag are looked at once every this many
+// evaluations: about a tenth of a millisecond of search.
+constexpr int POLL_POSITIONS = 1024;
+
+// Late move reductions: from this many moves searched on, at remaining
+// depths from REDUCTION_MIN_DEPTH, a move that removes nothing is searched
+// one ply less, and from DEEP_REDUCTION_MOVES on two plies at
+// DEEP_REDUCTION_MIN_DEPTH.
+constexpr int REDUCTION_MIN_MOVES = 3;
+constexpr int REDUCTION_MIN_DEPTH = 2;
+constexpr int DEEP_REDUCTION_MOVES = 10;
+constexpr int DEEP_REDUCTION_MIN_DEPTH = 4;
+
+// Aspiration windows: half-widths around the last depth's value, one for
+// each scale of value. A weighted value moves by fractions of a stone's
+// weight from depth to depth; an exact value, a multiple of
+// EXACT_VALUE_SCALE, holds or changes by whole stones. A window that fails
+// is widened this many times over, and opened after MAX_WIDENINGS.
+constexpr double WEIGHTED_WINDOW = 0.25;
+constexpr double EXACT_WINDOW = EXACT_VALUE_SCALE / 2.0;
+constexpr double WINDOW_GROWTH = 4.0;
+constexpr int MAX_WIDENINGS = 3;
+
+// Ordering ranks: the stored move, then the killers; the rest by their
+// static value, with the history count added as at most HISTORY_WEIGHT,
+// less than the weight of one stone, so it breaks near ties only.
+constexpr double RANK_TABLE_MOVE = 4.0e12;
+constexpr double RANK_KILLER = 2.0e12;
+constexpr double HISTORY_WEIGHT = 0.05;
+constexpr double HISTORY_HALF = 256.0;
+// Counts stop growing here, far from the end of an int.
+constexpr int HISTORY_LIMIT = 1 << 28;
+
+// One search: what it works with and what it has found so far.
+struct Run {
+  StrongSearcher& S;
+  const WeightSet& W;
+  const StrongOptions& Opt;
+  volatile std::sig_atomic_t* StopFlag;
+  int DeadlineFlag;  // 1 when Hard is to be watched
+  ThinkingClock::time_point Hard;
+  int NextPoll;
+  int Stopped;
+  Move RootBest;  // searched first at the root; Type PASS_MOVE before any
+};
+
+int SameMove(const Move& a, const Move& b) {
+  return a.X == b.X && a.Y == b.Y && a.Dir == b.Dir ? 1 : 0;
+}
+
+void Poll(Run& r) {
+  r.NextPoll = EvalCount + POLL_POSITIONS;
+  if ((r.StopFlag != nullptr && *r.StopFlag != 0) ||
+      (r.DeadlineFlag != 0 && ThinkingClock::now() >= r.Hard))
+    r.Stopped = 1;
+}
+
+void StoreNode(Run& r, uint64_t key, double value, int depth, double alpha, double beta, int exact,
+               const Move* best) {
+  if (r.Opt.TableFlag == 0) return;
+  const uint8_t bound = value >= beta ? BOUND_LOWER : value <= alpha ? BOUND_UPPER : BOUND_EXACT;
+  StoreTable(r.S.Table, key, value, depth, bound, exact,
+             best != nullptr ? FlatIndex(best->X, best->Y) : -1, best != nullptr ? best->Dir : 0);
+}
+
+double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply, int depth,
+              double alpha, double beta, int& exact);
+
+// The child of move c of the node at ply, searched with the window given
+// and the remaining depth; the move is made and taken back around it.
+double SearchChild(Run& r, Position& pos, uint64_t key, int ply, int c, int depth, double alpha,
+                   double beta, int& exact) {
+  StrongPly& here = r.S.Plies[ply];
+  const Move& m = here.Moves[c];
+  RemovedStacks removed;
+  MoveUndo undo;
+  uint64_t childKey;
+  Position* made;
+  if (here.KeepsAll[c] == 1) {
+    removed.Count = 0;
+    childKey = KeyAfterMove(key, pos, m, removed);
+    MakeMoveThatRemovesNothing(pos, m, undo);
+    made = &pos;
+  } else {
+    DoMoveCountingRemovals(pos, m, here.Child, &removed);
+    childKey = KeyAfterMove(key, pos, m, removed);
+    made = &here.Child;
+  }
+  // The child's entry is read first thing in its search: fetch it while
+  // its context is bound.
+  if (r.Opt.TableFlag != 0) __builtin_prefetch(&r.S.Table.Entries[childKey & r.S.Table.Mask]);
+  made->Value = here.Values[c];
+  made->EndFlag = 0;
+  BeginChildEvalsAfterMove(r.S.Plies[ply + 1].Context, here.Context, m, removed, *made,
+                           here.Sums[c]);
+  const double v = -Search(r, *made, here.Sums[c], childKey, ply + 1, depth, -beta, -alpha, exact);
+  if (here.KeepsAll[c] == 1) TakeBackMove(pos, m, undo);
+  return v;
+}
+
+// The value of pos for its side to move, within (alpha, beta) when it lies
+// there; otherwise a bound on the side it fell: at least beta, or at most
+// alpha. exact receives 1 when every leaf behind it was an end of the
+// game. The context of ply is bound to pos.
+double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply, int depth,
+              double alpha, double beta, int& exact) {
+  // Step 1. A stop leaves through every level at once; the result is
+  // thrown away.
+  if (EvalCount >= r.NextPoll) Poll(r);
+  if (r.Stopped != 0) {
+    exact = 0;
+    return 0.0;
+  }
+  StrongPly& here = r.S.Plies[ply];
+  const StrongOptions& opt = r.Opt;
+
+  // Step 2. What an earlier search of this position found. Its value
+  // stands when it was searched to this depth, or deeper, or exactly;
+  // its move is searched first in any case.
+  const TableEntry* entry = opt.TableFlag != 0 ? ProbeTable(r.S.Table, key) : nullptr;
+  Move tableMove{PASS_MOVE, -1, -1, -1};
+  if (entry != nullptr) {
+    const int usable =
+        entry->Depth == depth ||
+        (opt.DeeperEntriesFlag != 0 &&
+         (entry->Depth > depth || (entry->ExactFlag != 0 && entry->Bound == BOUND_EXACT)));
+    if (usable != 0 && ply > 0) {
+      const double v = entry->Value;
+      if (entry->Bound == BOUND_EXACT || (entry->Bound == BOUND_LOWER && v >= beta) ||
+          (entry->Bound == BOUND_UPPER && v <= alpha)) {
+        exact = entry->ExactFlag;
+        return v;
+      }
+    }
+    if (entry->MoveSource != NO_TABLE_MOVE) {
+      const BoardTables& t = TablesOf(pos);
+      tableMove =
+          Move{NORMAL_MOVE, t.CellX[entry->MoveSource], t.CellY[entry->MoveSource], entry->MoveDir};
+    }
+  }
+
+  // Step 3. At the horizon the children are evaluated in scan order until
+  // one reaches beta.
+  int n;
+  if (depth == 0) {
+    HorizonResult horizon;
+    n = EvaluateHorizon(here.Context, r.W, beta, alpha, horizon);
+    if (n > 0) {
+      exact = horizon.AllExact;
+      const double v = horizon.Cut == 1 ? beta : horizon.Best;
+      StoreNode(r, key, v, 0, alpha, beta, exact, horizon.Cut == 1 ? nullptr : &horizon.BestMove);
+      if (ply == 0 && horizon.Cut == 0 && horizon.Best > alpha) r.RootBest = horizon.BestMove;
+      return v;
+    }
+  } else {
+    n = EvaluateChildren(here.Context, r.W, here.Moves, here.Sums, here.Values, here.EndFlags,
+                         here.KeepsAll);
+  }
+
+  // Step 4. No move: the side to move passes, which costs one ply; at the
+  // horizon the node's own static value stands.
+  if (n == 0) {
+    if (ply == 0 || pos.EndFlag == 1) ErrorExit("StrongSearch: Calling Error! No move left\n");
+    if (depth == 0) {
+      exact = 0;
+      return pos.Value;
+    }
+    Position& pass = here.Child;
+    DoPassMove(pos, pass);
+    BeginChildEvals(r.S.Plies[ply + 1].Context, pass, sums);
+    return -Search(r, pass, sums, KeyAfterPass(key), ply + 1, depth - 1, -beta, -alpha, exact);
+  }
+
+  // Step 5. Rank the moves: at the root the last depth's best, then the
+  // stored move, the killers of this ply, and the rest by static value and
+  // history.
+  double rank[MAX_MOVES];
+  int order[MAX_MOVES];
+  const int side = pos.ActivePlayer;
+  for (int i = 0; i < n; ++i) {
+    const Move& m = here.Moves[i];
+    double k = -here.Values[i];
+    if (ply == 0 && r.RootBest.Type == NORMAL_MOVE && SameMove(m, r.RootBest))
+      k += 2 * RANK_TABLE_MOVE;
+    else if (SameMove(m, tableMove))
+      k += RANK_TABLE_MOVE;
+    else if (opt.KillersFlag != 0 && here.EndFlags[i] == 0 &&
+             (SameMove(m, here.Killers[0]) || SameMove(m, here.Killers[1])))
+      k += RANK_KILLER;
+    else if (opt.HistoryFlag != 0) {
+      const double h = r.S.History[side][FlatIndex(m.X, m.Y)][m.Dir];
+      k += HISTORY_WEIGHT * h / (h + HISTORY_HALF);
+    }
+    rank[i] = k;
+    order[i] = i;
+  }
+
+  // Step 6. Search the moves best first: the first with the whole window,
+  // the others with a null window, at reduced depth when late and quiet,
+  // again in full only when they beat alpha.
+  const double alphaIn = alpha;
+  double best = LOW_INIT_VALUE;
+  int bestIndex = -1;
+  int nodeExact = 1;
+  for (int k = 0; k < n; ++k) {
+    // The first move by selection, as it cuts off most often; the rest
+    // sorted once when it did not. Equal ranks go by scan order, so the
+    // order is the same on every run.
+    if (k == 0) {
+      int pick = 0;
+      for (int j = 1; j < n; ++j)
+        if (rank[order[j]] > rank[order[pick]]) pick = j;
+      std::swap(order[0], order[pick]);
+    } else if (k == 1) {
+      std::sort(order + 1, order + n, [&rank](int a, int b) {
+        return rank[a] > rank[b] || (rank[a] == rank[b] && a < b);
+      });
+    }
+    const int c = order[k];
+
+    double v;
+    int childExact = 1;
+    if (here.EndFlags[c] != 0) {
+      v = -here.Values[c];
+    } else if (k == 0 || opt.PvsFlag == 0) {
+      v = SearchChild(r, pos, key, ply, c, depth - 1, alpha, beta, childExact);
+    } else {
+      int reduction = 0;
+      if (opt.ReductionsFlag != 0 && k >= REDUCTION_MIN_MOVES && depth >= REDUCTION_MIN_DEPTH &&
+          here.KeepsAll[c] == 1 && rank[c] < RANK_KILLER)
+        reduction = k >= DEEP_REDUCTION_MOVES && depth >= DEEP_REDUCTION_MIN_DEPTH ? 2 : 1;
+      const double nullBeta = std::nextafter(alpha, OPEN_BOUND);
+      const int full = depth - 1;
+      v = SearchChild(r, pos, key, ply, c, full - reduction, alpha, nullBeta, childExact);
+      if (v > alpha && reduction > 0 && r.Stopped == 0)
+        v = SearchChild(r, pos, key, ply, c, full, alpha, nullBeta, childExact);
+      if (v > alpha && v < beta && r.Stopped == 0)
+        v = SearchChild(r, pos, key, ply, c, full, alpha, beta, childExact);
+    }
+    if (r.Stopped != 0) {
+      exact = 0;
+      return 0.0;
+    }
+    nodeExact &= childExact;
+    if (v > best) {
+      best = v;
+      bestIndex = c;
+      if (v > alpha) alpha = v;
+    }
+    if (v >= beta) {
+      // Step 7. A cut-off: remember the move for the siblings of this node
+      // and for this side elsewhere in the tree.
+      const Move& m = here.Moves[c];
+      if (here.EndFlags[c] == 0 && here.KeepsAll[c] == 1) {
+        if (opt.KillersFlag != 0 && SameMove(m, here.Killers[0]) == 0) {
+          here.Killers[1] = here.Killers[0];
+          here.Killers[0] = m;
+        }
+        int& h = r.S.History[side][FlatIndex(m.X, m.Y)][m.Dir];
+        if (opt.HistoryFlag != 0 && h < HISTORY_LIMIT) h += depth * depth;
+      }
+      break;
+    }
+  }
+  if (bestIndex < 0) bestIndex = order[0];
+  exact = nodeExact;
+  StoreNode(r, key, best, depth, alphaIn, beta, nodeExact, &here.Moves[bestIndex]);
+  if (ply == 0 && best > alphaIn) r.RootBest = here.Moves[bestIndex];
+  return best;
+}
+
+void BeginSearch(StrongSearcher& s) {
+  BeginTableSearch(s.Table);
+  std::memset(s.History, 0, sizeof s.History);
+  for (StrongPly& p : s.Plies) p.Killers[0] = p.Killers[1] = Move{PASS_MOVE, -1, -1, -1};
+}
+
+// One iteration at depth from the root bound to ply 0, within an
+// aspiration window around the last value when there is one.
+double SearchRoot(Run& r, Position& root, const EvalSums& sums, uint64_t key, int depth,
+                  int havePrevious, double previous, int& exact) {
+  double delta = std::fabs(previous) >= EXACT_WINDOW ? EXACT_WINDOW : WEIGHTED_WINDOW;
+  const int windowed = r.Opt.AspirationFlag != 0 && havePrevious != 0 ? 1 : 0;
+  double alpha = windowed != 0 ? previous - delta : -OPEN_BOUND;
+  double beta = windowed != 0 ? previous + delta : OPEN_BOUND;
+  for (int widenings = 0;; ++widenings) {
+    BeginChildEvals(r.S.Plies[0].Context, root, sums);
+    const double v = Search(r, root, sums, key, 0, depth, alpha, beta, exact);
+    if (r.Stopped != 0 || (v > alpha && v < beta)) return v;
+    if (alpha <= -OPEN_BOUND && beta >= OPEN_BOUND) return v;
+    delta *= WINDOW_GROWTH;
+    const int open = widenings + 1 >= MAX_WIDENINGS ? 1 : 0;
+    if (v <= alpha) alpha = open != 0 ? -OPEN_BOUND : previous - delta;
+    if (v >= beta) beta = open != 0 ? OPEN_BOUND : previous + delta;
+  }
+}
+
+// How far Deepen goes: up to MaxDepth, stopping at an exact result when
+// StopAtExact is 1, and by the level's rule when UseBudget is 1.
+struct Deepening {
+  int StopAtExact;
+  int UseBudget;
+  long long Budget;
+  int MaxDepth;
+};
+
+StrongResult Deepen(StrongSearcher& s, const Position& position, const WeightSet& w,
+                    const SearchLimits& limits, const Deepening& how) {
+  if (position.SetupCount != 0 || GetNumMoves(position) == 0)
+    ErrorExit("StrongSearch: Calling Error! No move left\n");
+  BeginSearch(s);
+  Position root = position;
+  EvalSums sums;
+  GatherEvalSums(root, sums);
+  const uint64_t key = PositionKey(root);
+
+  const int timed = TimeIsSet(limits.Time);
+  const TimePlan plan = PlanTime(limits.Time, ThinkingClock::now());
+  Run r{s, w, s.Options, limits.StopFlag, 0, plan.Hard, 0, 0, Move{PASS_MOVE, -1, -1, -1}};
+  StrongResult result{Move{}, 0.0, 0, -1, 0, 0};
+  double last = 0.0;
+  double previous = 0.0;
+  // Depth 0 is always searched, so that there is a move.
+  const int maxDepth = Max(0, Min(how.MaxDepth, MAX_STRONG_DEPTH));
+  for (int depth = 0; depth <= maxDepth; ++depth) {
+    const auto begin = ThinkingClock::now();
+    // Depth 0 always completes, so that there is a move to play.
+    r.DeadlineFlag = timed != 0 && depth > 0 ? 1 : 0;
+    r.NextPoll = depth > 0 ? 0 : INT_MAX;
+    EvalCount = 0;
+    int exact = 0;
+    const double v = SearchRoot(r, root, sums, key, depth, depth > 0 ? 1 : 0, -result.Value, exact);
+    result.Positions += EvalCount;
+    if (r.Stopped != 0) {
+      result.StoppedFlag = 1;
+      break;
+    }
+    result.BestMove = r.RootBest;
+    result.BestMove.Type = NORMAL_MOVE;
+    result.Value = -v;
+    result.ExactFlag = exact;
+    result.Depth = depth;
+    previous = last;
+    last = std::chrono::duration<double>(ThinkingClock::now() - begin).count();
+    if (how.StopAtExact != 0 && exact != 0) break;
+    if (timed != 0) {
+      if (NextDepthFits(plan, PredictNextDepth(last, previous)) == 0) break;
+    } else if (how.UseBudget != 0 && EvalCount >= how.Budget) {
+      break;
+    }
+  }
+  return result;
+}
+}  // namespace
+
+std::unique_ptr<StrongSearcher> MakeStrongSearcher(int hashMb) {
+  std::unique_ptr<StrongSearcher> s(new StrongSearcher);
+  s->Plies.resize(MAX_STRONG_DEPTH + 2);
+  ResizeTable(s->Table, hashMb);
+  return s;
+}
+
+StrongSearcher& GameStrongSearcher(int hashMb) {
+  static std::unique_ptr<StrongSearcher> searcher;
+  static int madeMb = 0;
+  if (searcher == nullptr || madeMb != hashMb) {
+    searcher.reset();
+    searcher = MakeStrongSearcher(hashMb);
+    madeMb = hashMb;
+  }
+  return *searcher;
+}
+
+StrongResult StrongSearch(StrongSearcher& searcher, const Position& position, const WeightSet& w,
+                          const SearchLimits& limits) {
+  return Deepen(searcher, position, w, limits,
+                Deepening{1, 1, limits.PositionBudget, limits.MaxDepth});
+}
+
+double StrongSearchAtDepth(StrongSearcher& searcher, const Position& position, const WeightSet& w,
+                           int depth, Move& bestMove, int& exactFlag) {
+  SearchLimits limits;
+  const StrongResult r = Deepen(searcher, position, w, limits, Deepening{0, 0, 0, depth});
+  bestMove = r.BestMove;
+  exactFlag = r.ExactFlag;
+  return r.Value;
+}
