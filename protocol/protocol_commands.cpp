@@ -245,6 +245,8 @@ Reply EngineCommand(ProtocolContext&, const Arguments& a) {
     GlobCfg.Engine = ENGINE_STRONG;
   else
     return Failure("bad_value", "the engine is classic or strong");
+  // Its table is made now rather than in the time of the first move.
+  ChosenStrongSearcher();
   return Success();
 }
 

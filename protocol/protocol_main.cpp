@@ -11,6 +11,7 @@
 #include "base/support.h"
 #include "config/config_file.h"
 #include "config/options.h"
+#include "engine/computer_turn.h"
 #include "engine/weights.h"
 #include "protocol/framing.h"
 #include "protocol/game_session.h"
@@ -70,6 +71,8 @@ int RunProtocol(int argc, char** argv) {
   std::unique_ptr<GameSession> game(new GameSession);
   ReadSettings(argc, argv, *game);
   StartNewGame(*game);
+  // The strong engine's table is made before the clock runs.
+  ChosenStrongSearcher();
 
   // Step 3. Commands until quit or the end of the input. The reader lives
   // for the rest of the run, held by a static: its thread may still be
