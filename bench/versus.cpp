@@ -89,6 +89,8 @@ int ParseEngine(const char* text, Engine& e) {
       e.Options.AspirationFlag = 0;
     } else if (part == "aspiration") {
       e.Options.AspirationFlag = 1;
+    } else if (part == "no-null") {
+      e.Options.NullMoveFlag = 0;
     } else if (part == "no-deeper-entries") {
       e.Options.DeeperEntriesFlag = 0;
     } else {

@@ -10,7 +10,7 @@
 // game clock), ":hash=MB", and for the
 // strong one the techniques to leave out: ":no-lmr", ":no-table",
 // ":no-killers", ":no-history", ":no-pvs", ":no-aspiration",
-// ":no-deeper-entries", and ":aspiration" to search in aspiration windows,
+// ":no-deeper-entries", ":no-null", and ":aspiration" to search in aspiration windows,
 // which the strong engine leaves out unless told. Each game prints one line; the last line sums
 // them for the first engine.
 

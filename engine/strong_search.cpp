@@ -27,6 +27,13 @@ constexpr int REDUCTION_MIN_DEPTH = 2;
 constexpr int DEEP_REDUCTION_MOVES = 10;
 constexpr int DEEP_REDUCTION_MIN_DEPTH = 4;
 
+// Null moves: at remaining depths from NULL_MIN_DEPTH, a null-window node
+// whose static value already reaches beta lets the opponent move twice,
+// searched NULL_REDUCTION plies less; when even then the opponent cannot
+// bring the value below beta, the node is cut off. Never two in a row.
+constexpr int NULL_MIN_DEPTH = 3;
+constexpr int NULL_REDUCTION = 2;
+
 // Aspiration windows: half-widths around the last depth's value, one for
 // each scale of value. A weighted value moves by fractions of a stone's
 // weight from depth to depth; an exact value, a multiple of
@@ -65,6 +72,8 @@ struct Run {
   int PartialFlag;
   Move PartialBest;
   double PartialValue;
+  // NullBefore[ply]: the node at ply was reached by a null move.
+  uint8_t NullBefore[MAX_STRONG_DEPTH + 2];
 };
 
 int SameMove(const Move& a, const Move& b) {
@@ -165,7 +174,31 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
     }
   }
 
-  // Step 3. At the horizon the children are evaluated in scan order until
+  // Step 3. A null move: the side to move passes, and the opponent's
+  // shallower search still cannot bring the value below beta. A cut-off
+  // so proved is never exact.
+  if (opt.NullMoveFlag != 0 && ply > 0 && depth >= NULL_MIN_DEPTH && r.NullBefore[ply] == 0 &&
+      beta < OPEN_BOUND && std::nextafter(alpha, OPEN_BOUND) == beta && pos.Value >= beta) {
+    Position& pass = here.Child;
+    DoPassMove(pos, pass);
+    BeginChildEvals(r.S.Plies[ply + 1].Context, pass, sums);
+    r.NullBefore[ply + 1] = 1;
+    int nullExact = 0;
+    const double v = -Search(r, pass, sums, KeyAfterPass(key), ply + 1, depth - 1 - NULL_REDUCTION,
+                             -beta, -alpha, nullExact);
+    r.NullBefore[ply + 1] = 0;
+    if (r.Stopped != 0) {
+      exact = 0;
+      return 0.0;
+    }
+    if (v >= beta) {
+      exact = 0;
+      StoreNode(r, key, beta, depth, alpha, beta, 0, nullptr);
+      return beta;
+    }
+  }
+
+  // Step 4. At the horizon the children are evaluated in scan order until
   // one reaches beta.
   int n;
   if (depth == 0) {
@@ -183,7 +216,7 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
                          here.KeepsAll);
   }
 
-  // Step 4. No move: the side to move passes, which costs one ply; at the
+  // Step 5. No move: the side to move passes, which costs one ply; at the
   // horizon the node's own static value stands.
   if (n == 0) {
     if (ply == 0 || pos.EndFlag == 1) ErrorExit("StrongSearch: Calling Error! No move left\n");
@@ -197,7 +230,7 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
     return -Search(r, pass, sums, KeyAfterPass(key), ply + 1, depth - 1, -beta, -alpha, exact);
   }
 
-  // Step 5. Rank the moves: at the root the last depth's best, then the
+  // Step 6. Rank the moves: at the root the last depth's best, then the
   // stored move, the killers of this ply, and the rest by static value and
   // history.
   double rank[MAX_MOVES];
@@ -221,7 +254,7 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
     order[i] = i;
   }
 
-  // Step 6. Search the moves best first: the first with the whole window,
+  // Step 7. Search the moves best first: the first with the whole window,
   // the others with a null window, at reduced depth when late and quiet,
   // again in full only when they beat alpha.
   const double alphaIn = alpha;
@@ -279,7 +312,7 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
       if (v > alpha) alpha = v;
     }
     if (v >= beta) {
-      // Step 7. A cut-off: remember the move for the siblings of this node
+      // Step 8. A cut-off: remember the move for the siblings of this node
       // and for this side elsewhere in the tree.
       const Move& m = here.Moves[c];
       if (here.EndFlags[c] == 0 && here.KeepsAll[c] == 1) {
@@ -351,7 +384,7 @@ StrongResult Deepen(StrongSearcher& s, const Position& position, const WeightSet
   // the deadline, and the iteration the deadline cuts short still counts.
   const int spendAll = limits.Time.MoveTimeMs > 0 && limits.Time.ClockLeftMs < 0 ? 1 : 0;
   const Move none{PASS_MOVE, -1, -1, -1};
-  Run r{s, w, s.Options, limits.StopFlag, 0, plan.Hard, 0, 0, 0, none, 0, none, 0.0};
+  Run r{s, w, s.Options, limits.StopFlag, 0, plan.Hard, 0, 0, 0, none, 0, none, 0.0, {}};
   StrongResult result{Move{}, 0.0, 0, -1, 0, 0};
   double last = 0.0;
   double previous = 0.0;

@@ -39,6 +39,7 @@ struct StrongOptions {
   int HistoryFlag = 1;
   int PvsFlag = 1;         // null windows after the first move
   int AspirationFlag = 0;  // windows around the last depth's value
+  int NullMoveFlag = 1;    // a pass searched shallower proves a cut-off
 };
 
 // What the search may spend. The level's rule: one ply deeper while the

@@ -114,6 +114,7 @@ StrongOptions SoundOptions() {
   StrongOptions o;
   o.ReductionsFlag = 0;
   o.DeeperEntriesFlag = 0;
+  o.NullMoveFlag = 0;
   return o;
 }
 
