@@ -24,8 +24,8 @@ constexpr int POLL_POSITIONS = 1024;
 // DEEP_REDUCTION_MIN_DEPTH.
 constexpr int REDUCTION_MIN_MOVES = 3;
 constexpr int REDUCTION_MIN_DEPTH = 2;
-constexpr int DEEP_REDUCTION_MOVES = 10;
-constexpr int DEEP_REDUCTION_MIN_DEPTH = 4;
+constexpr int DEEP_REDUCTION_MOVES = 6;
+constexpr int DEEP_REDUCTION_MIN_DEPTH = 3;
 
 // Null moves: at remaining depths from NULL_MIN_DEPTH, a null-window node
 // whose static value already reaches beta lets the opponent move twice,

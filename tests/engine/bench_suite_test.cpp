@@ -20,8 +20,8 @@ TEST(SearchSuite, KeepsItsSignature) {
 }
 
 // The same for the strong engine's suite, under the same rule.
-constexpr long long STRONG_SUITE_POSITIONS = 668104;
-constexpr uint64_t STRONG_SUITE_SIGNATURE = 0x51d17a6e0d3584d7ull;
+constexpr long long STRONG_SUITE_POSITIONS = 514979;
+constexpr uint64_t STRONG_SUITE_SIGNATURE = 0x2f09d343eebdb30aull;
 
 TEST(StrongSearchSuite, KeepsItsSignature) {
   const bench::SuiteResult r = bench::RunStrongSearchSuite();
