@@ -204,7 +204,7 @@ TEST(PlayComputerHalfMove, ThinksWithinATimeWithEitherEngine) {
     const ComputerHalfMove r = PlayComputerHalfMove(current, settings, next);
     ASSERT_EQ(r.KeptFlag, 1) << engine;
     EXPECT_EQ(r.StoppedFlag, 0) << engine;
-    EXPECT_EQ(SearchStopFlag, 0) << engine;
+    EXPECT_EQ(SearchStopFlag.load(), 0) << engine;
     EXPECT_EQ(IsLegal(positions[0], r.Played), 1) << engine;
     Position expected;
     DoMove(positions[0], r.Played, expected);

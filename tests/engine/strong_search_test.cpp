@@ -262,7 +262,7 @@ TEST(StrongSearch, AStopPlaysTheLastCompletedDepth) {
   SetLevel(FULL_STRENGTH_LEVEL, w);
   const std::vector<Position> positions = PlayedPositions(Game{11, 5, 0, 0, 43}, w);
   auto searcher = MakeStrongSearcher(1);
-  volatile std::sig_atomic_t stop = 1;
+  StopFlagType stop{1};
   SearchLimits limits;
   limits.PositionBudget = 1000000;
   limits.StopFlag = &stop;
