@@ -10,6 +10,7 @@
 #include "console/interrupt.h"
 #include "console/line_editor.h"
 #include "console/move_entry.h"
+#include "console/report_text.h"
 #include "console/terminal_notes.h"
 #include "display_link/link.h"
 #include "engine/computer_turn.h"
@@ -93,7 +94,7 @@ void ComputerTurn(CommandState& state) {
     if (computerAgain) GlobCfg.GameRunFlag = 0;
   }
   state.SearchDepth = result.Depth;
-  std::printf("%s", result.Report.c_str());
+  PrintComputerMove(result);
   state.MoveNr = moveNr + 1;
   History.MaxMoveNr = state.MoveNr;
   ShowPosition(next);
