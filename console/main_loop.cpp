@@ -104,15 +104,6 @@ void ComputerTurn(CommandState& state) {
 }
 }  // namespace
 
-int HistoryHasRoom(int moveNr) {
-  // The history is sized for the longest legal game, so this only fails on
-  // a history that was filled some other way; a move is then refused
-  // rather than written past the end.
-  if (moveNr + 1 < MAX_HISTORY) return 1;
-  std::printf("Error: The game history is full! Move was not executed!\n");
-  return 0;
-}
-
 void MainControl(WeightSet& levelWeights) {
   // Step 1. A fresh game. Index 0 of the history is the start position.
   CommandState state{History, levelWeights};
