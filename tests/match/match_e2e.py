@@ -42,17 +42,17 @@ class Runner:
         self.fake = os.path.join(work, "engine")
         shutil.copy(fake, self.fake)
 
-    def run(self, args, expect=0, prefix=()):
+    def run(self, args, expect=0, prefix=(), env=None):
         p = subprocess.run(list(prefix) + [self.match] + args, capture_output=True, text=True,
-                           timeout=RUN_TIMEOUT, cwd=self.work)
+                           timeout=RUN_TIMEOUT, cwd=self.work, env=env)
         if p.returncode != expect:
             raise AssertionError(f"exit {p.returncode}, wanted {expect}: {args}\n"
                                  f"stdout:\n{p.stdout}\nstderr:\n{p.stderr}")
         return p
 
-    def match_json(self, args, name, expect=0, prefix=()):
+    def match_json(self, args, name, expect=0, prefix=(), env=None):
         path = os.path.join(self.work, name)
-        p = self.run(args + ["--json", path], expect, prefix)
+        p = self.run(args + ["--json", path], expect, prefix, env)
         with open(path) as f:
             return json.load(f), p
 
@@ -261,7 +261,11 @@ def test_mpi(r, mpirun):
     args = (r.fake_engine("A") + r.fake_engine("B", "--first-move") +
             ["--pairs", "20", "--seed", "3", "--openings", "setup:4"])
     one, _ = r.match_json(args + ["--concurrency", "1"], "one.json")
-    many, _ = r.match_json(args, "mpi.json", prefix=env_prefix)
+    # Open MPI leaves allocations of its plugins, unloaded by then, at the
+    # end of a rank; a build with the leak checker must not count those.
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
+    many, _ = r.match_json(args, "mpi.json", prefix=env_prefix, env=env)
     with open(os.path.join(r.work, "one.json")) as a, open(os.path.join(r.work, "mpi.json")) as b:
         check(a.read() == b.read(), f"{one}\n{many}")
     r.no_engines_left()
