@@ -89,7 +89,7 @@ inline std::vector<Position> SuitePositions(const SuiteBoard& b) {
   Position cur, next;
   GenerateEmptyStartPosition(cur, CurrentBoardShape());
   std::vector<Position> positions;
-  std::string report;
+  ComputerMoveKind kind;
   Move m{};
   int movementHalfMoves = 0;
   while (IsEndPosition(cur) == 0) {
@@ -98,7 +98,7 @@ inline std::vector<Position> SuitePositions(const SuiteBoard& b) {
         positions.push_back(cur);
       ++movementHalfMoves;
     }
-    DoComputerMove(cur, 1, w, next, report, m);
+    DoComputerMove(cur, 1, w, next, kind, m);
     cur = next;
   }
   return positions;
@@ -133,13 +133,13 @@ inline long long PlaySelfPlayGame(const SuiteBoard& b, int level) {
   SetLevel(level, w);
   Position cur, next;
   GenerateEmptyStartPosition(cur, CurrentBoardShape());
-  std::string report;
+  ComputerMoveKind kind;
   Move m{};
   long long total = 0;
   int depth = 0;
   while (IsEndPosition(cur) == 0) {
     const DeepeningResult d = DeepenSearch(level, depth, [&](int searchDepth) {
-      DoComputerMove(cur, searchDepth, w, next, report, m);
+      DoComputerMove(cur, searchDepth, w, next, kind, m);
       return next.ExactFlag;
     });
     total += d.Positions;

@@ -125,10 +125,10 @@ void EngineMove(Engine& e, const WeightSet& w, Position& cur, Position& next) {
     // The classic engine as the game runs it, deepened from 0 each move;
     // what the last completed search found is played.
     Position tried;
-    std::string report;
+    ComputerMoveKind kind;
     Move m{};
     const DeepeningResult d = DeepenSearchInTime(e.Level, e.Time, 0, [&](int searchDepth) {
-      DoComputerMove(cur, searchDepth, w, tried, report, m);
+      DoComputerMove(cur, searchDepth, w, tried, kind, m);
       if (SearchStopFlag == 0) next = tried;
       return tried.ExactFlag;
     });
@@ -164,11 +164,11 @@ int PlayGame(Engine& white, Engine& black, unsigned seed, int randomStart) {
     GenerateRandomStartPosition(cur, CurrentBoardShape());
   else
     GenerateEmptyStartPosition(cur, CurrentBoardShape());
-  std::string report;
+  ComputerMoveKind kind;
   Move m{};
   while (IsEndPosition(cur) == 0) {
     if (cur.SetupCount != 0 || GetNumMoves(cur) == 0) {
-      DoComputerMove(cur, 0, w, next, report, m);
+      DoComputerMove(cur, 0, w, next, kind, m);
     } else {
       EngineMove(cur.ActivePlayer == WHITE ? white : black, w, cur, next);
     }

@@ -67,7 +67,7 @@ const char* const GNU_HELP_LINES[] = {
     "  1000 and above  it plays its best, and the level is the number of\n",
     "                  positions it may evaluate for a move: higher levels look\n",
     "                  further ahead and take longer\n",
-    "  A move on the standard board takes about 1 ms at level 5000, 40 ms at\n",
+    "  A move on the standard board takes about 1 ms at level 5000, 20 ms at\n",
     "  100000, 0.3 s at 1000000 and several seconds at 10000000.\n",
     "\n",
     "In the game, /help lists the commands.\n",

@@ -9,12 +9,8 @@
 #include "base/text.h"
 #include "config/level_setting.h"
 #include "console/board_display.h"
-#include "console/help.h"
-#include "console/main_loop.h"
 #include "console/move_entry.h"
 #include "console/report_text.h"
-#include "console/settings_commands.h"
-#include "console/study_commands.h"
 #include "console/terminal_notes.h"
 #include "display_link/link.h"
 #include "engine/analysis.h"
@@ -50,6 +46,7 @@ void CreateNewGame(CommandState& state) {
   GlobCfg.GameRunFlag = 1;
   state.SearchDepth = 0;
 }
+}  // namespace
 
 void EmptyCommand(std::string&, CommandState&) {}
 
@@ -96,6 +93,7 @@ void UndoCommand(std::string&, CommandState& state) {
   ShowPosition(state.History.PositionList[state.MoveNr]);
 }
 
+namespace {
 // Back and forward: n half-moves (1 without a number), and the game stops.
 void StepThroughHistory(const std::string& arguments, CommandState& state, int direction) {
   int n = 1;
@@ -106,6 +104,7 @@ void StepThroughHistory(const std::string& arguments, CommandState& state, int d
   state.SearchDepth = 0;
   ShowPosition(state.History.PositionList[state.MoveNr]);
 }
+}  // namespace
 
 void BackCommand(std::string& arguments, CommandState& state) {
   StepThroughHistory(arguments, state, -1);
@@ -286,8 +285,6 @@ void MoveCommand(std::string& arguments, CommandState& state) {
                    state.History.PositionList[state.MoveNr]);
 }
 
-void HelpCommand(std::string& arguments, CommandState&) { PrintHelp(arguments); }
-
 void QuitCommand(std::string&, CommandState& state) {
   if (Running()) {
     std::printf("A game is running! Stop it before exiting tessaly!\n");
@@ -308,6 +305,7 @@ void AboutCommand(std::string&, CommandState&) {
   std::printf("\n    Veskar\n\n");
 }
 
+namespace {
 bool EndsWord(char c) { return c == ' ' || c == '\n' || c == '\0'; }
 
 // The number of the command of table that the word line[begin, begin +
@@ -329,234 +327,6 @@ int MatchCommand(const std::string& line, size_t begin, size_t length, const Com
 }
 }  // namespace
 
-// The commands in number order: the number is the index. The help texts are
-// the program's own, spelling ("automaticly") and grammar included, and are
-// kept as they are.
-const Command CommandList[NUM_COMMANDS] = {
-    {COMMAND_EMPTY, "", EmptyCommand, nullptr, {}},
-    {COMMAND_LOAD,
-     "load",
-     LoadCommand,
-     nullptr,
-     {{FILL_NAME, "usage: /%s [filename]\n"},
-      {FILL_NONE, "This command loads a previously saved game for analyzing, continuing, etc.\n"},
-      {FILL_GAME_FILE, "If no filename is specified, the default filename: %s%s will\n"},
-      {FILL_NONE, "be used.\n"}}},
-    {COMMAND_SAVE,
-     "save",
-     SaveCommand,
-     nullptr,
-     {{FILL_NAME, "usage: /%s [filename]\n"},
-      {FILL_NONE, "This command saves a finished or unfinished game on disk\n"},
-      {FILL_GAME_FILE, "If no filename is specified, the default filename: %s%s will\n"},
-      {FILL_NONE, "be used.\n"}}},
-    {COMMAND_REDRAW,
-     "redraw",
-     RedrawCommand,
-     nullptr,
-     {{FILL_NAME, "usage: /%s\n"},
-      {FILL_NONE, "This command displays the current game situation on the screen.\n"}}},
-    {COMMAND_UNDO,
-     "undo",
-     UndoCommand,
-     nullptr,
-     {{FILL_NAME, "usage: /%s\n"},
-      {FILL_NONE, "This command goes back 2 half-moves in the current game.\n"}}},
-    {COMMAND_BACK,
-     "back",
-     BackCommand,
-     nullptr,
-     {{FILL_NAME, "usage: /%s [n]\n"},
-      {FILL_NONE, "This command goes back 'n' half-moves and stops (see /stop) the current\n"},
-      {FILL_NONE, "game. If 'n' is not specified it defaults to 1\n"}}},
-    {COMMAND_FORWARD,
-     "forward",
-     ForwardCommand,
-     nullptr,
-     {{FILL_NAME, "usage: /%s [n]\n"},
-      {FILL_NONE, "This command goes forward 'n' half-moves and stops (see /stop) the current\n"},
-      {FILL_NONE, "game. If 'n' is not specified it defaults to 1\n"}}},
-    {COMMAND_START,
-     "start",
-     StartCommand,
-     nullptr,
-     {{FILL_NAME, "usage: /%s\n"},
-      {FILL_NONE, "This command starts a stopped game. This means that Tessaly will automaticly\n"},
-      {FILL_NONE, "do moves, if it is his turn and all inputs are interpreted as player moves,\n"},
-      {FILL_NONE, "unless they start with a '/'\n"}}},
-    {COMMAND_STOP,
-     "stop",
-     StopCommand,
-     nullptr,
-     {{FILL_NAME, "usage: /%s\n"},
-      {FILL_NONE, "This command stops a started game. This means that Tessaly will do no moves,\n"},
-      {FILL_NONE, "if it is his turn and all inputs are interpreted as commands.\n"}}},
-    {COMMAND_CONT,
-     "cont",
-     ContCommand,
-     nullptr,
-     {{FILL_NAME, "usage: /%s\n"},
-      {FILL_NONE, "This command goes forward to the last position of the game and starts\n"},
-      {FILL_NONE, "it (see /start).\n"}}},
-    {COMMAND_NEW,
-     "new",
-     NewCommand,
-     nullptr,
-     {{FILL_NAME, "usage: /%s\n"},
-      {FILL_NONE, "This command creates a new game with the current game parameters and starts\n"},
-      {FILL_NONE, "it. The current game is lost, unless saved before.\n"}}},
-    {COMMAND_BOARDSIZE,
-     "boardsize",
-     BoardsizeCommand,
-     "x_size y_size",
-     {{FILL_NAME, "usage: /%s x y\n"},
-      {FILL_NONE,
-       "This command changes the size of the board to a width of x and a height of y.\n"},
-      {FILL_NONE, "A new game with the new boardsize will be automaticly created and started.\n"},
-      {FILL_NONE, "The current game is lost, unless saved before.\n"}}},
-    {COMMAND_LIFESTONES,
-     "lifestones",
-     LifestonesCommand,
-     "number",
-     {{FILL_NAME, "usage: /%s [n]\n"},
-      {FILL_NONE,
-       "This command sets the number of (red) kolvar stones to 'n'. The change will take\n"},
-      {FILL_NONE,
-       "effect in the next started game. If 'n' is not specified the current number of\n"},
-      {FILL_NONE, "kolvar stones will be displayed.\n"}}},
-    {COMMAND_LEVEL,
-     "level",
-     LevelCommand,
-     "level",
-     {{FILL_NAME, "usage: /%s [n]\n"},
-      {FILL_NONE,
-       "This command sets the playing strength of tessaly to 'n'. The change will take\n"},
-      {FILL_NONE, "effect immediately. If 'n' is not specified the current level will be\n"},
-      {FILL_NONE, "displayed.\n"}}},
-    {COMMAND_PLAYERS,
-     "players",
-     PlayersCommand,
-     "[0,1,2]",
-     {{FILL_NAME, "usage: /%s [0, 1, 2]\n"},
-      {FILL_NONE, "This command sets the number of human players to 'n'. The change will take\n"},
-      {FILL_NONE, "effect immediately. If there is no value specified the current number of\n"},
-      {FILL_NONE, "players will be displayed.\n"}}},
-    {COMMAND_COLOR,
-     "color",
-     ColorCommand,
-     "[w,b,r]  (white, black or random)",
-     {{FILL_NAME, "usage: /%s [w, b, r]\n"},
-      {FILL_NONE, "This command sets your color, when playing against Tessaly. The change will\n"},
-      {FILL_NONE, "take effect immediately. If there is no value specified your current playing\n"},
-      {FILL_NONE, "color will be displayed. Use 'r' (random) as parameter to let randomly\n"},
-      {FILL_NONE, "determine colors, when a new game is started.\n"}}},
-    // randomsetup: its text really ends with a second, shorter usage line.
-    {COMMAND_RANDOMSETUP,
-     "randomsetup",
-     RandomsetupCommand,
-     "[0,1]",
-     {{FILL_NAME, "usage: /%s [0, 1]\n"},
-      {FILL_NONE,
-       "This command sets or unsets the random setup mode in tessaly. The change will\n"},
-      {FILL_NONE, "take effect, when a new game is started. If there is no value specified the\n"},
-      {FILL_NONE, "current setting will be displayed.\n"},
-      {FILL_NAME, "usage: /%s\n"}}},
-    {COMMAND_IMPORT,
-     "import",
-     ImportCommand,
-     "<tvn-kolvar-logfile>",
-     {{FILL_NAME, "usage: /%s filename\n"},
-      {FILL_NONE, "This command imports a game from a log file from the Tavernol into\n"},
-      {FILL_NONE, "tessaly. After successful importing, it can be saved, analyzed, replayed\n"},
-      {FILL_NONE, "etc.\n"}}},
-    // evaluate: the usage line lacks its closing bracket, as users know it.
-    {COMMAND_EVALUATE,
-     "evaluate",
-     EvaluateCommand,
-     "[d<depth> | <level>]",
-     {{FILL_NAME, "usage: /%s [<level>, d<depth>\n"},
-      {FILL_NONE,
-       "This command evaluates the current position and displays the value and the best\n"},
-      {FILL_NONE, "move found for the current player. You can specify a <level> or a <depth>\n"},
-      {FILL_NONE, "value. With a <level> value the specified playing strength will be used for\n"},
-      {FILL_NONE, "the evaluation. With a <depth> value you can specify a fixed number of half\n"},
-      {FILL_NONE, "moves, which will be used to search the game tree. But be careful with\n"},
-      {FILL_NONE, "the <depth> value, because a too big value can lead to a very large response\n"},
-      {FILL_NONE,
-       "time. If no value is specified to this command, the current level (see /level)\n"},
-      {FILL_NONE, "will be used for evaluation.\n"}}},
-    {COMMAND_MOVE,
-     "move",
-     MoveCommand,
-     nullptr,
-     {{FILL_NAME, "usage: /%s <move>\n"},
-      {FILL_NONE, "This command does the move <move> in the current position. If you are not in\n"},
-      {FILL_NONE, "the last position of the current game (e.g. you went back with /back), the\n"},
-      {FILL_NONE,
-       "previously made move in this position will be overwritten, and all subsequent\n"},
-      {FILL_NONE, "moves will be lost.\n"}}},
-    {COMMAND_ANALYZE,
-     "analyze",
-     AnalyzeCommand,
-     "[level]",
-     {{FILL_NAME, "usage: /%s [level]\n"},
-      {FILL_NONE, "This command evaluates every position of the game, from the first stack move\n"},
-      {FILL_NONE, "to the last one recorded, at the playing strength <level> (the current level\n"},
-      {FILL_NONE,
-       "if none is given; see /level), and prints the values, seen from WHITE. Then it\n"},
-      {FILL_NONE, "names the half-moves of each side that lost most. The game is not changed.\n"}}},
-    {COMMAND_STATUS,
-     "status",
-     StatusCommand,
-     "[0,1]",
-     {{FILL_NAME, "usage: /%s [0,1]\n"},
-      {FILL_NONE, "This command enables or disables a line with some status information, which\n"},
-      {FILL_NONE, "will be printed after each computer move.\n"}}},
-    {COMMAND_HELP,
-     "help",
-     HelpCommand,
-     nullptr,
-     {{FILL_NAME, "usage: /%s [<command>]\n"},
-      {FILL_NONE, "This command prints out a help text for <command>. If <command> is not\n"},
-      {FILL_NONE, "specified some common help and a command list will be displayed.\n"}}},
-    {COMMAND_QUIT,
-     "quit",
-     QuitCommand,
-     nullptr,
-     {{FILL_NONE, "I am sorry. For this command no specific help is available!\n"}}},
-    {COMMAND_GUI,
-     "gui",
-     GuiCommand,
-     "[0,1]",
-     {{FILL_NAME, "usage: /%s [0,1]\n"},
-      {FILL_NONE, "This command enables or disables the connection to an external GUI, which\n"},
-      {FILL_NONE, "have to be started before trying this command.\n"}}},
-    {COMMAND_HIGHLIGHTING,
-     "highlighting",
-     HighlightingCommand,
-     "[0,1]",
-     {{FILL_NAME, "usage: /%s [0,1]\n"},
-      {FILL_NONE, "This command enables or disables the highlighting of the previous\n"},
-      {FILL_NONE, "and next move, when an external GUI is used.\n"}}},
-    {COMMAND_ABOUT,
-     "about",
-     AboutCommand,
-     nullptr,
-     {{FILL_NAME, "usage: /%s\n"},
-      {FILL_NONE, "This command displays some information about Tessaly.\n"}}},
-};
-
-const Command AddedCommandList[NUM_ADDED_COMMANDS] = {
-    {COMMAND_MOVES,
-     "moves",
-     MovesCommand,
-     "[square]",
-     {{FILL_NAME, "usage: /%s [square]\n"},
-      {FILL_NONE, "This command lists the legal moves of the side to move. With a square, it\n"},
-      {FILL_NONE, "lists the moves of the stack on that square, or says why it cannot move.\n"},
-      {FILL_NONE, "During the setup it lists the empty spaces where the next stone may go.\n"}}},
-};
-
 const Command* FindCommand(int command) {
   if (command >= 0 && command < NUM_COMMANDS) return &CommandList[command];
   const int added = command - FIRST_ADDED_COMMAND;
@@ -575,6 +345,15 @@ void PrintUsage(int command) {
   if (entry == nullptr || entry->Usage == nullptr)
     ErrorExit("PrintUsage: command %i has no usage line! (bug in program)\n", command);
   std::printf("Error in Command!\nusage: /%s %s\n", entry->Name, entry->Usage);
+}
+
+int HistoryHasRoom(int moveNr) {
+  // The history is sized for the longest legal game, so this only fails on
+  // a history that was filled some other way; a move is then refused
+  // rather than written past the end.
+  if (moveNr + 1 < MAX_HISTORY) return 1;
+  std::printf("Error: The game history is full! Move was not executed!\n");
+  return 0;
 }
 
 void ShowPosition(const Position& p) {

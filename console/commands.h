@@ -94,6 +94,8 @@ struct Command {
 
 // Every command in number order. The empty name is the empty command, which
 // an empty line or a lone "/" names; its help is the general help instead.
+// Both tables are defined in command_table.cpp, the one file that sees
+// every handler's header.
 extern const Command CommandList[NUM_COMMANDS];
 // The added commands in number order, from FIRST_ADDED_COMMAND.
 extern const Command AddedCommandList[NUM_ADDED_COMMANDS];
@@ -103,6 +105,11 @@ const Command* FindCommand(int command);
 
 // Checks at start-up that every entry of CommandList stands at its number.
 void InitCommands();
+
+// 1 when entry moveNr + 1 of the history can be written; otherwise 0 after
+// saying that the move was not executed. Every half-move, the player's, the
+// computer's or the move command's, asks this first.
+int HistoryHasRoom(int moveNr);
 
 // A blank line, then the board of p: how commands and the main loop show a
 // position.
@@ -139,6 +146,25 @@ void QuitTessaly(int& quitFlag);
 // spaces: there White places the last stone and also moves first, so two
 // steps alone would hand the turn to the other side.
 int UndoMoveNr(const GameHistory& history, int moveNr);
+
+// The commands of the game itself, carried out in commands.cpp.
+void EmptyCommand(std::string& arguments, CommandState& state);
+void LoadCommand(std::string& arguments, CommandState& state);
+void SaveCommand(std::string& arguments, CommandState& state);
+void RedrawCommand(std::string& arguments, CommandState& state);
+void UndoCommand(std::string& arguments, CommandState& state);
+void BackCommand(std::string& arguments, CommandState& state);
+void ForwardCommand(std::string& arguments, CommandState& state);
+void StartCommand(std::string& arguments, CommandState& state);
+void StopCommand(std::string& arguments, CommandState& state);
+void ContCommand(std::string& arguments, CommandState& state);
+void NewCommand(std::string& arguments, CommandState& state);
+void BoardsizeCommand(std::string& arguments, CommandState& state);
+void ImportCommand(std::string& arguments, CommandState& state);
+void EvaluateCommand(std::string& arguments, CommandState& state);
+void MoveCommand(std::string& arguments, CommandState& state);
+void QuitCommand(std::string& arguments, CommandState& state);
+void AboutCommand(std::string& arguments, CommandState& state);
 
 // moveNr moved by steps (negative steps go back), kept within 0 and
 // maxMoveNr. The steps are wide, so that a typed count of any int, negated

@@ -59,3 +59,5 @@ void PrintHelp(std::string& argument) {
     std::printf("\"%s\" is not a valid command! Try /help\n", typed.c_str());
   }
 }
+
+void HelpCommand(std::string& arguments, CommandState&) { PrintHelp(arguments); }

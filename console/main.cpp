@@ -9,6 +9,7 @@
 #include "console/main_loop.h"
 #include "console/program_init.h"
 #include "console/progress_line.h"
+#include "console/self_play_text.h"
 #include "display_link/link.h"
 #include "engine/evaluate.h"
 #include "engine/self_play.h"
@@ -66,12 +67,16 @@ int main(int argc, char** argv) {
     WeightSet ABWeights[2];
     FillWeightSet(ABWeights[0], AB_WEIGHT_VALUES[0]);
     FillWeightSet(ABWeights[1], AB_WEIGHT_VALUES[1]);
-    AutoBattle(CurrentBoardShape(), ABWeights[0], ABWeights[1], MATCH_PAIRS, SELF_PLAY_DEPTH);
+    PrintMatchLine(
+        "AUTOBATTLE: ",
+        AutoBattle(CurrentBoardShape(), ABWeights[0], ABWeights[1], MATCH_PAIRS, SELF_PLAY_DEPTH),
+        MATCH_PAIRS);
     ExitProgram(0);
   }
   if (GlobCfg.Special == 2) {
     FillWeightSet(levelWeights, TUNING_START_VALUES);
-    AutoOptimize(CurrentBoardShape(), levelWeights, TUNING_PAIRS, TUNING_MARGIN, SELF_PLAY_DEPTH);
+    AutoOptimize(CurrentBoardShape(), levelWeights, TUNING_PAIRS, TUNING_MARGIN, SELF_PLAY_DEPTH,
+                 PrintingTuningListener());
   }
 
   InstallInterruptHandler();

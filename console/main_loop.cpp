@@ -10,6 +10,7 @@
 #include "console/interrupt.h"
 #include "console/line_editor.h"
 #include "console/move_entry.h"
+#include "console/report_text.h"
 #include "console/terminal_notes.h"
 #include "display_link/link.h"
 #include "engine/computer_turn.h"
@@ -93,7 +94,7 @@ void ComputerTurn(CommandState& state) {
     if (computerAgain) GlobCfg.GameRunFlag = 0;
   }
   state.SearchDepth = result.Depth;
-  std::printf("%s", result.Report.c_str());
+  PrintComputerMove(result);
   state.MoveNr = moveNr + 1;
   History.MaxMoveNr = state.MoveNr;
   ShowPosition(next);
@@ -102,15 +103,6 @@ void ComputerTurn(CommandState& state) {
   EndCheck(next);
 }
 }  // namespace
-
-int HistoryHasRoom(int moveNr) {
-  // The history is sized for the longest legal game, so this only fails on
-  // a history that was filled some other way; a move is then refused
-  // rather than written past the end.
-  if (moveNr + 1 < MAX_HISTORY) return 1;
-  std::printf("Error: The game history is full! Move was not executed!\n");
-  return 0;
-}
 
 void MainControl(WeightSet& levelWeights) {
   // Step 1. A fresh game. Index 0 of the history is the start position.

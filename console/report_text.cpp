@@ -21,3 +21,19 @@ void PrintEvaluationReport(const EvaluationReport& report) {
       return;
   }
 }
+
+void PrintComputerMove(const ComputerHalfMove& move) {
+  if (move.KeptFlag == 0) return;
+  switch (move.Kind) {
+    case COMPUTER_PLACES:
+      // "setup move" is the program's own wording for a placement.
+      std::printf("Tessaly does setup move: (%s)\n", move.Text.c_str());
+      return;
+    case COMPUTER_MOVES:
+      std::printf("Tessaly does move: (%s)\n", move.Text.c_str());
+      return;
+    case COMPUTER_PASSES:
+      std::printf("Tessaly is passing\n");
+      return;
+  }
+}

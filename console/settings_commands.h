@@ -5,7 +5,7 @@
 #include "console/commands.h"
 
 // The commands that show or change a setting; the table of commands in
-// commands.cpp names them.
+// command_table.cpp names them.
 
 void LifestonesCommand(std::string& arguments, CommandState& state);
 void LevelCommand(std::string& arguments, CommandState& state);

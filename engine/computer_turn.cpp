@@ -32,7 +32,6 @@ ComputerHalfMove StrongHalfMove(Position& current, const ComputerSettings& setti
   DoMove(current, result.Played, next);
   next.Value = r.Value;
   result.Text = MoveText(current, result.Played);
-  result.Report = "Tessaly does move: (" + result.Text + ")\n";
   result.Value = r.Value;
   result.ExactFlag = r.ExactFlag;
   result.Depth = r.Depth;
@@ -64,7 +63,7 @@ ComputerHalfMove PlayComputerHalfMove(Position& current, const ComputerSettings&
   // kept, with the exact flag it left on the current position and its count.
   Position tried;
   Move triedMove{};
-  std::string triedReport;
+  ComputerMoveKind triedKind;  // the kept search's kind follows below
   int keptExactFlag = current.ExactFlag;
   int keptCount = 0;
   int keptMoves = 0;
@@ -72,11 +71,10 @@ ComputerHalfMove PlayComputerHalfMove(Position& current, const ComputerSettings&
   const DeepeningResult deepening =
       DeepenSearchInTime(settings.Level, settings.Time, startDepth, [&](int depth) {
         const int n =
-            DoComputerMove(current, depth, *settings.Weights, tried, triedReport, triedMove);
+            DoComputerMove(current, depth, *settings.Weights, tried, triedKind, triedMove);
         if (SearchStopFlag != 0) return 0;
         next = tried;
         result.Played = triedMove;
-        result.Report = triedReport;
         keptExactFlag = current.ExactFlag;
         keptCount = EvalCount;
         keptMoves = n;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/computer_move.h"
 #include "engine/strong_search.h"
 #include "engine/time_limit.h"
 #include "engine/weights.h"
@@ -28,8 +29,6 @@ struct ComputerSettings {
   StrongSearcher* Strong = nullptr;
 };
 
-enum ComputerMoveKind { COMPUTER_PLACES, COMPUTER_MOVES, COMPUTER_PASSES };
-
 struct ComputerHalfMove {
   // 1 when a search completed and its move stands in next; 0 when a stop
   // came before any depth completed, and nothing was played.
@@ -41,10 +40,8 @@ struct ComputerHalfMove {
   // X and Y of a placement, or X, Y and Dir of a stack move, as
   // DoComputerMove writes it; unused for a pass.
   Move Played{};
-  // The move in the notation ("F3", "A3-C3", PASS_TEXT), and the console's
-  // report line of DoComputerMove.
+  // The move in the notation ("F3", "A3-C3", PASS_TEXT).
   std::string Text;
-  std::string Report;
   // The value of the next position and its exact flag (a stack move only).
   double Value = 0.0;
   int ExactFlag = 0;

@@ -16,7 +16,7 @@ int ShouldDeepen(int level, long long evaluated, int depth, int exactFlag) {
              : 0;
 }
 
-volatile std::sig_atomic_t SearchStopFlag = 0;
+StopFlagType SearchStopFlag{0};
 
 DeepeningResult DeepenSearch(int level, int startDepth, const DepthSearch& search) {
   DeepeningResult result{startDepth, 0, 0, 0};
@@ -25,7 +25,7 @@ DeepeningResult DeepenSearch(int level, int startDepth, const DepthSearch& searc
     const int exactFlag = search(depth);
     ++result.Searches;
     result.Positions += EvalCount;
-    if (SearchStopFlag != 0) {
+    if (StopIsRequested(SearchStopFlag)) {
       result.Depth = depth - 1;
       result.StoppedFlag = 1;
       return result;

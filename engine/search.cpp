@@ -152,7 +152,7 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
   double cutValue = 0.0;
   for (int k = 0; k < n && cutFlag == 0; ++k) {
     // A stop leaves through every level at once; the result is thrown away.
-    if (SearchStopFlag != 0) return LOW_INIT_VALUE;
+    if (StopIsRequested(SearchStopFlag)) return LOW_INIT_VALUE;
     const int c = order[k];
     double v;
     if (endFlags[c] != 0) {

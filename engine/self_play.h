@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <limits>
 
 #include "engine/weights.h"
@@ -30,7 +31,7 @@ constexpr int SELF_PLAY_DEPTH = 1;
 constexpr int NO_REJECTION = std::numeric_limits<int>::max();
 
 // Running totals of a match. MatchPoints counts 2 for a game Player 1 won,
-// 1 for a draw, 0 for a loss; the printed MatchScore is half of it.
+// 1 for a draw, 0 for a loss; the MatchScore shown is half of it.
 struct MatchRecord {
   int TotalScore;
   int MatchPoints;
@@ -71,14 +72,10 @@ MatchRecord PlayMatch(int pairs, int margin, PlayGameFn&& playGame) {
 // move at the given depth. Returns White's stones minus Black's at the end.
 int PlaySelfPlayGame(const Position& start, const WeightSet* const sets[2], int r, int depth);
 
-// "Player 1: Total Score: ..., MatchScore: .../..." for a match of pairs game
-// pairs, after prefix ("AUTOBATTLE: " or nothing).
-void PrintMatchLine(const char* prefix, const MatchRecord& m, int pairs);
-
 // The match mode: plays pairs game pairs on a board of shape between set0
-// (Player 1) and set1 and prints the "AUTOBATTLE:" line.
-void AutoBattle(const BoardShape& shape, const WeightSet& set0, const WeightSet& set1, int pairs,
-                int depth);
+// (Player 1) and set1 and returns the totals.
+MatchRecord AutoBattle(const BoardShape& shape, const WeightSet& set0, const WeightSet& set1,
+                       int pairs, int depth);
 
 // The parameters of the tuning loop's mutations, which decay from cycle to
 // cycle, and the number of cycles begun. The short names are those of the
@@ -93,18 +90,34 @@ struct TuningState {
 // The state before the first cycle: MP 1.0, MI 1.0, IP 0.25, no cycle.
 TuningState InitialTuningState();
 
-// Decays the parameters, counts the cycle and prints the cycle's head lines.
+// Decays the parameters and counts the cycle.
 void BeginTuningCycle(TuningState& t);
 
 // A copy of best whose 16 evaluation weights are mutated with the state's
-// parameters and scaled to an absolute sum of 1.
-void MutateWeights(const WeightSet& best, const TuningState& t, WeightSet& candidate);
+// parameters and scaled to an absolute sum of 1. Returns the absolute sum
+// found before the scaling; below MIN_TUNING_SUM the set could not be
+// normalised and was divided by MIN_TUNING_SUM instead.
+double MutateWeights(const WeightSet& best, const TuningState& t, WeightSet& candidate);
 
-// "New best weights", the 16 assignment lines of w and the closing rule.
-void PrintNewBestWeights(const WeightSet& w);
+// What the tuning loop tells as it goes, one call per event in the order
+// they happen; the console prints them. Every member must be set.
+struct TuningListener {
+  // A cycle has begun with these parameters (its Cycle already counted).
+  std::function<void(const TuningState&)> CycleBegun;
+  // The mutated candidate's absolute sum was below MIN_TUNING_SUM.
+  std::function<void(double sum)> SumTooSmall;
+  // The candidate's match against the best set, and whether it won; a
+  // candidate that won played every pair.
+  std::function<void(const MatchRecord&, bool accepted)> CandidatePlayed;
+  // The new best set's comparison match against the tuning reference set,
+  // of pairs game pairs.
+  std::function<void(const MatchRecord&, int pairs)> ReferencePlayed;
+  // The candidate has become the best set.
+  std::function<void(const WeightSet&)> NewBest;
+};
 
 // The tuning mode: from start, mutates the best set found so far and lets
 // each mutant play a match of pairs game pairs against it, rejecting it
 // early by the margin. Never returns.
 [[noreturn]] void AutoOptimize(const BoardShape& shape, const WeightSet& start, int pairs,
-                               int margin, int depth);
+                               int margin, int depth, const TuningListener& listener);

@@ -59,7 +59,7 @@ struct Run {
   StrongSearcher& S;
   const WeightSet& W;
   const StrongOptions& Opt;
-  volatile std::sig_atomic_t* StopFlag;
+  const StopFlagType* StopFlag;
   int DeadlineFlag;  // 1 when Hard is to be watched
   ThinkingClock::time_point Hard;
   int NextPoll;
@@ -82,7 +82,7 @@ int SameMove(const Move& a, const Move& b) {
 
 void Poll(Run& r) {
   r.NextPoll = EvalCount + POLL_POSITIONS;
-  if (r.StopFlag != nullptr && *r.StopFlag != 0) {
+  if (r.StopFlag != nullptr && StopIsRequested(*r.StopFlag)) {
     r.Stopped = 1;
   } else if (r.DeadlineFlag != 0 && ThinkingClock::now() >= r.Hard) {
     r.Stopped = 1;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <csignal>
 #include <memory>
 #include <vector>
 
 #include "engine/evaluate.h"
+#include "engine/stop.h"
 #include "engine/time_limit.h"
 #include "engine/transposition.h"
 #include "engine/weights.h"
@@ -50,7 +50,7 @@ struct SearchLimits {
   long long PositionBudget = 0;
   ThinkingTime Time;
   int MaxDepth = MAX_STRONG_DEPTH;
-  volatile std::sig_atomic_t* StopFlag = nullptr;
+  const StopFlagType* StopFlag = nullptr;
 };
 
 struct StrongResult {

@@ -1,5 +1,6 @@
 #include "protocol/input_reader.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 
@@ -7,8 +8,10 @@
 #include "protocol/framing.h"
 
 namespace {
-// Set while a command thinks, for the SIGINT handler, which may not lock.
-volatile std::sig_atomic_t ThinkingNow = 0;
+// Set while a command thinks, for the SIGINT handler, which may not lock;
+// atomic, as the handler may run in the reader thread.
+std::atomic<int> ThinkingNow{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler reads ThinkingNow");
 
 void StopOnInterrupt(int) {
   if (ThinkingNow != 0) SearchStopFlag = 1;

@@ -242,7 +242,7 @@ const ENGINE_NAMES = ['classic', 'strong'];
 
 // Named levels: below 1000 the computer plays weaker and more randomly;
 // from 1000 on it plays its best within as many evaluated positions per
-// move (on the standard board about 1 ms at 5000, 40 ms at 100000, 0.3 s
+// move (on the standard board about 1 ms at 5000, 20 ms at 100000, 0.3 s
 // at 1000000).
 const NAMED_LEVELS = [['Beginner', 300], ['Casual', 1000], ['Club', 5000],
                       ['Strong', 100000], ['Expert', 1000000]];

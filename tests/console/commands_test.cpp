@@ -720,4 +720,20 @@ TEST_F(Commands, SmallAnswers) {
   for (const auto& c : cases) EXPECT_EQ(Run(c.command, "anything"), c.said);
   EXPECT_EQ(Run(COMMAND_REDRAW, ""), Shown(Game.PositionList[5]));
 }
+TEST(History, RefusesToWritePastItsEnd) {
+  const struct {
+    int moveNr;
+    int room;
+    const char* said;
+  } cases[] = {{0, 1, ""},
+               {MAX_HISTORY - 2, 1, ""},
+               {MAX_HISTORY - 1, 0, "Error: The game history is full! Move was not executed!\n"},
+               {MAX_HISTORY + 5, 0, "Error: The game history is full! Move was not executed!\n"}};
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(HistoryHasRoom(c.moveNr), c.room) << c.moveNr;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.said) << c.moveNr;
+  }
+}
+
 }  // namespace

@@ -88,10 +88,10 @@ Position MiddleGame() {
   SetLevel(1000, w);
   Position cur, next;
   GenerateEmptyStartPosition(cur, CurrentBoardShape());
-  std::string report;
+  ComputerMoveKind kind;
   Move m{};
   for (int i = 0; i < 49 + 6; ++i) {
-    DoComputerMove(cur, 1, w, next, report, m);
+    DoComputerMove(cur, 1, w, next, kind, m);
     cur = next;
   }
   EXPECT_EQ(cur.SetupCount, 0);

@@ -16,6 +16,7 @@
 #include "rules/end_of_game.h"
 #include "rules/game_history.h"
 #include "rules/movegen.h"
+#include "rules/notation.h"
 #include "rules/validation.h"
 
 namespace {
@@ -29,7 +30,7 @@ WeightSet FullStrength() {
 
 const Move UNTOUCHED{42, 43, 44, 45};
 
-TEST(DoComputerMove, PlacesAndReportsASetupStone) {
+TEST(DoComputerMove, PlacesASetupStone) {
   UseBoard(11, 5);
   struct Case {
     int setupCount, owner;
@@ -41,11 +42,11 @@ TEST(DoComputerMove, PlacesAndReportsASetupStone) {
     SetCell(p, 2, 0, ".");  // C5, the only empty space
     p.SetupCount = c.setupCount;
     Position next;
-    std::string report = "old text";
+    ComputerMoveKind kind = COMPUTER_PASSES;
     Move m = UNTOUCHED;
     EvalCount = 0;
-    EXPECT_EQ(DoComputerMove(p, 0, FullStrength(), next, report, m), 1);
-    EXPECT_EQ(report, "Tessaly does setup move: (C5)\n");
+    EXPECT_EQ(DoComputerMove(p, 0, FullStrength(), next, kind, m), 1);
+    EXPECT_EQ(kind, COMPUTER_PLACES);
     EXPECT_EQ(m.X, 2);
     EXPECT_EQ(m.Y, 0);
     EXPECT_EQ(m.Type, UNTOUCHED.Type);
@@ -58,7 +59,7 @@ TEST(DoComputerMove, PlacesAndReportsASetupStone) {
 
 // The White stack of 2 on D3 can only move onto the life stone on F3, which
 // ends the game with White three stones up.
-TEST(DoComputerMove, SearchesAndReportsAStackMove) {
+TEST(DoComputerMove, SearchesAStackMove) {
   UseBoard(11, 5);
   for (int depth : {0, 1, 4}) {
     Position p = PositionFromPicture(R"(
@@ -68,10 +69,10 @@ TEST(DoComputerMove, SearchesAndReportsAStackMove) {
     .  .  .  .  .  .  .  .  .  .  .
     .  .  .  .  .  .  .  .  .  .  .)");
     Position next;
-    std::string report;
+    ComputerMoveKind kind = COMPUTER_PASSES;
     Move m = UNTOUCHED;
-    EXPECT_EQ(DoComputerMove(p, depth, FullStrength(), next, report, m), 1);
-    EXPECT_EQ(report, "Tessaly does move: (D3-F3)\n");
+    EXPECT_EQ(DoComputerMove(p, depth, FullStrength(), next, kind, m), 1);
+    EXPECT_EQ(kind, COMPUTER_MOVES);
     EXPECT_EQ(m.X, 3);
     EXPECT_EQ(m.Y, 2);
     EXPECT_EQ(m.Dir, 0);
@@ -91,11 +92,11 @@ TEST(DoComputerMove, PassesWhenBlocked) {
   p.ExactFlag = 1;
   const Position before = p;
   Position next;
-  std::string report = "Tessaly does move: (A1-B1)\n";
+  ComputerMoveKind kind = COMPUTER_MOVES;
   Move m = UNTOUCHED;
   EvalCount = 0;
-  EXPECT_EQ(DoComputerMove(p, 3, FullStrength(), next, report, m), 0);
-  EXPECT_EQ(report, "Tessaly is passing\n");
+  EXPECT_EQ(DoComputerMove(p, 3, FullStrength(), next, kind, m), 0);
+  EXPECT_EQ(kind, COMPUTER_PASSES);
   EXPECT_TRUE(SamePosition(p, before));
   Position expected = before;
   expected.ActivePlayer = BLACK;
@@ -115,9 +116,9 @@ TEST(DoComputerMoveDeathTest, RefusesASetupWithoutAnEmptySpace) {
   FillEmptySpaces(p, "W");
   p.SetupCount = 1;
   Position next;
-  std::string report;
+  ComputerMoveKind kind;
   Move m{};
-  EXPECT_EXIT(DoComputerMove(p, 0, FullStrength(), next, report, m), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(DoComputerMove(p, 0, FullStrength(), next, kind, m), ::testing::ExitedWithCode(1),
               "DoComputerMove: Error: In setup mode and no moves left! \\(bug in program\\)\n");
 }
 
@@ -142,9 +143,8 @@ TEST_P(WholeGame, RunsToTheEnd) {
     GenerateRandomStartPosition(cur, CurrentBoardShape());
   else
     GenerateEmptyStartPosition(cur, CurrentBoardShape());
-  const std::regex reportForm(
-      "Tessaly (does setup move: \\([A-O][1-9]\\)|does move: \\([A-O][1-9]-[A-O][1-9]\\)|is "
-      "passing)\n");
+  const std::regex placementForm("[A-O][1-9]");
+  const std::regex stackMoveForm("[A-O][1-9]-[A-O][1-9]");
   int searchDepth = 0;
   int halfMoves = 0;
   // Values of searched moves that were proved exact, seen from the side to
@@ -152,19 +152,28 @@ TEST_P(WholeGame, RunsToTheEnd) {
   std::vector<std::pair<int, double>> exactResults;
   while (IsEndPosition(cur) == 0) {
     ASSERT_LT(halfMoves, MAX_HALF_MOVES);
-    std::string report;
+    ComputerMoveKind kind;
     Move m{};
     int n = 0;
     searchDepth = DeepenSearch(g.level, searchDepth, [&](int depth) {
-                    n = DoComputerMove(cur, depth, w, next, report, m);
+                    n = DoComputerMove(cur, depth, w, next, kind, m);
                     return next.ExactFlag;
                   }).Depth;
-    ASSERT_TRUE(std::regex_match(report, reportForm)) << report;
+    const ComputerMoveKind expectedKind = cur.SetupCount != 0 ? COMPUTER_PLACES
+                                          : n > 0             ? COMPUTER_MOVES
+                                                              : COMPUTER_PASSES;
+    ASSERT_EQ(kind, expectedKind);
+    const std::string text = kind == COMPUTER_PASSES ? "" : MoveText(cur, m);
+    if (kind == COMPUTER_PLACES) {
+      ASSERT_TRUE(std::regex_match(text, placementForm)) << text;
+    } else if (kind == COMPUTER_MOVES) {
+      ASSERT_TRUE(std::regex_match(text, stackMoveForm)) << text;
+    }
     ASSERT_LE(searchDepth, MAX_SEARCH_DEPTH);
     if (cur.SetupCount == 0 && n > 0) {
       MoveFault fault;
       ASSERT_EQ(MoveIsOk(cur, m, cur.Board[m.X][m.Y].Height, fault), 1)
-          << report << MoveFaultText(fault);
+          << text << MoveFaultText(fault);
       if (next.ExactFlag == 1) exactResults.push_back({next.ActivePlayer, next.Value});
     }
     cur = next;

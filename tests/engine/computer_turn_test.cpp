@@ -64,7 +64,6 @@ TEST(PlayComputerHalfMove, RecordsEveryKindOfHalfMoveOfAGame) {
       EXPECT_EQ(r.Kind, COMPUTER_PASSES);
       EXPECT_EQ(r.Text, PASS_TEXT);
     }
-    EXPECT_EQ(r.Report.empty(), false);
     depth = r.Depth;
     cur = next;
   }
@@ -115,11 +114,11 @@ std::vector<Position> GamePositions(unsigned seed) {
   Position cur, next;
   GenerateEmptyStartPosition(cur, CurrentBoardShape());
   std::vector<Position> positions;
-  std::string report;
+  ComputerMoveKind kind;
   Move m{};
   while (IsEndPosition(cur) == 0) {
     if (cur.SetupCount == 0 && GetNumMoves(cur) > 0) positions.push_back(cur);
-    DoComputerMove(cur, 1, w, next, report, m);
+    DoComputerMove(cur, 1, w, next, kind, m);
     cur = next;
   }
   return positions;
@@ -143,7 +142,7 @@ TEST(PlayComputerHalfMove, PlaysTheStrongEnginesMove) {
     EXPECT_EQ(r.StoppedFlag, 0);
     EXPECT_EQ(r.Kind, COMPUTER_MOVES);
     ASSERT_EQ(IsLegal(positions[k], r.Played), 1);
-    EXPECT_EQ(r.Report, "Tessaly does move: (" + r.Text + ")\n");
+    EXPECT_EQ(r.Text, MoveText(positions[k], r.Played));
 
     // The same as the strong search by the level's budget, played whole.
     SearchLimits limits;
@@ -204,7 +203,7 @@ TEST(PlayComputerHalfMove, ThinksWithinATimeWithEitherEngine) {
     const ComputerHalfMove r = PlayComputerHalfMove(current, settings, next);
     ASSERT_EQ(r.KeptFlag, 1) << engine;
     EXPECT_EQ(r.StoppedFlag, 0) << engine;
-    EXPECT_EQ(SearchStopFlag, 0) << engine;
+    EXPECT_EQ(SearchStopFlag.load(), 0) << engine;
     EXPECT_EQ(IsLegal(positions[0], r.Played), 1) << engine;
     Position expected;
     DoMove(positions[0], r.Played, expected);

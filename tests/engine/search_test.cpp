@@ -103,11 +103,11 @@ std::vector<Position> PlayedPositions(const Game& g, const WeightSet& w) {
   else
     GenerateEmptyStartPosition(cur, CurrentBoardShape());
   std::vector<Position> positions;
-  std::string report;
+  ComputerMoveKind kind;
   Move move{};
   while (IsEndPosition(cur) == 0) {
     if (cur.SetupCount == 0 && GetNumMoves(cur) > 0) positions.push_back(cur);
-    DoComputerMove(cur, 1, w, next, report, move);
+    DoComputerMove(cur, 1, w, next, kind, move);
     cur = next;
   }
   return positions;

@@ -20,14 +20,6 @@ namespace {
 
 using engine_test::UseBoard;
 
-template <typename Fn>
-std::string Printed(Fn&& fn) {
-  ::testing::internal::CaptureStdout();
-  fn();
-  std::fflush(stdout);
-  return ::testing::internal::GetCapturedStdout();
-}
-
 WeightSet SetOf(const double (&values)[NUM_WEIGHTS]) {
   WeightSet w;
   FillWeightSet(w, values);
@@ -43,7 +35,8 @@ struct MatchCase {
   int margin;
   int gamesPlayed;
   int rejected;
-  const char* line;  // printed for the pairs played
+  int totalScore;
+  int matchPoints;
 };
 
 class Match : public ::testing::TestWithParam<MatchCase> {};
@@ -58,7 +51,8 @@ TEST_P(Match, CountsScoreAndPointsFromPlayerOnesSide) {
   EXPECT_EQ(played, static_cast<size_t>(c.gamesPlayed));
   EXPECT_EQ(m.RejectedFlag, c.rejected);
   EXPECT_EQ(m.PairsPlayed, c.gamesPlayed / 2);
-  EXPECT_EQ(Printed([&] { PrintMatchLine("", m, m.PairsPlayed); }), c.line);
+  EXPECT_EQ(m.TotalScore, c.totalScore);
+  EXPECT_EQ(m.MatchPoints, c.matchPoints);
 }
 
 // Player 1 plays White in the first game of a pair and Black in the second,
@@ -71,54 +65,21 @@ std::vector<int> Alternating(int n, int first, int second) {
 
 INSTANTIATE_TEST_SUITE_P(
     Games, Match,
-    ::testing::Values(MatchCase{"win by 3, then lose by 1",
-                                {3, 1},
-                                1,
-                                NO_REJECTION,
-                                2,
-                                0,
-                                "Player 1: Total Score: 2, MatchScore: 1.0/2\n"},
-                      MatchCase{"two draws",
-                                {0, 0},
-                                1,
-                                NO_REJECTION,
-                                2,
-                                0,
-                                "Player 1: Total Score: 0, MatchScore: 1.0/2\n"},
-                      MatchCase{"lose as White, win as Black",
-                                {-5, -4},
-                                1,
-                                NO_REJECTION,
-                                2,
-                                0,
-                                "Player 1: Total Score: -1, MatchScore: 1.0/2\n"},
-                      MatchCase{"a draw, two wins and a loss",
-                                {0, -2, 7, 3},
-                                2,
-                                NO_REJECTION,
-                                4,
-                                0,
-                                "Player 1: Total Score: 6, MatchScore: 2.5/4\n"},
-                      MatchCase{"no rejection without a margin", Alternating(20, 1, -1), 10,
-                                NO_REJECTION, 20, 0,
-                                "Player 1: Total Score: 20, MatchScore: 20.0/20\n"},
-                      // The earliest rejection with margin 3 follows game 7; game 8 ends
-                      // the pair.
-                      MatchCase{"best wins every game", Alternating(20, 1, -1), 10, 3, 8, 1,
-                                "Player 1: Total Score: 8, MatchScore: 8.0/8\n"},
-                      MatchCase{"candidate wins every game", Alternating(20, -2, 2), 10, 3, 20, 0,
-                                "Player 1: Total Score: -40, MatchScore: 0.0/20\n"},
-                      // Rejected after the first game; losing the second does not save it.
-                      MatchCase{"rejection holds through the pair",
-                                {1, 1, 1, 1},
-                                2,
-                                0,
-                                2,
-                                1,
-                                "Player 1: Total Score: 0, MatchScore: 1.0/2\n"},
-                      // Draws keep Player 1 at exactly half: never rejected.
-                      MatchCase{"all draws", std::vector<int>(20, 0), 10, 0, 20, 0,
-                                "Player 1: Total Score: 0, MatchScore: 10.0/20\n"}),
+    ::testing::Values(
+        MatchCase{"win by 3, then lose by 1", {3, 1}, 1, NO_REJECTION, 2, 0, 2, 2},
+        MatchCase{"two draws", {0, 0}, 1, NO_REJECTION, 2, 0, 0, 2},
+        MatchCase{"lose as White, win as Black", {-5, -4}, 1, NO_REJECTION, 2, 0, -1, 2},
+        MatchCase{"a draw, two wins and a loss", {0, -2, 7, 3}, 2, NO_REJECTION, 4, 0, 6, 5},
+        MatchCase{"no rejection without a margin", Alternating(20, 1, -1), 10, NO_REJECTION, 20, 0,
+                  20, 40},
+        // The earliest rejection with margin 3 follows game 7; game 8 ends
+        // the pair.
+        MatchCase{"best wins every game", Alternating(20, 1, -1), 10, 3, 8, 1, 8, 16},
+        MatchCase{"candidate wins every game", Alternating(20, -2, 2), 10, 3, 20, 0, -40, 0},
+        // Rejected after the first game; losing the second does not save it.
+        MatchCase{"rejection holds through the pair", {1, 1, 1, 1}, 2, 0, 2, 1, 0, 2},
+        // Draws keep Player 1 at exactly half: never rejected.
+        MatchCase{"all draws", std::vector<int>(20, 0), 10, 0, 20, 0, 0, 20}),
     [](const ::testing::TestParamInfo<MatchCase>& info) {
       std::string name;
       for (const char* p = info.param.what; *p != '\0'; ++p)
@@ -168,13 +129,13 @@ TEST(CandidateIsAccepted, NeedsMoreThanHalfThePoints) {
 struct ForcedCase {
   int xDim, yDim, pairs;
   int result;  // of every game
-  const char* line;
+  int totalScore, matchPoints;
 };
 
-TEST(AutoBattle, PrintsTheMatchOnForcedBoards) {
+TEST(AutoBattle, CountsTheMatchOnForcedBoards) {
   const ForcedCase cases[] = {
-      {1, 1, 2, 0, "AUTOBATTLE: Player 1: Total Score: 0, MatchScore: 2.0/4\n"},
-      {2, 1, 3, -2, "AUTOBATTLE: Player 1: Total Score: 0, MatchScore: 3.0/6\n"},
+      {1, 1, 2, 0, 0, 4},
+      {2, 1, 3, -2, 0, 6},
   };
   const WeightSet a = SetOf(AB_WEIGHT_VALUES[0]);
   const WeightSet b = SetOf(AB_WEIGHT_VALUES[1]);
@@ -186,7 +147,11 @@ TEST(AutoBattle, PrintsTheMatchOnForcedBoards) {
     Position start;
     GenerateEmptyStartPosition(start, CurrentBoardShape());
     for (int r = 0; r < 2; ++r) EXPECT_EQ(PlaySelfPlayGame(start, sets, r, 1), c.result);
-    EXPECT_EQ(Printed([&] { AutoBattle(CurrentBoardShape(), a, b, c.pairs, 1); }), c.line);
+    const MatchRecord m = AutoBattle(CurrentBoardShape(), a, b, c.pairs, 1);
+    EXPECT_EQ(m.TotalScore, c.totalScore);
+    EXPECT_EQ(m.MatchPoints, c.matchPoints);
+    EXPECT_EQ(m.PairsPlayed, c.pairs);
+    EXPECT_EQ(m.RejectedFlag, 0);
   }
 }
 
@@ -195,10 +160,10 @@ TEST(AutoBattle, PrintsTheMatchOnForcedBoards) {
 // draws one random number, as the game routine's does.
 int PlayByColour(const Position& start, const WeightSet& white, const WeightSet& black, int depth) {
   Position cur = start, next;
-  std::string report;
+  ComputerMoveKind kind;
   Move move{};
   while (IsEndPosition(cur) == 0) {
-    DoComputerMove(cur, depth, cur.ActivePlayer == WHITE ? white : black, next, report, move);
+    DoComputerMove(cur, depth, cur.ActivePlayer == WHITE ? white : black, next, kind, move);
     cur = next;
   }
   RandomReal();
@@ -246,39 +211,11 @@ INSTANTIATE_TEST_SUITE_P(Boards, GameOfAPair,
 
 TEST(BeginTuningCycle, DecaysTheParameters) {
   TuningState t = InitialTuningState();
-  EXPECT_EQ(Printed([&] { BeginTuningCycle(t); }),
-            "evol-pars: MP:0.995000, MI:0.995000, IP:0.248750\n");
+  BeginTuningCycle(t);
   EXPECT_EQ(t.Cycle, 1);
-  EXPECT_EQ(Printed([&] { BeginTuningCycle(t); }),
-            "evol-pars: MP:0.990025, MI:0.990025, IP:0.247506\n");
-}
-
-TEST(BeginTuningCycle, StopsTheMutationProbabilityAtItsFloor) {
-  TuningState t = InitialTuningState();
-  std::string out;
-  for (int cycle = 1; cycle <= 459; ++cycle) out += Printed([&] { BeginTuningCycle(t); });
-  EXPECT_GT(t.MP, 0.1);
-  const double mi = t.MI, ip = t.IP;
-  out += Printed([&] { BeginTuningCycle(t); });
-  EXPECT_EQ(t.MP, 0.1);
-  EXPECT_LT(t.MI, mi);
-  EXPECT_LT(t.IP, ip);
-  for (int cycle = 461; cycle <= 600; ++cycle) out += Printed([&] { BeginTuningCycle(t); });
-  EXPECT_EQ(t.MP, 0.1);
-  EXPECT_LT(t.MI, 0.1);
-  EXPECT_NE(out.find("cycle: 100\nevol-pars:"), std::string::npos);
-  for (const char* counted : {"cycle: 200\n", "cycle: 400\n", "cycle: 600\n"})
-    EXPECT_NE(out.find(counted), std::string::npos) << counted;
-  EXPECT_EQ(out.find("cycle: 99\n"), std::string::npos);
-  EXPECT_EQ(out.find("cycle: 101\n"), std::string::npos);
-}
-
-TEST(BeginTuningCycle, CountsEveryHundredthCycle) {
-  TuningState t = InitialTuningState();
-  t.Cycle = 99;
-  const std::string out = Printed([&] { BeginTuningCycle(t); });
-  EXPECT_EQ(out.substr(out.find('\n') + 1), "cycle: 100\n");
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2);
+  EXPECT_DOUBLE_EQ(t.MP, 0.995);
+  EXPECT_DOUBLE_EQ(t.MI, 0.995);
+  EXPECT_DOUBLE_EQ(t.IP, 0.25 * 0.995);
 }
 
 struct MutationCase {
@@ -299,7 +236,7 @@ TEST(MutateWeights, DrawsInOrderAndNormalises) {
     const int next = std::rand();
     std::srand(21);
     WeightSet w;
-    EXPECT_EQ(Printed([&] { MutateWeights(start, t, w); }), "");
+    EXPECT_GE(MutateWeights(start, t, w), MIN_TUNING_SUM);
     EXPECT_EQ(std::rand(), next) << "MP " << c.MP << ", IP " << c.IP;
     for (int i = 0; i < NUM_EVALUATION_WEIGHTS; ++i) EXPECT_EQ(WeightAt(w, i), c.each) << i;
     for (int i = NUM_EVALUATION_WEIGHTS; i < NUM_WEIGHTS; ++i)
@@ -338,8 +275,7 @@ TEST(MutateWeights, WarnsOfAnAllZeroSet) {
   const TuningState t{0.0, 1.0, 1.5, 1};
   std::srand(9);
   WeightSet w;
-  EXPECT_EQ(Printed([&] { MutateWeights(zero, t, w); }),
-            "WARNING !!! TmpSum has value: 0.000000 !\n");
+  EXPECT_EQ(MutateWeights(zero, t, w), 0.0);
   for (int i = 0; i < NUM_WEIGHTS; ++i) EXPECT_EQ(WeightAt(w, i), WeightAt(zero, i)) << i;
 }
 
@@ -349,8 +285,8 @@ TEST(MutateWeights, GivesAbsoluteSumOneWithTheTuningParameters) {
   std::srand(17);
   WeightSet best = start, w;
   for (int cycle = 0; cycle < 50; ++cycle) {
-    Printed([&] { BeginTuningCycle(t); });
-    EXPECT_EQ(Printed([&] { MutateWeights(best, t, w); }), "");
+    BeginTuningCycle(t);
+    EXPECT_GE(MutateWeights(best, t, w), MIN_TUNING_SUM);
     double absSum = 0.0;
     for (int i = 0; i < NUM_EVALUATION_WEIGHTS; ++i) absSum += std::fabs(WeightAt(w, i));
     EXPECT_NEAR(absSum, 1.0, 1e-12) << "cycle " << cycle;
@@ -358,28 +294,6 @@ TEST(MutateWeights, GivesAbsoluteSumOneWithTheTuningParameters) {
       EXPECT_EQ(WeightAt(w, i), WeightAt(start, i)) << i;
     best = w;
   }
-}
-
-TEST(PrintNewBestWeights, WritesTheAssignmentLines) {
-  EXPECT_EQ(Printed([] { PrintNewBestWeights(SetOf(AB_WEIGHT_VALUES[1])); }),
-            "New best weights\n"
-            "ABWeights[1].Towers[0][0]= -0.079678;\n"
-            "ABWeights[1].Towers[0][1]= -0.003822;\n"
-            "ABWeights[1].Towers[1][0]= -0.020655;\n"
-            "ABWeights[1].Towers[1][1]= 0.178169;\n"
-            "ABWeights[1].Moves[0][0] = 0.131626;\n"
-            "ABWeights[1].Moves[0][1] = -0.031337;\n"
-            "ABWeights[1].Moves[1][0] = 0.100233;\n"
-            "ABWeights[1].Moves[1][1] = 0.017182;\n"
-            "ABWeights[1].Score[0][0] = -0.003200;\n"
-            "ABWeights[1].Score[0][1] = -0.077848;\n"
-            "ABWeights[1].Score[1][0] = 0.031144;\n"
-            "ABWeights[1].Score[1][1] = 0.079221;\n"
-            "ABWeights[1].MovesToLife[0] = -0.139505;\n"
-            "ABWeights[1].MovesToLife[1] = 0.106380;\n"
-            "ABWeights[1].MovesToEnemy[0] = 0.000000;\n"
-            "ABWeights[1].MovesToEnemy[1] = 0.000000;\n"
-            "------------------------------------------------------------------------\n");
 }
 
 }  // namespace

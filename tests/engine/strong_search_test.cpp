@@ -91,11 +91,11 @@ std::vector<Position> PlayedPositions(const Game& g, const WeightSet& w) {
   else
     GenerateEmptyStartPosition(cur, CurrentBoardShape());
   std::vector<Position> positions;
-  std::string report;
+  ComputerMoveKind kind;
   Move move{};
   while (IsEndPosition(cur) == 0) {
     if (cur.SetupCount == 0 && GetNumMoves(cur) > 0) positions.push_back(cur);
-    DoComputerMove(cur, 1, w, next, report, move);
+    DoComputerMove(cur, 1, w, next, kind, move);
     cur = next;
   }
   return positions;
@@ -263,7 +263,7 @@ TEST(StrongSearch, AStopPlaysTheLastCompletedDepth) {
   SetLevel(FULL_STRENGTH_LEVEL, w);
   const std::vector<Position> positions = PlayedPositions(Game{11, 5, 0, 0, 43}, w);
   auto searcher = MakeStrongSearcher(1);
-  volatile std::sig_atomic_t stop = 1;
+  StopFlagType stop{1};
   SearchLimits limits;
   limits.PositionBudget = 1000000;
   limits.StopFlag = &stop;

@@ -98,7 +98,7 @@ TEST(DeepenSearchInTime, StopsARunningSearchAtTheDeadlineAndKeepsTheLastDepth) {
   EXPECT_EQ(r.Depth, 2);
   EXPECT_EQ(search.depths, (std::vector<int>{0, 1, 2, 3}));
   // The deadline's stop is taken back; a Ctrl-C would have stayed.
-  EXPECT_EQ(SearchStopFlag, 0);
+  EXPECT_EQ(SearchStopFlag.load(), 0);
   EXPECT_EQ(SearchDeadlineArmed, 0);
 }
 

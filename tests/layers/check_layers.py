@@ -31,14 +31,6 @@ ALLOWED = {
     "bench": {"base", "rules", "engine", "bench"},
     "match": {"base", "rules", "records", "match"},
 }
-# The command table and the files whose handlers and texts it lists use each
-# other; no other pair of files may.
-MUTUAL_ALLOWED = {
-    ("console/commands", "console/help"),
-    ("console/commands", "console/main_loop"),
-    ("console/commands", "console/settings_commands"),
-    ("console/commands", "console/study_commands"),
-}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
@@ -69,8 +61,7 @@ def faults(root):
                                          f"{folder} includes {m.group(1)}")
     for module in sorted(uses):
         for used in sorted(uses[module]):
-            if (module < used and module in uses.get(used, ())
-                    and (module, used) not in MUTUAL_ALLOWED):
+            if module < used and module in uses.get(used, ()):
                 found.append(f"{module} and {used} include each other")
     return found
 
@@ -85,14 +76,18 @@ def self_test():
                 f.write(text)
         for name, text in (("a.cpp", '#include "console/b.h"\n'),
                            ("b.h", '#include "console/c.h"\n'),
-                           ("b.cpp", '#include "console/b.h"\n#include "console/a.h"\n')):
+                           ("b.cpp", '#include "console/b.h"\n#include "console/a.h"\n'),
+                           # No pair is exempt, not even the interpreter and its help.
+                           ("commands.cpp", '#include "console/help.h"\n'),
+                           ("help.h", '#include "console/commands.h"\n')):
             os.makedirs(os.path.join(root, "console"), exist_ok=True)
             with open(os.path.join(root, "console", name), "w") as f:
                 f.write(text)
         got = faults(root)
         want = ["engine/x.cpp:1: engine includes console/board_display.h",
                 "records/x.cpp:1: records includes config/options.h",
-                "console/a and console/b include each other"]
+                "console/a and console/b include each other",
+                "console/commands and console/help include each other"]
         if got != want:
             print("the check missed a broken tree:", got)
             return 1
