@@ -13,8 +13,9 @@
 // The strong engine: the classic engine's evaluation and weights under a
 // search with two bounds. Negamax with principal variation search,
 // iterative deepening that searches the previous depth's best line first,
-// a transposition table, killer and history ordering, aspiration windows
-// and late move reductions.
+// a transposition table, killer and history ordering, aspiration windows,
+// late move reductions and null moves. A time per move alone is spent to
+// its deadline, and the depth it cuts short still offers its best move.
 //
 // Depth counts as in the classic search: a node at depth 0 only evaluates
 // its children. An exact result keeps its meaning, the game's outcome
