@@ -33,6 +33,8 @@ constexpr int DEEP_REDUCTION_MIN_DEPTH = 3;
 // bring the value below beta, the node is cut off. Never two in a row.
 constexpr int NULL_MIN_DEPTH = 3;
 constexpr int NULL_REDUCTION = 2;
+// The pass's search must not start below the horizon.
+static_assert(NULL_MIN_DEPTH - 1 - NULL_REDUCTION >= 0, "null move below depth 0");
 
 // Aspiration windows: half-widths around the last depth's value, one for
 // each scale of value. A weighted value moves by fractions of a stone's
