@@ -74,10 +74,13 @@ def measured_together(build, level, pairs, j, work, prefix=()):
     threads = [threading.Thread(target=worker) for _ in range(j)]
     for t in threads:
         t.start()
-    rate, share = match_run(build, level, pairs, j, work, prefix)
-    done.set()
-    for t in threads:
-        t.join()
+    try:
+        rate, share = match_run(build, level, pairs, j, work, prefix)
+    finally:
+        # The workers end with the match, also when it failed.
+        done.set()
+        for t in threads:
+            t.join()
     return rate, share, sum(rates) / j
 
 
@@ -89,6 +92,8 @@ def main():
     ap.add_argument("--jobs", default="1,2,4")
     ap.add_argument("--mpirun", default="")
     a = ap.parse_args()
+    # The match runs in a folder of its own, so the programs are named whole.
+    a.build = os.path.abspath(a.build)
     jobs = [int(x) for x in a.jobs.split(",")]
     with tempfile.TemporaryDirectory() as work:
         print(f"level {a.level}, {a.pairs_per_slot} pairs per slot")
