@@ -8,7 +8,9 @@ independent one-engine workers, each playing self-play games at the same
 level (tessaly-bench --self-play LEVEL, one game a process) one after the
 other until the match ends. Both meet the same load of the machine, which
 slows itself as it fills, so the match is compared with what the workers
-get meanwhile; the games differ, so the ratio is taken relative to J = 1:
+get meanwhile. The match plays the same pairs at every J (its games do not
+depend on the concurrency), but they differ from the workers' game, so the
+ratio is taken relative to J = 1:
 
   scaling(J) = (match games/s / (J * worker games/s)) at J
              / (match games/s / worker games/s) at 1
@@ -30,16 +32,20 @@ import threading
 import time
 
 
+# Set from --affinity: each slot's engines kept on one processor.
+AFFINITY = False
+
+
 def match_run(build, level, pairs, j, work, prefix=()):
     path = os.path.join(work, f"match-{j}.json")
     tessaly = os.path.join(build, "tessaly")
     args = list(prefix) + [os.path.join(build, "tessaly-match"),
                            "--engine", "name=A", f"cmd={tessaly}", f"level={level}",
                            "--engine", "name=B", f"cmd={tessaly}", f"level={level}",
-                           "--openings", "setup:4", "--seed", str(100 + j), "--pairs", str(pairs),
+                           "--openings", "setup:4", "--seed", "100", "--pairs", str(pairs),
                            "--json", path]
     if not prefix:
-        args += ["--concurrency", str(j)]
+        args += ["--concurrency", str(j)] + (["--affinity"] if AFFINITY else [])
     start = time.monotonic()
     p = subprocess.run(args, capture_output=True, text=True, cwd=work)
     seconds = time.monotonic() - start
@@ -84,23 +90,59 @@ def measured_together(build, level, pairs, j, work, prefix=()):
     return rate, share, sum(rates) / j
 
 
+def measured_apart(build, level, pairs, j, work):
+    """The match alone at J busy slots, then J workers alone for as long: each
+    side meets a machine with J busy processes, not 2 J."""
+    start = time.monotonic()
+    rate, share = match_run(build, level, pairs, j, work)
+    seconds = time.monotonic() - start
+    bench = os.path.join(build, "tessaly-bench")
+    rates = []
+
+    def worker():
+        begin = time.monotonic()
+        games = 0
+        while games == 0 or time.monotonic() - begin < seconds:
+            subprocess.run([bench, "--self-play", str(level)], stdout=subprocess.DEVNULL, check=True)
+            games += 1
+        rates.append(games / (time.monotonic() - begin))
+
+    threads = [threading.Thread(target=worker) for _ in range(j)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    return rate, share, sum(rates) / j
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build")
     ap.add_argument("--level", type=int, default=8000)
+    # Pairs for each slot of the largest J, played at every J.
     ap.add_argument("--pairs-per-slot", type=int, default=4)
     ap.add_argument("--jobs", default="1,2,4")
     ap.add_argument("--mpirun", default="")
+    # Apart: the match and the workers one after the other, each with J busy
+    # processes; together (the default) doubles the load.
+    ap.add_argument("--apart", action="store_true")
+    ap.add_argument("--affinity", action="store_true")
     a = ap.parse_args()
     # The match runs in a folder of its own, so the programs are named whole.
     a.build = os.path.abspath(a.build)
+    global AFFINITY
+    AFFINITY = a.affinity
     jobs = [int(x) for x in a.jobs.split(",")]
     with tempfile.TemporaryDirectory() as work:
-        print(f"level {a.level}, {a.pairs_per_slot} pairs per slot")
+        # The same pairs at every J: a match plays the same games whatever
+        # its concurrency, so the rates compare the same work.
+        pairs = a.pairs_per_slot * max(jobs)
+        print(f"level {a.level}, the same {pairs} pairs at every J")
         print("J  match games/s  worker games/s  scaling  runner CPU % of engines")
         base = None
         for j in jobs:
-            rate, share, ref = measured_together(a.build, a.level, a.pairs_per_slot * j, j, work)
+            measure = measured_apart if a.apart else measured_together
+            rate, share, ref = measure(a.build, a.level, pairs, j, work)
             base = base or rate / ref
             print(f"{j:<2} {rate:14.3f} {ref:15.3f} {rate / (j * ref) / base:8.3f}  {share}")
         if a.mpirun:
@@ -109,7 +151,7 @@ def main():
             print("MPI: J playing ranks (J + 1 processes), relative to one process at J = 1")
             for j in jobs:
                 prefix = (a.mpirun, "--oversubscribe", "--bind-to", "none", "-np", str(j + 1))
-                rate, _, ref = measured_together(a.build, a.level, a.pairs_per_slot * j, j, work,
+                rate, _, ref = measured_together(a.build, a.level, pairs, j, work,
                                                  prefix)
                 print(f"{j:<2} {rate:14.3f} {ref:15.3f} {rate / (j * ref) / base:8.3f}")
 

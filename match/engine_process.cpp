@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,7 +73,7 @@ EngineReply ParseReply(const std::string& reply, unsigned id) {
 }  // namespace
 
 int StartEngine(const std::string& program, const std::vector<std::string>& args,
-                EngineProcess& engine, std::string& error) {
+                EngineProcess& engine, std::string& error, int cpu) {
   int in[2];
   int out[2];
   if (pipe2(in, O_CLOEXEC) != 0) {
@@ -92,6 +93,9 @@ int StartEngine(const std::string& program, const std::vector<std::string>& args
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   const pid_t parent = getpid();
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (cpu >= 0) CPU_SET(cpu, &cpus);
 
   const pid_t pid = fork();
   if (pid < 0) {
@@ -103,6 +107,7 @@ int StartEngine(const std::string& program, const std::vector<std::string>& args
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
+    if (cpu >= 0) sched_setaffinity(0, sizeof cpus, &cpus);
     const int devNull = open("/dev/null", O_WRONLY);
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);

@@ -40,8 +40,9 @@ struct EngineProcess {
 // engine gets a process group of its own, so that a Ctrl-C at the terminal
 // reaches only the runner, and dies with the thread that started it.
 // Returns 0, or 1 with the reason in error.
+// cpu: the processor the engine is kept on, or -1 for any.
 int StartEngine(const std::string& program, const std::vector<std::string>& args,
-                EngineProcess& engine, std::string& error);
+                EngineProcess& engine, std::string& error, int cpu = -1);
 
 // Sends one command and waits at most timeoutMs for its framed reply.
 EngineReply SendCommand(EngineProcess& engine, const std::string& command, int timeoutMs);

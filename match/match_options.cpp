@@ -12,7 +12,8 @@ const char* const MATCH_USAGE =
     "                     [SETTING=VALUE ...]\n"
     "                     --engine name=B ... [--pairs N] [--board XxY]\n"
     "                     [--openings random|setup:K] [--seed S] [--concurrency J]\n"
-    "                     [--move-limit SECONDS] [--sprt elo0=E0 elo1=E1 alpha=A beta=B]\n"
+    "                     [--move-limit SECONDS] [--affinity]\n"
+    "                     [--sprt elo0=E0 elo1=E1 alpha=A beta=B]\n"
     "                     [--json FILE] [--games-dir DIR]\n"
     "Plays game pairs with colours reversed between two engines speaking the\n"
     "game protocol and reports the first engine's result: pentanomial counts,\n"
@@ -279,6 +280,8 @@ int ParseMatchOptions(const std::vector<std::string>& args, const std::string& d
         return 1;
       }
       s.MoveLimitMs = static_cast<int>(seconds * 1000 + 0.5);
+    } else if (a == "--affinity") {
+      s.AffinityFlag = true;
     } else if (a == "--json") {
       if (value(s.JsonPath) != 0) return 1;
     } else if (a == "--games-dir") {

@@ -1,5 +1,7 @@
 #include "match/match_run.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -24,9 +26,32 @@ struct SharedMatch {
   int Running;  // slots still playing
 };
 
+// The k-th processor the runner may use, counted round, or -1.
+int SlotCpu(long k) {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
+  const int count = CPU_COUNT(&allowed);
+  if (count == 0) return -1;
+  long wanted = k % count;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &allowed) && wanted-- == 0) return cpu;
+  return -1;
+}
+
 void PlaySlot(const MatchSettings& settings, SharedMatch& shared,
-              const volatile std::sig_atomic_t* stop) {
+              const volatile std::sig_atomic_t* stop, long index) {
   auto slot = std::make_unique<GameSlot>();
+  if (settings.AffinityFlag) {
+    slot->Cpu = SlotCpu(index);
+    // The thread that relays the slot's moves runs while both engines wait,
+    // so it shares their processor.
+    if (slot->Cpu >= 0) {
+      cpu_set_t own;
+      CPU_ZERO(&own);
+      CPU_SET(slot->Cpu, &own);
+      pthread_setaffinity_np(pthread_self(), sizeof own, &own);
+    }
+  }
   for (;;) {
     long pair = -1;
     {
@@ -61,7 +86,7 @@ void RunLocalMatch(const MatchSettings& settings, MatchTally& tally,
   SharedMatch shared{{}, {}, tally, static_cast<int>(slots)};
   std::vector<std::thread> threads;
   for (long i = 0; i < slots; ++i)
-    threads.emplace_back(PlaySlot, std::cref(settings), std::ref(shared), stop);
+    threads.emplace_back(PlaySlot, std::cref(settings), std::ref(shared), stop, i);
   {
     std::unique_lock<std::mutex> hold(shared.Lock);
     while (shared.Running > 0) {

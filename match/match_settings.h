@@ -44,6 +44,10 @@ struct MatchSettings {
   uint64_t Seed = 1;
   int Concurrency = 0;  // games at once; 0 until the default is filled in
   int MoveLimitMs = DEFAULT_MOVE_LIMIT_MS;
+  // Each slot's two engines kept on one processor of those the runner may
+  // use, slot k on the k-th: one of them thinks at a time, and a woken one
+  // finds its caches where the other left the processor.
+  bool AffinityFlag = false;
   bool SprtOn = false;
   SprtParameters Sprt{};
   std::string JsonPath;

@@ -104,7 +104,7 @@ int PrepareEngine(Game& g, int k, const volatile std::sig_atomic_t* stop) {
   StopEngine(engine);
   const EngineSpec& spec = g.Settings.Engines[k];
   std::string error;
-  if (StartEngine(spec.Program, spec.Args, engine, error) != 0) {
+  if (StartEngine(spec.Program, spec.Args, engine, error, g.Slot.Cpu) != 0) {
     Forfeit(g, k, "could not be started: " + error);
     return 1;
   }

@@ -13,6 +13,7 @@ struct GameSlot {
   EngineProcess Engines[2];
   bool Configured[2] = {false, false};
   GameHistory History;  // large: a slot lives on the heap
+  int Cpu = -1;         // the processor of its engines, -1 for any
 };
 
 constexpr double NO_TIME = -1e18;

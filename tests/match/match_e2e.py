@@ -88,13 +88,15 @@ def test_determinism(r, tessaly):
     # of opening; the games kept are the same files too.
     for openings in ("random", "setup:6"):
         results = []
-        for j in (1, 8):
-            games = os.path.join(r.work, f"games-{openings}-{j}")
+        # Engines kept on a processor each slot play the same games too.
+        for j, pinned in ((1, []), (8, []), (8, ["--affinity"])):
+            run = f"{openings}-{j}{'-pinned' if pinned else ''}"
+            games = os.path.join(r.work, f"games-{run}")
             data, _ = r.match_json(
                 r.fake_engine("A") + r.fake_engine("B", "--first-move") +
                 ["--pairs", "24", "--seed", "11", "--openings", openings, "--concurrency", str(j),
-                 "--games-dir", games], f"{openings}-{j}.json")
-            with open(os.path.join(r.work, f"{openings}-{j}.json")) as f:
+                 "--games-dir", games] + pinned, f"{run}.json")
+            with open(os.path.join(r.work, f"{run}.json")) as f:
                 text = f.read()
             names = sorted(os.listdir(games))
             files = [open(os.path.join(games, n)).read() for n in names]
@@ -105,6 +107,7 @@ def test_determinism(r, tessaly):
             check(len(names) == 48, names)
             check(not data["faults"], data["faults"])
         check(results[0] == results[1], f"{openings}: concurrency 1 and 8 differ")
+        check(results[1] == results[2], f"{openings}: engines on a processor each differ")
         # The console loads the games kept, whole or broken off.
         if tessaly:
             games = os.path.join(r.work, f"games-{openings}-1")
