@@ -3,6 +3,9 @@
 
 import assert from 'node:assert/strict';
 import {spawn, execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import {chromium} from 'playwright-core';
 
 export const WAIT_MS = 10000;
@@ -240,5 +243,35 @@ export function startPlayingDisplay(binary, dir, gameOptions = []) {
                  stderr: () => stderr});
       }
     });
+  });
+}
+
+// Runs a browser test: run(workDir, state) in a folder of its own, with a
+// watchdog; state.browser and state.display, if set, are closed and stopped
+// whatever the outcome, and the folder is removed.
+export function runBrowserTest(name, folderPrefix, timeoutMs, run) {
+  const workDir = fs.mkdtempSync(path.join(os.tmpdir(), folderPrefix));
+  const state = {};
+  async function cleanUp() {
+    if (state.browser) await state.browser.close();
+    if (state.display) {
+      await stopChild(state.display.child);
+      process.stderr.write(state.display.stderr());
+    }
+    fs.rmSync(workDir, {recursive: true, force: true});
+  }
+  const watchdog = setTimeout(async () => {
+    console.error(`${name}: timed out`);
+    await cleanUp().catch(() => {});
+    process.exit(1);
+  }, timeoutMs);
+  run(workDir, state).then(cleanUp).then(() => {
+    clearTimeout(watchdog);
+    console.log(`${name}: all checks passed`);
+  }, async (error) => {
+    clearTimeout(watchdog);
+    console.error(`${name} failed:`, error);
+    await cleanUp().catch(() => {});
+    process.exit(1);
   });
 }

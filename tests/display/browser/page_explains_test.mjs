@@ -9,10 +9,9 @@
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 
-import {WAIT_MS, isSpace, launchBrowser, startPlayingDisplay, stopChild} from './helpers.mjs';
+import {WAIT_MS, isSpace, launchBrowser, runBrowserTest, startPlayingDisplay, stopChild} from './helpers.mjs';
 
 const [displayBinary, artefactDir] = process.argv.slice(2);
 if (!displayBinary || !artefactDir) {
@@ -279,28 +278,4 @@ async function run(workDir, state) {
   assert.deepEqual(pageErrors, [], 'script errors on the page');
 }
 
-const workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessaly-explains-'));
-const state = {};
-async function cleanUp() {
-  if (state.browser) await state.browser.close();
-  if (state.display) {
-    await stopChild(state.display.child);
-    process.stderr.write(state.display.stderr());
-  }
-  fs.rmSync(workDir, {recursive: true, force: true});
-}
-
-const watchdog = setTimeout(async () => {
-  console.error('page explains test: timed out');
-  await cleanUp().catch(() => {});
-  process.exit(1);
-}, TEST_TIMEOUT_MS);
-run(workDir, state).then(cleanUp).then(() => {
-  clearTimeout(watchdog);
-  console.log('page explains test: all checks passed');
-}, async (error) => {
-  clearTimeout(watchdog);
-  console.error(error);
-  await cleanUp().catch(() => {});
-  process.exit(1);
-});
+runBrowserTest('page explains test', 'tessaly-explains-', TEST_TIMEOUT_MS, run);

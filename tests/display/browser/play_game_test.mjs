@@ -9,13 +9,12 @@
 // Usage: node play_game_test.mjs <tessaly-display> <screenshot-dir>
 
 import assert from 'node:assert/strict';
-import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 
-import {WAIT_MS, killOnExit, launchBrowser, shownLegend, stopChild} from './helpers.mjs';
+import {WAIT_MS, launchBrowser, runBrowserTest, shownLegend, startPlayingDisplay, stopChild}
+  from './helpers.mjs';
 
 const [displayBinary, artefactDir] = process.argv.slice(2);
 if (!displayBinary || !artefactDir) {
@@ -29,32 +28,10 @@ const MAX_TURNS = 150;
 const CONFIG = ['BOARD_X_DIM 5', 'BOARD_Y_DIM 3', 'NUM_LIFE_STONES 1', 'NUM_HUMAN_PLAYERS 1',
                 'COMPUTER_COLOR 1', 'COMPUTER_LEVEL 1200', 'RANDOM_SEED 7', 'PRINT_STATUS_FLAG 1'];
 
-// Starts the display in dir; resolves with its page address and token.
-function startPlaying(dir, gameOptions = []) {
-  // No --board: the page must draw the game's own 5x3 board, whose corners
-  // lie outside the display's default hexagon.
-  const args = ['--play', '--game-port=0', '--http-port=0'];
-  if (gameOptions.length) args.push('--', ...gameOptions);
-  const child = spawn(path.resolve(displayBinary), args, {cwd: dir,
-                                                          stdio: ['ignore', 'pipe', 'pipe']});
-  killOnExit(child);
-  let stderr = '';
-  child.stderr.on('data', (d) => { stderr += d; });
-  return new Promise((resolve, reject) => {
-    let out = '';
-    const timer = setTimeout(() => reject(new Error('display did not start: ' + out)), WAIT_MS);
-    child.on('exit', (code) => reject(new Error(`display exited early (${code}): ${stderr}`)));
-    child.stdout.on('data', (d) => {
-      out += d;
-      const page = out.match(/board page at (http:\/\/127\.0\.0\.1:(\d+)\/\?token=([0-9a-f]+))/);
-      if (page) {
-        clearTimeout(timer);
-        resolve({child, url: page[1], port: Number(page[2]), token: page[3],
-                 stderr: () => stderr});
-      }
-    });
-  });
-}
+// No --board: the page must draw the game's own 5x3 board, whose corners
+// lie outside the display's default hexagon.
+const startPlaying = (dir, gameOptions = []) =>
+  startPlayingDisplay(path.resolve(displayBinary), dir, gameOptions);
 
 // The status of a GET, without reading more than its head (a stream that
 // is let in never ends).
@@ -404,28 +381,4 @@ async function run(workDir, state) {
             "the game's own complaint is shown");
 }
 
-const workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessaly-play-'));
-const state = {};
-async function cleanUp() {
-  if (state.browser) await state.browser.close();
-  if (state.display) {
-    await stopChild(state.display.child);
-    process.stderr.write(state.display.stderr());
-  }
-  fs.rmSync(workDir, {recursive: true, force: true});
-}
-
-const watchdog = setTimeout(async () => {
-  console.error('play game test: timed out');
-  await cleanUp().catch(() => {});
-  process.exit(1);
-}, TEST_TIMEOUT_MS);
-run(workDir, state).then(cleanUp).then(() => {
-  clearTimeout(watchdog);
-  console.log('play game test: all checks passed');
-}, async (error) => {
-  clearTimeout(watchdog);
-  console.error('play game test failed:', error);
-  await cleanUp().catch(() => {});
-  process.exit(1);
-});
+runBrowserTest('play game test', 'tessaly-play-', TEST_TIMEOUT_MS, run);

@@ -6,12 +6,10 @@
 // usage: node settings_form_test.mjs <tessaly-display> <screenshot-dir>
 
 import assert from 'node:assert/strict';
-import {spawn} from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 
-import {WAIT_MS, killOnExit, launchBrowser, stopChild} from './helpers.mjs';
+import {WAIT_MS, launchBrowser, runBrowserTest, startPlayingDisplay, stopChild} from './helpers.mjs';
 
 const [displayBinary, artefactDir] = process.argv.slice(2);
 if (!displayBinary || !artefactDir) {
@@ -26,28 +24,8 @@ const TEST_TIMEOUT_MS = 90000;
 const CONFIG = ['RANDOM_SEED 31'];
 const LEVEL = '40000000';
 
-function startPlaying(dir) {
-  const child = spawn(path.resolve(displayBinary),
-                      ['--play', '--game-port=0', '--http-port=0', '--', `-level=${LEVEL}`,
-                       '-players=2'],
-                      {cwd: dir, stdio: ['ignore', 'pipe', 'pipe']});
-  killOnExit(child);
-  let stderr = '';
-  child.stderr.on('data', (d) => { stderr += d; });
-  return new Promise((resolve, reject) => {
-    let out = '';
-    const timer = setTimeout(() => reject(new Error('display did not start: ' + out)), WAIT_MS);
-    child.on('exit', (code) => reject(new Error(`display exited early (${code}): ${stderr}`)));
-    child.stdout.on('data', (d) => {
-      out += d;
-      const page = out.match(/board page at (http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]+)/);
-      if (page) {
-        clearTimeout(timer);
-        resolve({child, url: page[1], stderr: () => stderr});
-      }
-    });
-  });
-}
+const startPlaying = (dir) => startPlayingDisplay(path.resolve(displayBinary), dir,
+                                                  [`-level=${LEVEL}`, '-players=2']);
 
 const controls = (page) => page.evaluate(() => ({...document.getElementById('controls').dataset}));
 const messages = (page) => page.$$eval('#messages li', (nodes) => nodes.map((n) => n.textContent));
@@ -164,28 +142,4 @@ async function run(workDir, state) {
   state.display = null;
 }
 
-const workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessaly-settings-'));
-const state = {};
-async function cleanUp() {
-  if (state.browser) await state.browser.close();
-  if (state.display) {
-    await stopChild(state.display.child);
-    process.stderr.write(state.display.stderr());
-  }
-  fs.rmSync(workDir, {recursive: true, force: true});
-}
-
-const watchdog = setTimeout(async () => {
-  console.error('settings form test: timed out');
-  await cleanUp().catch(() => {});
-  process.exit(1);
-}, TEST_TIMEOUT_MS);
-run(workDir, state).then(cleanUp).then(() => {
-  clearTimeout(watchdog);
-  console.log('settings form test: all checks passed');
-}, async (error) => {
-  clearTimeout(watchdog);
-  console.error('settings form test failed:', error);
-  await cleanUp().catch(() => {});
-  process.exit(1);
-});
+runBrowserTest('settings form test', 'tessaly-settings-', TEST_TIMEOUT_MS, run);
