@@ -37,7 +37,7 @@ inline SuiteResult RunStrongSuiteSearches(const SuiteStarts& starts, StrongSearc
       }
       for (int level : STRONG_SUITE_LEVELS) {
         SearchLimits limits;
-        limits.PositionBudget = DeepeningBudget(level);
+        limits.PositionBudget = StrongLevelBudget(level, start);
         RecordStrong(r, StrongSearch(searcher, start, full, limits));
       }
     }

@@ -113,7 +113,7 @@ void EngineMove(Engine& e, const WeightSet& w, Position& cur, Position& next) {
   long long positions = 0;
   if (e.Strong == 1) {
     SearchLimits limits;
-    limits.PositionBudget = DeepeningBudget(e.Level);
+    limits.PositionBudget = StrongLevelBudget(e.Level, cur);
     limits.Time = e.Time;
     const StrongResult r = StrongSearch(*e.Searcher, cur, w, limits);
     DoMove(cur, r.BestMove, next);

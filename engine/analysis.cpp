@@ -52,7 +52,7 @@ EvaluationReport GetEvaluationInfo(const Position& position, int depthFlag, int 
   DeepeningResult result{};
   if (strong != nullptr) {
     SearchLimits limits;
-    limits.PositionBudget = depthFlag == 1 ? LLONG_MAX : DeepeningBudget(level);
+    limits.PositionBudget = depthFlag == 1 ? LLONG_MAX : StrongLevelBudget(level, copy);
     limits.MaxDepth = depthFlag == 1 ? startDepth : MAX_STRONG_DEPTH;
     limits.StopFlag = &SearchStopFlag;
     const StrongResult r = StrongSearch(*strong, copy, w, limits);

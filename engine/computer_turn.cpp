@@ -16,7 +16,7 @@ namespace {
 ComputerHalfMove StrongHalfMove(Position& current, const ComputerSettings& settings,
                                 Position& next) {
   SearchLimits limits;
-  limits.PositionBudget = DeepeningBudget(settings.Level);
+  limits.PositionBudget = StrongLevelBudget(settings.Level, current);
   limits.Time = settings.Time;
   limits.StopFlag = &SearchStopFlag;
   const StrongResult r = StrongSearch(*settings.Strong, current, *settings.Weights, limits);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/support.h"
+#include "engine/deepening.h"
 #include "engine/search.h"
 #include "engine/stop.h"
 #include "engine/zobrist.h"
@@ -36,6 +37,25 @@ constexpr int NULL_REDUCTION = 2;
 // The pass's search must not start below the horizon.
 static_assert(NULL_MIN_DEPTH - 1 - NULL_REDUCTION >= 0, "null move below depth 0");
 
+// The strong engine's level budget: DeepeningBudget times n * n /
+// STRONG_BUDGET_DIVISOR for n moves, at least STRONG_BUDGET_LEAST_SQUARE
+// / STRONG_BUDGET_DIVISOR times, fitted to the classic engine's positions
+// per move at level 100000 on 11x5 and 15x9.
+constexpr long long STRONG_BUDGET_DIVISOR = 600;
+constexpr long long STRONG_BUDGET_LEAST_SQUARE = 1200;
+
+// Deeper reductions of late moves at higher remaining depths: the larger
+// of the plies above and log(depth) log(move number) / LOG_REDUCTION_DIVISOR.
+constexpr double LOG_REDUCTION_DIVISOR = 2.0;
+
+// Pruning of late quiet moves at null-window nodes of remaining depth 1 to
+// PRUNING_MAX_DEPTH: from LATE_MOVE_COUNT[depth] moves searched on, or
+// when the move's static value lies FUTILITY_MARGIN[depth] or more below
+// alpha. A weighted value moves by a few tenths from ply to ply.
+constexpr int PRUNING_MAX_DEPTH = 2;
+constexpr int LATE_MOVE_COUNT[PRUNING_MAX_DEPTH + 1] = {0, 8, 14};
+constexpr double FUTILITY_MARGIN[PRUNING_MAX_DEPTH + 1] = {0.0, 0.5, 1.0};
+
 // Aspiration windows: half-widths around the last depth's value, one for
 // each scale of value. A weighted value moves by fractions of a stone's
 // weight from depth to depth; an exact value, a multiple of
@@ -51,6 +71,10 @@ constexpr int MAX_WIDENINGS = 3;
 // less than the weight of one stone, so it breaks near ties only.
 constexpr double RANK_TABLE_MOVE = 4.0e12;
 constexpr double RANK_KILLER = 2.0e12;
+constexpr double RANK_COUNTER = 1.0e12;
+// At the root after the last depth's best, the moves whose trees were
+// largest at the last depth: they came nearest to the best.
+constexpr double RANK_ROOT_NODES = 1.0e11;
 constexpr double HISTORY_WEIGHT = 0.05;
 constexpr double HISTORY_HALF = 256.0;
 // Counts stop growing here, far from the end of an int.
@@ -66,8 +90,12 @@ struct Run {
   ThinkingClock::time_point Hard;
   int NextPoll;
   int Stopped;
-  int DeadlineHit;  // the stop came from the deadline, not from outside
-  Move RootBest;    // searched first at the root; Type PASS_MOVE before any
+  int DeadlineHit;  // the stop came from the deadline or the budget, not from outside
+  int BudgetHit;    // from the budget
+  // The iteration stops once EvalCount reaches this: what is left of the
+  // position budget (INT_MAX when none rules).
+  int BudgetStop;
+  Move RootBest;  // searched first at the root; Type PASS_MOVE before any
   // The best root move of the running iteration among those searched in
   // full, for a deadline that cuts the iteration short: a move proved
   // better at the deeper depth is better than the last depth's.
@@ -76,16 +104,40 @@ struct Run {
   double PartialValue;
   // NullBefore[ply]: the node at ply was reached by a null move.
   uint8_t NullBefore[MAX_STRONG_DEPTH + 2];
+  // MoveBefore[ply]: the move that reached the node at ply, Type PASS_MOVE
+  // at the root and after a pass.
+  Move MoveBefore[MAX_STRONG_DEPTH + 2];
 };
+
+// The plies a late move is reduced by the logarithmic rule, from a table
+// made once: logarithms have no place on the hot path.
+int LogReduction(int depth, int moveNumber) {
+  struct Table {
+    uint8_t Plies[MAX_STRONG_DEPTH + 1][MAX_MOVES];
+    Table() {
+      for (int d = 0; d <= MAX_STRONG_DEPTH; ++d)
+        for (int k = 0; k < MAX_MOVES; ++k)
+          Plies[d][k] = static_cast<uint8_t>(
+              d > 0 && k > 0 ? std::log(d) * std::log(k) / LOG_REDUCTION_DIVISOR : 0.0);
+    }
+  };
+  static const Table table;
+  return table.Plies[depth][moveNumber];
+}
 
 int SameMove(const Move& a, const Move& b) {
   return a.X == b.X && a.Y == b.Y && a.Dir == b.Dir ? 1 : 0;
 }
 
 void Poll(Run& r) {
-  r.NextPoll = EvalCount + POLL_POSITIONS;
+  r.NextPoll =
+      EvalCount < r.BudgetStop - POLL_POSITIONS ? EvalCount + POLL_POSITIONS : r.BudgetStop;
   if (r.StopFlag != nullptr && StopIsRequested(*r.StopFlag)) {
     r.Stopped = 1;
+  } else if (EvalCount >= r.BudgetStop) {
+    r.Stopped = 1;
+    r.DeadlineHit = 1;
+    r.BudgetHit = 1;
   } else if (r.DeadlineFlag != 0 && ThinkingClock::now() >= r.Hard) {
     r.Stopped = 1;
     r.DeadlineHit = 1;
@@ -130,6 +182,7 @@ double SearchChild(Run& r, Position& pos, uint64_t key, int ply, int c, int dept
   made->EndFlag = 0;
   BeginChildEvalsAfterMove(r.S.Plies[ply + 1].Context, here.Context, m, removed, *made,
                            here.Sums[c]);
+  r.MoveBefore[ply + 1] = m;
   const double v = -Search(r, *made, here.Sums[c], childKey, ply + 1, depth, -beta, -alpha, exact);
   if (here.KeepsAll[c] == 1) TakeBackMove(pos, m, undo);
   return v;
@@ -185,6 +238,7 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
     DoPassMove(pos, pass);
     BeginChildEvals(r.S.Plies[ply + 1].Context, pass, sums);
     r.NullBefore[ply + 1] = 1;
+    r.MoveBefore[ply + 1] = Move{PASS_MOVE, -1, -1, -1};
     int nullExact = 0;
     const double v = -Search(r, pass, sums, KeyAfterPass(key), ply + 1, depth - 1 - NULL_REDUCTION,
                              -beta, -alpha, nullExact);
@@ -229,6 +283,7 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
     Position& pass = here.Child;
     DoPassMove(pos, pass);
     BeginChildEvals(r.S.Plies[ply + 1].Context, pass, sums);
+    r.MoveBefore[ply + 1] = Move{PASS_MOVE, -1, -1, -1};
     return -Search(r, pass, sums, KeyAfterPass(key), ply + 1, depth - 1, -beta, -alpha, exact);
   }
 
@@ -238,6 +293,11 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
   double rank[MAX_MOVES];
   int order[MAX_MOVES];
   const int side = pos.ActivePlayer;
+  const Move& before = r.MoveBefore[ply];
+  const Move counter = opt.CounterMoveFlag != 0 && before.Type == NORMAL_MOVE
+                           ? r.S.CounterMoves[side][FlatIndex(before.X, before.Y)][before.Dir]
+                           : Move{PASS_MOVE, -1, -1, -1};
+  const int rootNodes = ply == 0 && opt.RootNodesFlag != 0 && depth >= 2 ? 1 : 0;
   for (int i = 0; i < n; ++i) {
     const Move& m = here.Moves[i];
     double k = -here.Values[i];
@@ -248,6 +308,10 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
     else if (opt.KillersFlag != 0 && here.EndFlags[i] == 0 &&
              (SameMove(m, here.Killers[0]) || SameMove(m, here.Killers[1])))
       k += RANK_KILLER;
+    else if (here.EndFlags[i] == 0 && SameMove(m, counter))
+      k += RANK_COUNTER;
+    else if (rootNodes != 0)
+      k += RANK_ROOT_NODES + static_cast<double>(r.S.RootNodes[i]);
     else if (opt.HistoryFlag != 0) {
       const double h = r.S.History[side][FlatIndex(m.X, m.Y)][m.Dir];
       k += HISTORY_WEIGHT * h / (h + HISTORY_HALF);
@@ -260,6 +324,7 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
   // the others with a null window, at reduced depth when late and quiet,
   // again in full only when they beat alpha.
   const double alphaIn = alpha;
+  const int nullWindow = std::nextafter(alpha, OPEN_BOUND) == beta ? 1 : 0;
   double best = LOW_INIT_VALUE;
   int bestIndex = -1;
   int nodeExact = 1;
@@ -279,8 +344,24 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
     }
     const int c = order[k];
 
+    // A late quiet move of a null-window node near the horizon is left out
+    // when enough moves came before it, or when its static value is so far
+    // below alpha that the plies left cannot make it up. What it might have
+    // found is unknown, so the node is no longer exact.
+    const int quiet = k > 0 && here.EndFlags[c] == 0 && here.KeepsAll[c] == 1 &&
+                      rank[c] < RANK_COUNTER && nullWindow != 0 && best > LOW_INIT_VALUE;
+    if (quiet != 0 && depth <= PRUNING_MAX_DEPTH) {
+      if ((opt.LateMovePruningFlag != 0 && k >= LATE_MOVE_COUNT[depth]) ||
+          (opt.FutilityFlag != 0 && -here.Values[c] + FUTILITY_MARGIN[depth] <= alpha &&
+           std::fabs(alpha) < EXACT_VALUE_SCALE)) {
+        nodeExact = 0;
+        continue;
+      }
+    }
+
     double v;
     int childExact = 1;
+    const int evaluatedBefore = EvalCount;
     if (here.EndFlags[c] != 0) {
       v = -here.Values[c];
     } else if (k == 0 || opt.PvsFlag == 0) {
@@ -288,8 +369,12 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
     } else {
       int reduction = 0;
       if (opt.ReductionsFlag != 0 && k >= REDUCTION_MIN_MOVES && depth >= REDUCTION_MIN_DEPTH &&
-          here.KeepsAll[c] == 1 && rank[c] < RANK_KILLER)
+          here.KeepsAll[c] == 1 && rank[c] < RANK_COUNTER) {
         reduction = k >= DEEP_REDUCTION_MOVES && depth >= DEEP_REDUCTION_MIN_DEPTH ? 2 : 1;
+        if (opt.LogReductionsFlag != 0) reduction = Max(reduction, LogReduction(depth, k));
+        // The reduced search never starts below the horizon.
+        reduction = Min(reduction, depth - 1);
+      }
       const double nullBeta = std::nextafter(alpha, OPEN_BOUND);
       const int full = depth - 1;
       v = SearchChild(r, pos, key, ply, c, full - reduction, alpha, nullBeta, childExact);
@@ -302,6 +387,7 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
       exact = 0;
       return 0.0;
     }
+    if (ply == 0) r.S.RootNodes[c] = EvalCount - evaluatedBefore;
     nodeExact &= childExact;
     if (v > best) {
       best = v;
@@ -322,6 +408,8 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
           here.Killers[1] = here.Killers[0];
           here.Killers[0] = m;
         }
+        if (opt.CounterMoveFlag != 0 && before.Type == NORMAL_MOVE)
+          r.S.CounterMoves[side][FlatIndex(before.X, before.Y)][before.Dir] = m;
         int& h = r.S.History[side][FlatIndex(m.X, m.Y)][m.Dir];
         if (opt.HistoryFlag != 0 && h < HISTORY_LIMIT) h += depth * depth;
       }
@@ -339,6 +427,9 @@ void BeginSearch(StrongSearcher& s) {
   BeginTableSearch(s.Table);
   std::memset(s.History, 0, sizeof s.History);
   for (StrongPly& p : s.Plies) p.Killers[0] = p.Killers[1] = Move{PASS_MOVE, -1, -1, -1};
+  for (auto& side : s.CounterMoves)
+    for (auto& cell : side)
+      for (Move& m : cell) m = Move{PASS_MOVE, -1, -1, -1};
 }
 
 // One iteration at depth from the root bound to ply 0, within an
@@ -362,7 +453,8 @@ double SearchRoot(Run& r, Position& root, const EvalSums& sums, uint64_t key, in
 }
 
 // How far Deepen goes: up to MaxDepth, stopping at an exact result when
-// StopAtExact is 1, and by the level's rule when UseBudget is 1.
+// StopAtExact is 1, and when the iterations together have evaluated Budget
+// positions when UseBudget is 1.
 struct Deepening {
   int StopAtExact;
   int UseBudget;
@@ -386,7 +478,9 @@ StrongResult Deepen(StrongSearcher& s, const Position& position, const WeightSet
   // the deadline, and the iteration the deadline cuts short still counts.
   const int spendAll = limits.Time.MoveTimeMs > 0 && limits.Time.ClockLeftMs < 0 ? 1 : 0;
   const Move none{PASS_MOVE, -1, -1, -1};
-  Run r{s, w, s.Options, limits.StopFlag, 0, plan.Hard, 0, 0, 0, none, 0, none, 0.0, {}};
+  Run r{s,   w,  s.Options, limits.StopFlag, 0, plan.Hard, 0, 0, 0, 0, INT_MAX, none, 0, none,
+        0.0, {}, {}};
+  r.MoveBefore[0] = none;
   StrongResult result{Move{}, 0.0, 0, -1, 0, 0};
   double last = 0.0;
   double previous = 0.0;
@@ -397,13 +491,20 @@ StrongResult Deepen(StrongSearcher& s, const Position& position, const WeightSet
     // Depth 0 always completes, so that there is a move to play.
     r.DeadlineFlag = timed != 0 && depth > 0 ? 1 : 0;
     r.NextPoll = depth > 0 ? 0 : INT_MAX;
+    // A budget without a time cuts the iteration short where it runs out;
+    // with a time, the time rules.
+    if (how.UseBudget != 0 && timed == 0) {
+      const long long left = how.Budget - result.Positions;
+      r.BudgetStop = left < INT_MAX ? static_cast<int>(left) : INT_MAX;
+    }
     EvalCount = 0;
     r.PartialFlag = 0;
     int exact = 0;
     const double v = SearchRoot(r, root, sums, key, depth, depth > 0 ? 1 : 0, -result.Value, exact);
     result.Positions += EvalCount;
     if (r.Stopped != 0) {
-      result.StoppedFlag = 1;
+      // A budget that runs out ends the thinking as planned, not as a stop.
+      result.StoppedFlag = r.BudgetHit != 0 ? 0 : 1;
       if (r.DeadlineHit != 0 && r.PartialFlag != 0 && depth > 0) {
         result.BestMove = r.PartialBest;
         result.BestMove.Type = NORMAL_MOVE;
@@ -424,7 +525,7 @@ StrongResult Deepen(StrongSearcher& s, const Position& position, const WeightSet
       if (ThinkingClock::now() >= plan.Target) break;
     } else if (timed != 0) {
       if (NextDepthFits(plan, PredictNextDepth(last, previous)) == 0) break;
-    } else if (how.UseBudget != 0 && EvalCount >= how.Budget) {
+    } else if (how.UseBudget != 0 && result.Positions >= how.Budget) {
       break;
     }
   }
@@ -448,6 +549,12 @@ StrongSearcher& GameStrongSearcher(int hashMb) {
     madeMb = hashMb;
   }
   return *searcher;
+}
+
+long long StrongLevelBudget(int level, const Position& p) {
+  const long long n = GetNumMoves(p);
+  return DeepeningBudget(level) * std::max(n * n, STRONG_BUDGET_LEAST_SQUARE) /
+         STRONG_BUDGET_DIVISOR;
 }
 
 StrongResult StrongSearch(StrongSearcher& searcher, const Position& position, const WeightSet& w,

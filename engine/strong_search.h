@@ -38,13 +38,20 @@ struct StrongOptions {
   int TableFlag = 1;          // the transposition table at all
   int KillersFlag = 1;
   int HistoryFlag = 1;
-  int PvsFlag = 1;         // null windows after the first move
-  int AspirationFlag = 0;  // windows around the last depth's value
-  int NullMoveFlag = 1;    // a pass searched shallower proves a cut-off
+  int PvsFlag = 1;              // null windows after the first move
+  int AspirationFlag = 0;       // windows around the last depth's value
+  int NullMoveFlag = 1;         // a pass searched shallower proves a cut-off
+  int LogReductionsFlag = 0;    // reductions growing with depth and move number
+  int LateMovePruningFlag = 0;  // late quiet moves near the horizon left out
+  int FutilityFlag = 0;         // quiet moves far below alpha near the horizon left out
+  int CounterMoveFlag = 0;      // the refutation of the opponent's last move early
+  int RootNodesFlag = 0;        // root moves by the size of their last trees
 };
 
-// What the search may spend. The level's rule: one ply deeper while the
-// last depth evaluated fewer than PositionBudget positions (0: one search
+// What the search may spend. A position budget, as a chess engine's node
+// limit: one ply deeper while all depths together evaluated fewer than
+// PositionBudget positions, and the depth that reaches it is cut short
+// there, its best move among those searched in full played (0: one search
 // at depth 0). With a time set, the time rules instead. A search is also
 // stopped, at once, when *StopFlag becomes non-zero.
 struct SearchLimits {
@@ -53,6 +60,16 @@ struct SearchLimits {
   int MaxDepth = MAX_STRONG_DEPTH;
   const StopFlagType* StopFlag = nullptr;
 };
+
+// The position budget of a level for the strong engine in position p, as
+// many positions as the classic engine spends there on average at that
+// level. The classic one deepens while its last depth stayed under the
+// level's budget (DeepeningBudget), so its final depth overshoots it by
+// its growth per ply, which rises with the number of moves: measured at
+// level 100000 it spends about 2.3 budgets a move on 11x5 and 9 on 15x9.
+// The strong engine gets max(2, n * n / 600) budgets for n moves, which
+// gives it the same count per move on both boards. 0 up to full strength.
+long long StrongLevelBudget(int level, const Position& p);
 
 struct StrongResult {
   Move BestMove;  // X, Y and Dir; Type NORMAL_MOVE
@@ -88,6 +105,11 @@ struct StrongSearcher {
   // History[side][source cell][direction]: how often and how deep the move
   // caused a cut-off in this search.
   int History[2][MAX_CELLS][6];
+  // CounterMoves[side][source cell][direction] of the opponent's last
+  // move: this side's move that last refuted it in this search.
+  Move CounterMoves[2][MAX_CELLS][6];
+  // RootNodes[i]: the positions the root's move i took at the last depth.
+  int RootNodes[MAX_MOVES];
   StrongOptions Options;
 };
 

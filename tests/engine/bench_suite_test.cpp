@@ -20,8 +20,8 @@ TEST(SearchSuite, KeepsItsSignature) {
 }
 
 // The same for the strong engine's suite, under the same rule.
-constexpr long long STRONG_SUITE_POSITIONS = 514979;
-constexpr uint64_t STRONG_SUITE_SIGNATURE = 0x2f09d343eebdb30aull;
+constexpr long long STRONG_SUITE_POSITIONS = 594201;
+constexpr uint64_t STRONG_SUITE_SIGNATURE = 0x390e112971c60f89ull;
 
 TEST(StrongSearchSuite, KeepsItsSignature) {
   const bench::SuiteResult r = bench::RunStrongSearchSuite();

@@ -146,7 +146,7 @@ TEST(PlayComputerHalfMove, PlaysTheStrongEnginesMove) {
 
     // The same as the strong search by the level's budget, played whole.
     SearchLimits limits;
-    limits.PositionBudget = DeepeningBudget(6000);
+    limits.PositionBudget = StrongLevelBudget(6000, positions[k]);
     const StrongResult s = StrongSearch(*searcher, positions[k], w, limits);
     EXPECT_EQ(r.Value, s.Value);
     EXPECT_EQ(r.ExactFlag, s.ExactFlag);

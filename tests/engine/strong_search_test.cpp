@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/computer_move.h"
+#include "engine/deepening.h"
 #include "engine/evaluate.h"
 #include "engine/search.h"
 #include "engine/stop.h"
@@ -115,6 +117,8 @@ StrongOptions SoundOptions() {
   o.ReductionsFlag = 0;
   o.DeeperEntriesFlag = 0;
   o.NullMoveFlag = 0;
+  o.LateMovePruningFlag = 0;
+  o.FutilityFlag = 0;
   return o;
 }
 
@@ -255,7 +259,30 @@ TEST(StrongSearch, DeepensByTheLevelsRule) {
   some.PositionBudget = 20000;
   const StrongResult deep = StrongSearch(*searcher, positions[0], w, some);
   EXPECT_GT(deep.Depth, 1);
+  EXPECT_EQ(deep.StoppedFlag, 0);
+  EXPECT_EQ(IsListedMove(positions[0], deep.BestMove), 1);
+  // The budget holds for all depths together: the depth that reaches it
+  // stops within the children of one node.
   EXPECT_GE(deep.Positions, some.PositionBudget);
+  EXPECT_LE(deep.Positions, some.PositionBudget + MAX_MOVES);
+}
+
+TEST(StrongSearch, TheLevelsBudgetGrowsWithTheMoves) {
+  WeightSet w;
+  SetLevel(FULL_STRENGTH_LEVEL, w);
+  const std::vector<Position> positions = PlayedPositions(Game{15, 9, 1, 0, 45}, w);
+  for (const Position& p : positions) {
+    EXPECT_EQ(StrongLevelBudget(FULL_STRENGTH_LEVEL, p), 0);
+    EXPECT_EQ(StrongLevelBudget(-5, p), 0);
+    EXPECT_GE(StrongLevelBudget(101000, p), 2 * DeepeningBudget(101000));
+    // No overflow at the highest level.
+    EXPECT_GT(StrongLevelBudget(INT_MAX, p), DeepeningBudget(INT_MAX));
+    for (const Position& q : positions) {
+      if (GetNumMoves(q) > GetNumMoves(p)) {
+        ASSERT_GE(StrongLevelBudget(101000, q), StrongLevelBudget(101000, p));
+      }
+    }
+  }
 }
 
 TEST(StrongSearch, AStopPlaysTheLastCompletedDepth) {
