@@ -91,6 +91,18 @@ int ParseEngine(const char* text, Engine& e) {
       e.Options.AspirationFlag = 1;
     } else if (part == "no-null") {
       e.Options.NullMoveFlag = 0;
+    } else if (part == "no-log-lmr") {
+      e.Options.LogReductionsFlag = 0;
+    } else if (part == "no-lmp") {
+      e.Options.LateMovePruningFlag = 0;
+    } else if (part == "no-futility") {
+      e.Options.FutilityFlag = 0;
+    } else if (part == "no-counter") {
+      e.Options.CounterMoveFlag = 0;
+    } else if (part == "no-root-nodes") {
+      e.Options.RootNodesFlag = 0;
+    } else if (part == "no-keep-table") {
+      e.Options.KeepTableFlag = 0;
     } else if (part == "no-deeper-entries") {
       e.Options.DeeperEntriesFlag = 0;
     } else {

@@ -10,8 +10,9 @@
 // game clock), ":hash=MB", and for the
 // strong one the techniques to leave out: ":no-lmr", ":no-table",
 // ":no-killers", ":no-history", ":no-pvs", ":no-aspiration",
-// ":no-deeper-entries", ":no-null", and ":aspiration" to search in aspiration windows,
-// which the strong engine leaves out unless told. Each game prints one line; the last line sums
-// them for the first engine.
+// ":no-deeper-entries", ":no-null", ":no-log-lmr", ":no-lmp",
+// ":no-futility", ":no-counter", ":no-root-nodes", ":no-keep-table", and ":aspiration" to search in
+// aspiration windows, which the strong engine leaves out unless told. Each game prints one line;
+// the last line sums them for the first engine.
 
 int RunVersus(int argc, char** argv);

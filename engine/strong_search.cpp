@@ -423,8 +423,18 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
   return best;
 }
 
-void BeginSearch(StrongSearcher& s) {
-  BeginTableSearch(s.Table);
+// keep: go on with what the table holds when the last search was timed
+// too, with the same weights on the same board.
+void BeginSearch(StrongSearcher& s, const Position& root, const WeightSet& w, int keep) {
+  const BoardTables* tables = &TablesOf(root);
+  if (keep != 0 && s.KeptFlag != 0 && s.KeptTables == tables &&
+      std::memcmp(&s.KeptWeights, &w, sizeof w) == 0)
+    ContinueTableSearch(s.Table);
+  else
+    BeginTableSearch(s.Table);
+  s.KeptFlag = keep;
+  s.KeptWeights = w;
+  s.KeptTables = tables;
   std::memset(s.History, 0, sizeof s.History);
   for (StrongPly& p : s.Plies) p.Killers[0] = p.Killers[1] = Move{PASS_MOVE, -1, -1, -1};
   for (auto& side : s.CounterMoves)
@@ -466,13 +476,13 @@ StrongResult Deepen(StrongSearcher& s, const Position& position, const WeightSet
                     const SearchLimits& limits, const Deepening& how) {
   if (position.SetupCount != 0 || GetNumMoves(position) == 0)
     ErrorExit("StrongSearch: Calling Error! No move left\n");
-  BeginSearch(s);
+  const int timed = TimeIsSet(limits.Time);
+  BeginSearch(s, position, w, timed != 0 && s.Options.KeepTableFlag != 0 ? 1 : 0);
   Position root = position;
   EvalSums sums;
   GatherEvalSums(root, sums);
   const uint64_t key = PositionKey(root);
 
-  const int timed = TimeIsSet(limits.Time);
   const TimePlan plan = PlanTime(limits.Time, ThinkingClock::now());
   // A time per move alone saves nothing for later moves: it is spent to
   // the deadline, and the iteration the deadline cuts short still counts.

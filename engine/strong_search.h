@@ -27,7 +27,8 @@
 constexpr int MAX_STRONG_DEPTH = 60;
 
 // Which techniques the search uses. Tests switch off the ones that change
-// values (the reductions, and stored entries of other depths), so that the
+// values (the reductions, the prunings of late moves and null moves, and
+// stored entries of other depths), so that the
 // search must agree with a plain negamax; games between engines leave out
 // one at a time to measure it. The aspiration windows are off in play: in
 // such games they gained nothing on the standard board and lost on the
@@ -41,11 +42,14 @@ struct StrongOptions {
   int PvsFlag = 1;              // null windows after the first move
   int AspirationFlag = 0;       // windows around the last depth's value
   int NullMoveFlag = 1;         // a pass searched shallower proves a cut-off
-  int LogReductionsFlag = 0;    // reductions growing with depth and move number
-  int LateMovePruningFlag = 0;  // late quiet moves near the horizon left out
-  int FutilityFlag = 0;         // quiet moves far below alpha near the horizon left out
-  int CounterMoveFlag = 0;      // the refutation of the opponent's last move early
-  int RootNodesFlag = 0;        // root moves by the size of their last trees
+  int LogReductionsFlag = 1;    // reductions growing with depth and move number
+  int LateMovePruningFlag = 1;  // late quiet moves near the horizon left out
+  int FutilityFlag = 1;         // quiet moves far below alpha near the horizon left out
+  int CounterMoveFlag = 1;      // the refutation of the opponent's last move early
+  int RootNodesFlag = 1;        // root moves by the size of their last trees
+  // A timed search keeps what the timed search before it stored, with the
+  // same weights on the same board: a game's moves search the same trees.
+  int KeepTableFlag = 1;
 };
 
 // What the search may spend. A position budget, as a chess engine's node
@@ -98,7 +102,8 @@ struct StrongPly {
 
 // What the strong engine keeps: its buffers, table and ordering counts,
 // made once (MakeStrongSearcher) and passed to every search. Nothing in it
-// carries over from one search to the next but the memory.
+// carries over from one search to the next but the memory, and the table
+// from one timed search to the next when KeepTableFlag is set.
 struct StrongSearcher {
   std::vector<StrongPly> Plies;
   TranspositionTable Table;
@@ -110,6 +115,11 @@ struct StrongSearcher {
   Move CounterMoves[2][MAX_CELLS][6];
   // RootNodes[i]: the positions the root's move i took at the last depth.
   int RootNodes[MAX_MOVES];
+  // The weights and board of the last search when it was timed and kept
+  // its table (KeptFlag 1), for the next to go on from.
+  int KeptFlag = 0;
+  WeightSet KeptWeights;
+  const BoardTables* KeptTables = nullptr;
   StrongOptions Options;
 };
 

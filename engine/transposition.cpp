@@ -23,12 +23,19 @@ void ResizeTable(TranspositionTable& table, int mb) {
   }
   table.Mask = count - 1;
   table.Generation = 1;
+  table.FirstUsable = 1;
 }
 
-void BeginTableSearch(TranspositionTable& table) {
+void ContinueTableSearch(TranspositionTable& table) {
   if (++table.Generation == 0) {
     // After 2^32 searches the old generations are cleared for real.
     for (TableEntry& e : table.Entries) e = TableEntry{};
     table.Generation = 1;
+    table.FirstUsable = 1;
   }
+}
+
+void BeginTableSearch(TranspositionTable& table) {
+  ContinueTableSearch(table);
+  table.FirstUsable = table.Generation;
 }

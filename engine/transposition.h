@@ -32,14 +32,17 @@ struct TableEntry {
   uint8_t MoveDir;
 };
 
-// A table of a power of two entries. Entries of an earlier generation
-// count as empty, so a new search starts from a table as good as cleared
-// without touching it, and a search's result does not depend on the ones
-// before it.
+// A table of a power of two entries. Entries of a generation before
+// FirstUsable count as empty, so a new search starts from a table as good
+// as cleared without touching it, and a search's result does not depend on
+// the ones before it. A search that goes on from the last one keeps
+// FirstUsable: what the earlier ones stored stays usable, and is the first
+// to be replaced.
 struct TranspositionTable {
   std::vector<TableEntry> Entries;
   uint64_t Mask = 0;
   uint32_t Generation = 1;
+  uint32_t FirstUsable = 1;
 };
 
 // Makes room for the largest power of two entries that fits in mb
@@ -48,21 +51,24 @@ struct TranspositionTable {
 void ResizeTable(TranspositionTable& table, int mb);
 // Starts a new generation: every entry stored so far counts as empty.
 void BeginTableSearch(TranspositionTable& table);
+// Starts a new generation that keeps the entries stored so far.
+void ContinueTableSearch(TranspositionTable& table);
 
-// The entry of key in this generation, or null.
+// The usable entry of key, or null.
 inline const TableEntry* ProbeTable(const TranspositionTable& table, uint64_t key) {
   const TableEntry& e = table.Entries[key & table.Mask];
-  return e.Generation == table.Generation && e.Key == key ? &e : nullptr;
+  return e.Generation >= table.FirstUsable && e.Key == key ? &e : nullptr;
 }
 
 // Keeps what a search of depth found; an entry of this generation for
-// another position is kept when it was searched deeper.
+// another position is kept when it was searched deeper, one of an earlier
+// generation never.
 inline void StoreTable(TranspositionTable& table, uint64_t key, double value, int depth,
                        uint8_t bound, int exactFlag, int moveSource, int moveDir) {
   TableEntry& e = table.Entries[key & table.Mask];
   if (e.Generation == table.Generation && e.Key != key && e.Depth > depth) return;
   // A search of the same position without a best move keeps the one found before.
-  if (moveSource < 0 && e.Generation == table.Generation && e.Key == key) {
+  if (moveSource < 0 && e.Generation >= table.FirstUsable && e.Key == key) {
     moveSource = e.MoveSource == NO_TABLE_MOVE ? -1 : e.MoveSource;
     moveDir = e.MoveDir;
   }

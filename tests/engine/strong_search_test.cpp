@@ -77,6 +77,10 @@ int IsListedMove(const Position& p, const Move& m) {
   return 0;
 }
 
+int SameMoveOf(const Move& a, const Move& b) {
+  return a.X == b.X && a.Y == b.Y && a.Dir == b.Dir ? 1 : 0;
+}
+
 struct Game {
   int xDim, yDim, setupMode, maxDepth;
   unsigned seed;
@@ -302,6 +306,32 @@ TEST(StrongSearch, AStopPlaysTheLastCompletedDepth) {
   int exact = 0;
   const double value = StrongSearchAtDepth(*searcher, positions[0], w, 0, best, exact);
   EXPECT_EQ(r.Value, value);
+}
+
+TEST(StrongSearch, OnlyATimedSearchGoesOnFromTheTableOfTheLast) {
+  WeightSet w;
+  SetLevel(FULL_STRENGTH_LEVEL, w);
+  const std::vector<Position> positions = PlayedPositions(Game{11, 5, 0, 0, 46}, w);
+  auto kept = MakeStrongSearcher(2);
+  kept->Options.KeepTableFlag = 1;
+  auto fresh = MakeStrongSearcher(2);
+  fresh->Options.KeepTableFlag = 1;
+  SearchLimits timed;
+  timed.Time.MoveTimeMs = 3;
+  SearchLimits budget;
+  budget.PositionBudget = 5000;
+  for (size_t k = 0; k + 1 < positions.size(); k += 5) {
+    const StrongResult t = StrongSearch(*kept, positions[k], w, timed);
+    ASSERT_EQ(IsListedMove(positions[k], t.BestMove), 1);
+    const StrongResult again = StrongSearch(*kept, positions[k + 1], w, timed);
+    ASSERT_EQ(IsListedMove(positions[k + 1], again.BestMove), 1);
+    // A search by budget starts from nothing, whatever came before.
+    const StrongResult a = StrongSearch(*kept, positions[k + 1], w, budget);
+    const StrongResult b = StrongSearch(*fresh, positions[k + 1], w, budget);
+    ASSERT_EQ(a.Value, b.Value);
+    ASSERT_EQ(a.Positions, b.Positions);
+    ASSERT_EQ(SameMoveOf(a.BestMove, b.BestMove), 1);
+  }
 }
 
 TEST(StrongSearch, ATimedSearchReturnsALegalMove) {

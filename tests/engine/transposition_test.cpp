@@ -36,6 +36,25 @@ TEST(TranspositionTable, ForgetsEverySearchBeforeTheNext) {
   EXPECT_EQ(ProbeTable(t, 12345), nullptr);
 }
 
+TEST(TranspositionTable, GoesOnFromTheSearchBeforeAndReplacesItsEntriesFirst) {
+  TranspositionTable t;
+  ResizeTable(t, 1);
+  BeginTableSearch(t);
+  const uint64_t a = 91, b = 91 + t.Mask + 1;  // the same slot
+  StoreTable(t, a, 1.0, 7, BOUND_EXACT, 0, 12, 3);
+  ContinueTableSearch(t);
+  const TableEntry* e = ProbeTable(t, a);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Depth, 7);
+  // A shallower store of this search replaces the deeper one of the last.
+  StoreTable(t, b, 2.0, 1, BOUND_LOWER, 0, 13, 4);
+  EXPECT_EQ(ProbeTable(t, a), nullptr);
+  ASSERT_NE(ProbeTable(t, b), nullptr);
+  // A new search forgets both generations.
+  BeginTableSearch(t);
+  EXPECT_EQ(ProbeTable(t, b), nullptr);
+}
+
 TEST(TranspositionTable, KeepsTheDeeperOfTwoPositionsAndTheMoveOfAShallowerStore) {
   TranspositionTable t;
   ResizeTable(t, 1);
