@@ -183,7 +183,7 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
       beta < OPEN_BOUND && std::nextafter(alpha, OPEN_BOUND) == beta && pos.Value >= beta) {
     Position& pass = here.Child;
     DoPassMove(pos, pass);
-    BeginChildEvals(r.S.Plies[ply + 1].Context, pass, sums);
+    BeginChildEvalsAfterPass(r.S.Plies[ply + 1].Context, here.Context, pass, sums);
     r.NullBefore[ply + 1] = 1;
     int nullExact = 0;
     const double v = -Search(r, pass, sums, KeyAfterPass(key), ply + 1, depth - 1 - NULL_REDUCTION,
@@ -228,7 +228,7 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
     }
     Position& pass = here.Child;
     DoPassMove(pos, pass);
-    BeginChildEvals(r.S.Plies[ply + 1].Context, pass, sums);
+    BeginChildEvalsAfterPass(r.S.Plies[ply + 1].Context, here.Context, pass, sums);
     return -Search(r, pass, sums, KeyAfterPass(key), ply + 1, depth - 1, -beta, -alpha, exact);
   }
 
