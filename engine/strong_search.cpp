@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/support.h"
+#include "engine/null_window.h"
 #include "engine/search.h"
 #include "engine/stop.h"
 #include "engine/zobrist.h"
@@ -103,6 +104,14 @@ void StoreNode(Run& r, uint64_t key, double value, int depth, double alpha, doub
 double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply, int depth,
               double alpha, double beta, int& exact);
 
+// DoPassMove on pos itself, which a second call takes back: a pass changes
+// only the side to move and the sign of the value, and a search leaves the
+// position it is given as it was.
+void MakePass(Position& pos) {
+  pos.ActivePlayer = 1 - pos.ActivePlayer;
+  pos.Value = -pos.Value;
+}
+
 // The child of move c of the node at ply, searched with the window given
 // and the remaining depth; the move is made and taken back around it.
 double SearchChild(Run& r, Position& pos, uint64_t key, int ply, int c, int depth, double alpha,
@@ -180,15 +189,15 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
   // shallower search still cannot bring the value below beta. A cut-off
   // so proved is never exact.
   if (opt.NullMoveFlag != 0 && ply > 0 && depth >= NULL_MIN_DEPTH && r.NullBefore[ply] == 0 &&
-      beta < OPEN_BOUND && std::nextafter(alpha, OPEN_BOUND) == beta && pos.Value >= beta) {
-    Position& pass = here.Child;
-    DoPassMove(pos, pass);
-    BeginChildEvalsAfterPass(r.S.Plies[ply + 1].Context, here.Context, pass, sums);
+      beta < OPEN_BOUND && NullWindowTop(alpha) == beta && pos.Value >= beta) {
+    MakePass(pos);
+    BeginChildEvalsAfterPass(r.S.Plies[ply + 1].Context, here.Context, pos, sums);
     r.NullBefore[ply + 1] = 1;
     int nullExact = 0;
-    const double v = -Search(r, pass, sums, KeyAfterPass(key), ply + 1, depth - 1 - NULL_REDUCTION,
+    const double v = -Search(r, pos, sums, KeyAfterPass(key), ply + 1, depth - 1 - NULL_REDUCTION,
                              -beta, -alpha, nullExact);
     r.NullBefore[ply + 1] = 0;
+    MakePass(pos);
     if (r.Stopped != 0) {
       exact = 0;
       return 0.0;
@@ -226,10 +235,12 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
       exact = 0;
       return pos.Value;
     }
-    Position& pass = here.Child;
-    DoPassMove(pos, pass);
-    BeginChildEvalsAfterPass(r.S.Plies[ply + 1].Context, here.Context, pass, sums);
-    return -Search(r, pass, sums, KeyAfterPass(key), ply + 1, depth - 1, -beta, -alpha, exact);
+    MakePass(pos);
+    BeginChildEvalsAfterPass(r.S.Plies[ply + 1].Context, here.Context, pos, sums);
+    const double v =
+        -Search(r, pos, sums, KeyAfterPass(key), ply + 1, depth - 1, -beta, -alpha, exact);
+    MakePass(pos);
+    return v;
   }
 
   // Step 6. Rank the moves: at the root the last depth's best, then the
@@ -290,7 +301,7 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
       if (opt.ReductionsFlag != 0 && k >= REDUCTION_MIN_MOVES && depth >= REDUCTION_MIN_DEPTH &&
           here.KeepsAll[c] == 1 && rank[c] < RANK_KILLER)
         reduction = k >= DEEP_REDUCTION_MOVES && depth >= DEEP_REDUCTION_MIN_DEPTH ? 2 : 1;
-      const double nullBeta = std::nextafter(alpha, OPEN_BOUND);
+      const double nullBeta = NullWindowTop(alpha);
       const int full = depth - 1;
       v = SearchChild(r, pos, key, ply, c, full - reduction, alpha, nullBeta, childExact);
       if (v > alpha && reduction > 0 && r.Stopped == 0)
