@@ -112,6 +112,23 @@ void MakePass(Position& pos) {
   pos.Value = -pos.Value;
 }
 
+// Whether a stored entry settles a node of (not at) the root searched to
+// depth within (alpha, beta): it was searched to this depth, or deeper, or
+// exactly, and its bound holds on the window's side.
+inline int EntrySettles(const StrongOptions& opt, const TableEntry& entry, int depth, double alpha,
+                        double beta) {
+  const int usable =
+      entry.Depth == depth ||
+      (opt.DeeperEntriesFlag != 0 &&
+       (entry.Depth > depth || (entry.ExactFlag != 0 && entry.Bound == BOUND_EXACT)));
+  if (usable == 0) return 0;
+  const double v = entry.Value;
+  return entry.Bound == BOUND_EXACT || (entry.Bound == BOUND_LOWER && v >= beta) ||
+                 (entry.Bound == BOUND_UPPER && v <= alpha)
+             ? 1
+             : 0;
+}
+
 // The child of move c of the node at ply, searched with the window given
 // and the remaining depth; the move is made and taken back around it.
 double SearchChild(Run& r, Position& pos, uint64_t key, int ply, int c, int depth, double alpha,
@@ -121,20 +138,27 @@ double SearchChild(Run& r, Position& pos, uint64_t key, int ply, int c, int dept
   RemovedStacks removed;
   MoveUndo undo;
   uint64_t childKey;
-  Position* made;
   if (here.KeepsAll[c] == 1) {
     removed.Count = 0;
     childKey = KeyAfterMove(key, pos, m, removed);
-    MakeMoveThatRemovesNothing(pos, m, undo);
-    made = &pos;
   } else {
     DoMoveCountingRemovals(pos, m, here.Child, &removed);
     childKey = KeyAfterMove(key, pos, m, removed);
-    made = &here.Child;
   }
-  // The child's entry is read first thing in its search: fetch it while
-  // its context is bound.
-  if (r.Opt.TableFlag != 0) __builtin_prefetch(&r.S.Table.Entries[childKey & r.S.Table.Mask]);
+  // An entry that settles the child, as the child's own search would
+  // find first thing, spares making the move and binding its context.
+  if (r.Opt.TableFlag != 0) {
+    const TableEntry* entry = ProbeTable(r.S.Table, childKey);
+    if (entry != nullptr && EntrySettles(r.Opt, *entry, depth, -beta, -alpha) == 1) {
+      exact = entry->ExactFlag;
+      return -entry->Value;
+    }
+  }
+  Position* made = &here.Child;
+  if (here.KeepsAll[c] == 1) {
+    MakeMoveThatRemovesNothing(pos, m, undo);
+    made = &pos;
+  }
   made->Value = here.Values[c];
   made->EndFlag = 0;
   BeginChildEvalsAfterMove(r.S.Plies[ply + 1].Context, here.Context, m, removed, *made,
@@ -166,17 +190,9 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
   const TableEntry* entry = opt.TableFlag != 0 ? ProbeTable(r.S.Table, key) : nullptr;
   Move tableMove{PASS_MOVE, -1, -1, -1};
   if (entry != nullptr) {
-    const int usable =
-        entry->Depth == depth ||
-        (opt.DeeperEntriesFlag != 0 &&
-         (entry->Depth > depth || (entry->ExactFlag != 0 && entry->Bound == BOUND_EXACT)));
-    if (usable != 0 && ply > 0) {
-      const double v = entry->Value;
-      if (entry->Bound == BOUND_EXACT || (entry->Bound == BOUND_LOWER && v >= beta) ||
-          (entry->Bound == BOUND_UPPER && v <= alpha)) {
-        exact = entry->ExactFlag;
-        return v;
-      }
+    if (ply > 0 && EntrySettles(opt, *entry, depth, alpha, beta) == 1) {
+      exact = entry->ExactFlag;
+      return entry->Value;
     }
     if (entry->MoveSource != NO_TABLE_MOVE) {
       const BoardTables& t = TablesOf(pos);
