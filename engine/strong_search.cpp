@@ -129,6 +129,14 @@ inline int EntrySettles(const StrongOptions& opt, const TableEntry& entry, int d
              : 0;
 }
 
+// Starts reading the table entry of the child that move m, which removes
+// nothing, makes from pos.
+inline void PrefetchChildEntry(const Run& r, const Position& pos, uint64_t key, const Move& m) {
+  RemovedStacks none;
+  none.Count = 0;
+  __builtin_prefetch(&r.S.Table.Entries[KeyAfterMove(key, pos, m, none) & r.S.Table.Mask]);
+}
+
 // The child of move c of the node at ply, searched with the window given
 // and the remaining depth; the move is made and taken back around it.
 double SearchChild(Run& r, Position& pos, uint64_t key, int ply, int c, int depth, double alpha,
@@ -305,6 +313,10 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
       });
     }
     const int c = order[k];
+    // The next child's entry is read before its move is made: fetch it
+    // while this one is searched.
+    if (k >= 1 && k + 1 < n && opt.TableFlag != 0 && here.KeepsAll[order[k + 1]] == 1)
+      PrefetchChildEntry(r, pos, key, here.Moves[order[k + 1]]);
 
     double v;
     int childExact = 1;
