@@ -26,32 +26,10 @@ struct SharedMatch {
   int Running;  // slots still playing
 };
 
-// The k-th processor the runner may use, counted round, or -1.
-int SlotCpu(long k) {
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
-  const int count = CPU_COUNT(&allowed);
-  if (count == 0) return -1;
-  long wanted = k % count;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-    if (CPU_ISSET(cpu, &allowed) && wanted-- == 0) return cpu;
-  return -1;
-}
-
 void PlaySlot(const MatchSettings& settings, SharedMatch& shared,
               const volatile std::sig_atomic_t* stop, long index) {
   auto slot = std::make_unique<GameSlot>();
-  if (settings.AffinityFlag) {
-    slot->Cpu = SlotCpu(index);
-    // The thread that relays the slot's moves runs while both engines wait,
-    // so it shares their processor.
-    if (slot->Cpu >= 0) {
-      cpu_set_t own;
-      CPU_ZERO(&own);
-      CPU_SET(slot->Cpu, &own);
-      pthread_setaffinity_np(pthread_self(), sizeof own, &own);
-    }
-  }
+  if (settings.AffinityFlag) KeepSlotOnCpu(*slot, index);
   for (;;) {
     long pair = -1;
     {
@@ -78,6 +56,29 @@ void PlaySlot(const MatchSettings& settings, SharedMatch& shared,
   shared.Changed.notify_all();
 }
 }  // namespace
+
+// The k-th processor the runner may use, counted round, or -1.
+int SlotCpu(long k) {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
+  const int count = CPU_COUNT(&allowed);
+  if (count == 0) return -1;
+  long wanted = k % count;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &allowed) && wanted-- == 0) return cpu;
+  return -1;
+}
+
+void KeepSlotOnCpu(GameSlot& slot, long index) {
+  slot.Cpu = SlotCpu(index);
+  if (slot.Cpu < 0) return;
+  // The thread that relays the slot's moves runs while both engines wait,
+  // so it shares their processor.
+  cpu_set_t own;
+  CPU_ZERO(&own);
+  CPU_SET(slot.Cpu, &own);
+  pthread_setaffinity_np(pthread_self(), sizeof own, &own);
+}
 
 void RunLocalMatch(const MatchSettings& settings, MatchTally& tally,
                    const volatile std::sig_atomic_t* stop, bool showProgress) {

@@ -6,6 +6,7 @@
 #include "match/match_report.h"
 #include "match/match_settings.h"
 #include "match/match_tally.h"
+#include "match/referee.h"
 
 // Runs the match on this machine: settings.Concurrency game slots, each a
 // thread with its own pair of engines, taking pairs as they become free.
@@ -13,6 +14,13 @@
 // in the tally. Prints the progress line on standard error when showProgress.
 void RunLocalMatch(const MatchSettings& settings, MatchTally& tally,
                    const volatile std::sig_atomic_t* stop, bool showProgress);
+
+// The index-th processor the runner may use, counted round, or -1.
+int SlotCpu(long index);
+
+// Keeps the slot's engines, and the calling thread that referees them, on
+// the index-th processor the runner may use (SlotCpu).
+void KeepSlotOnCpu(GameSlot& slot, long index);
 
 // A pair's result as one text record and back, to send it between
 // processes. ReadPairRecord returns 0, or 1 when the record is malformed.

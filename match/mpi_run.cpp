@@ -19,6 +19,16 @@ constexpr int TAG_PAIR = 2;    // rank 0 to worker: the pair to play, -1 to stop
 // pair of games at level 8000 takes some 150 ms, so a pair waits well
 // under 1% of its time for rank 0 to look.
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(1);
+// Requests for a pair each worker keeps out: with two, the next pair is in
+// hand when one ends, and a worker never waits for rank 0 to look (a
+// blocking receive spins its processor while it waits). At the end of the
+// match the work left is spread as before: every worker still has its pair
+// in play and at most one more.
+constexpr int REQUESTS_OUT = 2;
+
+void SendRecord(const std::string& record) {
+  MPI_Send(record.data(), static_cast<int>(record.size()), MPI_CHAR, 0, TAG_RESULT, MPI_COMM_WORLD);
+}
 }  // namespace
 
 int StartedByMpiLauncher() {
@@ -27,10 +37,21 @@ int StartedByMpiLauncher() {
   return 0;
 }
 
-int StartMpi(int& argc, char**& argv, int& rank, int& size) {
+int StartMpi(int& argc, char**& argv, int& rank, int& size, long& localWorker) {
   if (MPI_Init(&argc, &argv) != MPI_SUCCESS) return 1;
   MPI_Comm_rank(MPI_COMM_WORLD, &rank);
   MPI_Comm_size(MPI_COMM_WORLD, &size);
+  // The playing ranks before this one on its machine: ranks that share a
+  // machine take its processors in turn, and rank 0 plays no games.
+  MPI_Comm machine;
+  MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, rank, MPI_INFO_NULL, &machine);
+  int machineRank = 0;
+  MPI_Comm_rank(machine, &machineRank);
+  const long plays = rank == 0 ? 0 : 1;
+  long before = 0;
+  MPI_Exscan(&plays, &before, 1, MPI_LONG, MPI_SUM, machine);
+  localWorker = machineRank == 0 ? 0 : before;
+  MPI_Comm_free(&machine);
   return 0;
 }
 
@@ -43,7 +64,8 @@ void AbortMpi(int status) {
 
 void CoordinateMpiMatch(const MatchSettings& settings, MatchTally& tally, int size,
                         const volatile std::sig_atomic_t* stop) {
-  int active = size - 1;
+  // Every request gets its answer; a worker ends after its stops.
+  int active = REQUESTS_OUT * (size - 1);
   while (active > 0) {
     int ready = 0;
     MPI_Status status;
@@ -75,18 +97,27 @@ void CoordinateMpiMatch(const MatchSettings& settings, MatchTally& tally, int si
   }
 }
 
-void WorkMpiMatch(const MatchSettings& settings, const volatile std::sig_atomic_t* stop) {
+void WorkMpiMatch(const MatchSettings& settings, long localWorker,
+                  const volatile std::sig_atomic_t* stop) {
   auto slot = std::make_unique<GameSlot>();
-  std::string record;
+  if (settings.AffinityFlag) KeepSlotOnCpu(*slot, localWorker);
+  for (int i = 0; i < REQUESTS_OUT; ++i) SendRecord("");
+  int out = REQUESTS_OUT;
+  bool stopped = false;
   for (;;) {
-    MPI_Send(record.data(), static_cast<int>(record.size()), MPI_CHAR, 0, TAG_RESULT,
-             MPI_COMM_WORLD);
     long pair = -1;
     MPI_Recv(&pair, 1, MPI_LONG, 0, TAG_PAIR, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    --out;
     if (pair < 0) break;
     const PairResult result = PlayPair(*slot, settings, pair, stop);
-    if (result.Games[0].Stopped || result.Games[1].Stopped) break;
-    record = WritePairRecord(result);
+    stopped = result.Games[0].Stopped || result.Games[1].Stopped;
+    if (stopped) break;
+    SendRecord(WritePairRecord(result));
+    ++out;
   }
+  // Rank 0 answers in order and never hands out a pair after a stop, so the
+  // answers still out are stops; a stopped rank 0 waits for none.
+  for (long pair = 0; !stopped && out > 0; --out)
+    MPI_Recv(&pair, 1, MPI_LONG, 0, TAG_PAIR, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
   CloseSlot(*slot);
 }

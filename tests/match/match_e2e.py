@@ -286,6 +286,13 @@ def test_mpi(r, mpirun):
     many, _ = r.match_json(args, "mpi.json", prefix=env_prefix, env=env)
     with open(os.path.join(r.work, "one.json")) as a, open(os.path.join(r.work, "mpi.json")) as b:
         check(a.read() == b.read(), f"{one}\n{many}")
+    # Each rank on a processor of its own plays the same games.
+    pinned, _ = r.match_json(args + ["--affinity"], "mpi-affinity.json",
+                             prefix=env_prefix[:1] + ["--bind-to", "none"] + env_prefix[1:],
+                             env=env)
+    with open(os.path.join(r.work, "one.json")) as a, \
+            open(os.path.join(r.work, "mpi-affinity.json")) as b:
+        check(a.read() == b.read(), f"{one}\n{pinned}")
     r.no_engines_left()
 
 
