@@ -30,24 +30,25 @@ void PlaySlot(const MatchSettings& settings, SharedMatch& shared,
               const volatile std::sig_atomic_t* stop, long index) {
   auto slot = std::make_unique<GameSlot>();
   if (settings.AffinityFlag) KeepSlotOnCpu(*slot, index);
+  // Game by game rather than pair by pair, so that the slots run out of
+  // work closer together at the end.
   for (;;) {
-    long pair = -1;
+    long game = -1;
     {
       std::lock_guard<std::mutex> hold(shared.Lock);
-      if (*stop == 0) pair = TakePair(shared.Tally);
+      if (*stop == 0) game = TakeGame(shared.Tally);
     }
-    if (pair < 0) break;
-    const PairResult result = PlayPair(*slot, settings, pair, stop);
-    const GameResult* broken = nullptr;
-    for (const GameResult& g : result.Games)
-      if (broken == nullptr && (g.Stopped || g.Aborted)) broken = &g;
+    if (game < 0) break;
+    const long pair = game / 2;
+    const int gameIndex = static_cast<int>(game % 2);
+    const GameResult result = PlayPairGame(*slot, settings, pair, gameIndex, stop);
     std::lock_guard<std::mutex> hold(shared.Lock);
-    if (broken != nullptr) {
-      if (broken->Aborted && shared.Tally.AbortReason.empty())
-        shared.Tally.AbortReason = broken->Fault;
+    if (result.Stopped || result.Aborted) {
+      if (result.Aborted && shared.Tally.AbortReason.empty())
+        shared.Tally.AbortReason = result.Fault;
       break;
     }
-    AddPairResult(shared.Tally, settings, result);
+    AddGameResult(shared.Tally, settings, pair, gameIndex, result);
     shared.Changed.notify_all();
   }
   CloseSlot(*slot);
