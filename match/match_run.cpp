@@ -105,14 +105,33 @@ void RunLocalMatch(const MatchSettings& settings, MatchTally& tally,
   if (showProgress) std::fprintf(stderr, "\n");
 }
 
+namespace {
+void WriteGameLines(std::ostream& out, const GameResult& g) {
+  out << g.FirstIsWhite << " " << g.FirstHalfPoints << " " << g.WhiteStones << " " << g.BlackStones
+      << " " << g.HalfMoves << " " << (g.Stopped ? 1 : 0) << " " << (g.Aborted ? 1 : 0) << " "
+      << g.OverMs[0] << " " << g.OverMs[1] << "\n"
+      << g.Fault << "\n";
+}
+
+// 0 when the two lines of a game were read whole.
+int ReadGameLines(std::istream& in, GameResult& g) {
+  int stopped = 0;
+  int aborted = 0;
+  if (!(in >> g.FirstIsWhite >> g.FirstHalfPoints >> g.WhiteStones >> g.BlackStones >>
+        g.HalfMoves >> stopped >> aborted >> g.OverMs[0] >> g.OverMs[1]))
+    return 1;
+  g.Stopped = stopped != 0;
+  g.Aborted = aborted != 0;
+  in.ignore(1);
+  if (!std::getline(in, g.Fault)) return 1;
+  return g.FirstHalfPoints < 0 || g.FirstHalfPoints > 2 ? 1 : 0;
+}
+}  // namespace
+
 std::string WritePairRecord(const PairResult& r) {
   std::ostringstream out;
   out << r.Pair << "\n";
-  for (const GameResult& g : r.Games)
-    out << g.FirstIsWhite << " " << g.FirstHalfPoints << " " << g.WhiteStones << " "
-        << g.BlackStones << " " << g.HalfMoves << " " << (g.Stopped ? 1 : 0) << " "
-        << (g.Aborted ? 1 : 0) << " " << g.OverMs[0] << " " << g.OverMs[1] << "\n"
-        << g.Fault << "\n";
+  for (const GameResult& g : r.Games) WriteGameLines(out, g);
   return out.str();
 }
 
@@ -120,19 +139,23 @@ int ReadPairRecord(const std::string& record, PairResult& r) {
   std::istringstream in(record);
   r = PairResult{};
   if (!(in >> r.Pair)) return 1;
-  for (GameResult& g : r.Games) {
-    int stopped = 0;
-    int aborted = 0;
-    if (!(in >> g.FirstIsWhite >> g.FirstHalfPoints >> g.WhiteStones >> g.BlackStones >>
-          g.HalfMoves >> stopped >> aborted >> g.OverMs[0] >> g.OverMs[1]))
-      return 1;
-    g.Stopped = stopped != 0;
-    g.Aborted = aborted != 0;
-    in.ignore(1);
-    if (!std::getline(in, g.Fault)) return 1;
-    if (g.FirstHalfPoints < 0 || g.FirstHalfPoints > 2) return 1;
-  }
+  for (GameResult& g : r.Games)
+    if (ReadGameLines(in, g) != 0) return 1;
   return 0;
+}
+
+std::string WriteGameRecord(long pair, int gameIndex, const GameResult& result) {
+  std::ostringstream out;
+  out << pair << " " << gameIndex << "\n";
+  WriteGameLines(out, result);
+  return out.str();
+}
+
+int ReadGameRecord(const std::string& record, long& pair, int& gameIndex, GameResult& result) {
+  std::istringstream in(record);
+  result = GameResult{};
+  if (!(in >> pair >> gameIndex) || gameIndex < 0 || gameIndex > 1) return 1;
+  return ReadGameLines(in, result);
 }
 
 void ProcessorTimes(double& self, double& children) {

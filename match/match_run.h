@@ -26,6 +26,9 @@ void KeepSlotOnCpu(GameSlot& slot, long index);
 // processes. ReadPairRecord returns 0, or 1 when the record is malformed.
 std::string WritePairRecord(const PairResult& result);
 int ReadPairRecord(const std::string& record, PairResult& result);
+// The same for one game of a pair.
+std::string WriteGameRecord(long pair, int gameIndex, const GameResult& result);
+int ReadGameRecord(const std::string& record, long& pair, int& gameIndex, GameResult& result);
 
 // The processor time, in seconds, of this process and of its children that
 // have ended.

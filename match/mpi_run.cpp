@@ -14,15 +14,15 @@
 
 namespace {
 constexpr int TAG_RESULT = 1;  // worker to rank 0: a result, or empty when idle
-constexpr int TAG_PAIR = 2;    // rank 0 to worker: the pair to play, -1 to stop
+constexpr int TAG_GAME = 2;    // rank 0 to worker: the game to play, -1 to stop
 // Rank 0 looks for messages this often, so that it notices a Ctrl-C; a
-// pair of games at level 8000 takes some 150 ms, so a pair waits well
-// under 1% of its time for rank 0 to look.
+// game at level 8000 takes some 60 ms, and a worker asks for its next game
+// while it plays one.
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(1);
-// Requests for a pair each worker keeps out: with two, the next pair is in
+// Requests for a game each worker keeps out: with two, the next game is in
 // hand when one ends, and a worker never waits for rank 0 to look (a
 // blocking receive spins its processor while it waits). At the end of the
-// match the work left is spread as before: every worker still has its pair
+// match the work left is spread as before: every worker still has its game
 // in play and at most one more.
 constexpr int REQUESTS_OUT = 2;
 
@@ -81,19 +81,20 @@ void CoordinateMpiMatch(const MatchSettings& settings, MatchTally& tally, int si
     MPI_Recv(text.data(), length, MPI_CHAR, status.MPI_SOURCE, TAG_RESULT, MPI_COMM_WORLD,
              MPI_STATUS_IGNORE);
     if (length > 0) {
-      PairResult result;
-      if (ReadPairRecord(std::string(text.data(), static_cast<size_t>(length)), result) == 0) {
-        const bool aborted = result.Games[0].Aborted || result.Games[1].Aborted;
-        if (aborted && tally.AbortReason.empty())
-          tally.AbortReason =
-              result.Games[0].Aborted ? result.Games[0].Fault : result.Games[1].Fault;
-        else if (!aborted)
-          AddPairResult(tally, settings, result);
+      long pair = -1;
+      int gameIndex = 0;
+      GameResult result;
+      if (ReadGameRecord(std::string(text.data(), static_cast<size_t>(length)), pair, gameIndex,
+                         result) == 0) {
+        if (result.Aborted && tally.AbortReason.empty())
+          tally.AbortReason = result.Fault;
+        else if (!result.Aborted)
+          AddGameResult(tally, settings, pair, gameIndex, result);
       }
     }
-    long pair = *stop != 0 ? -1 : TakePair(tally);
-    MPI_Send(&pair, 1, MPI_LONG, status.MPI_SOURCE, TAG_PAIR, MPI_COMM_WORLD);
-    if (pair < 0) --active;
+    long game = *stop != 0 ? -1 : TakeGame(tally);
+    MPI_Send(&game, 1, MPI_LONG, status.MPI_SOURCE, TAG_GAME, MPI_COMM_WORLD);
+    if (game < 0) --active;
   }
 }
 
@@ -105,19 +106,21 @@ void WorkMpiMatch(const MatchSettings& settings, long localWorker,
   int out = REQUESTS_OUT;
   bool stopped = false;
   for (;;) {
-    long pair = -1;
-    MPI_Recv(&pair, 1, MPI_LONG, 0, TAG_PAIR, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    long game = -1;
+    MPI_Recv(&game, 1, MPI_LONG, 0, TAG_GAME, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
     --out;
-    if (pair < 0) break;
-    const PairResult result = PlayPair(*slot, settings, pair, stop);
-    stopped = result.Games[0].Stopped || result.Games[1].Stopped;
+    if (game < 0) break;
+    const long pair = game / 2;
+    const int gameIndex = static_cast<int>(game % 2);
+    const GameResult result = PlayPairGame(*slot, settings, pair, gameIndex, stop);
+    stopped = result.Stopped;
     if (stopped) break;
-    SendRecord(WritePairRecord(result));
+    SendRecord(WriteGameRecord(pair, gameIndex, result));
     ++out;
   }
-  // Rank 0 answers in order and never hands out a pair after a stop, so the
+  // Rank 0 answers in order and never hands out a game after a stop, so the
   // answers still out are stops; a stopped rank 0 waits for none.
-  for (long pair = 0; !stopped && out > 0; --out)
-    MPI_Recv(&pair, 1, MPI_LONG, 0, TAG_PAIR, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+  for (long game = 0; !stopped && out > 0; --out)
+    MPI_Recv(&game, 1, MPI_LONG, 0, TAG_GAME, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
   CloseSlot(*slot);
 }

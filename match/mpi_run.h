@@ -6,10 +6,10 @@
 #include "match/match_tally.h"
 
 // The match spread over the ranks of an MPI job, built only when MPI is
-// found. Rank 0 hands out pairs as ranks ask for them, each rank asking
-// for the next while it plays one, and gathers the results, which the tally
-// puts in pair order; every other rank plays the pairs it is given on one
-// game slot.
+// found. Rank 0 hands out the games of the pairs as ranks ask for them,
+// each rank asking for the next while it plays one, and gathers the
+// results, which the tally puts in pair order; every other rank plays the
+// games it is given on one game slot.
 
 // 1 when this process was started by an MPI launcher (mpirun, srun), so
 // that a plain run never starts MPI.
