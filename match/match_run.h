@@ -9,7 +9,7 @@
 #include "match/referee.h"
 
 // Runs the match on this machine: settings.Concurrency game slots, each a
-// thread with its own pair of engines, taking pairs as they become free.
+// thread with its own pair of engines, taking games as they become free.
 // stop (Ctrl-C) ends every game in progress and leaves the finished pairs
 // in the tally. Prints the progress line on standard error when showProgress.
 void RunLocalMatch(const MatchSettings& settings, MatchTally& tally,
