@@ -1,6 +1,7 @@
 // tessaly-bench: the search suite, then the micro-benchmarks.
 //   tessaly-bench [--suite-only] [--rounds <n>] [Google Benchmark options]
 //   tessaly-bench --self-play <level>   one game on the default board, for profiling
+//   tessaly-bench --strong-suite   the strong engine's suite once, for profiling
 //   tessaly-bench --versus <engine> <engine> ...   games of two engines (bench/versus.h)
 
 #include <benchmark/benchmark.h>
@@ -68,6 +69,12 @@ int main(int argc, char** argv) {
       std::printf("Self-play game at level %i: %lld evaluated positions\n", level, positions);
       return 0;
     }
+    if (std::strcmp(argv[i], "--strong-suite") == 0) {
+      const bench::SuiteResult s = bench::RunStrongSearchSuite();
+      std::printf("Strong engine evaluated positions: %lld\n", s.Positions);
+      std::printf("Strong engine signature: %016" PRIx64 "\n", s.Signature);
+      return 0;
+    }
   }
 
   std::printf("Build type: %s\n", TESSALY_BUILD_TYPE);
@@ -103,7 +110,7 @@ int main(int argc, char** argv) {
   }
   // The strong engine's suite, from the same positions, timed the same way.
   const std::unique_ptr<StrongSearcher> searcher = MakeStrongSearcher(DEFAULT_HASH_MB);
-  std::vector<double> strongRates;
+  std::vector<double> strongRates, strongClocks;
   bench::SuiteResult s;
   for (int round = 0; round < rounds; ++round) {
     const double start = ThreadSeconds();
@@ -116,12 +123,20 @@ int main(int argc, char** argv) {
     }
     s = result;
     strongRates.push_back(s.Positions / seconds);
+    strongClocks.push_back(EffectiveClock());
   }
   std::printf("Strong engine searches: %i\n", s.Searches);
   std::printf("Strong engine evaluated positions: %lld\n", s.Positions);
   std::printf("Strong engine signature: %016" PRIx64 "\n", s.Signature);
   std::printf("Strong engine evaluated positions per second, median of %i rounds: %.0f\n", rounds,
               Median(strongRates));
+  if (strongClocks[0] > 0.0) {
+    std::vector<double> cycles;
+    for (size_t k = 0; k < strongRates.size(); ++k)
+      cycles.push_back(strongClocks[k] / strongRates[k]);
+    std::printf("Strong engine cycles per evaluated position, median: %.0f (best %.0f)\n",
+                Median(cycles), *std::min_element(cycles.begin(), cycles.end()));
+  }
   std::fflush(stdout);
   if (suiteOnly) return 0;
 

@@ -20,7 +20,10 @@ processor time is printed as a share of the engines' (getrusage of the
 runner and of its children).
 
 usage: match_scaling.py BUILD_DIR [--level N] [--pairs-per-slot N] [--jobs 1,2,4]
-       [--mpirun PROGRAM]
+       [--apart] [--affinity] [--mpirun PROGRAM]
+
+--apart and --affinity hold for the MPI runs too: rank 0 hands out the
+pairs, J ranks play them, each on a processor of its own with --affinity.
 """
 import argparse
 import json
@@ -45,7 +48,10 @@ def match_run(build, level, pairs, j, work, prefix=()):
                            "--openings", "setup:4", "--seed", "100", "--pairs", str(pairs),
                            "--json", path]
     if not prefix:
-        args += ["--concurrency", str(j)] + (["--affinity"] if AFFINITY else [])
+        args += ["--concurrency", str(j)]
+    # Under MPI the playing ranks of the machine take its processors in turn.
+    if AFFINITY:
+        args.append("--affinity")
     start = time.monotonic()
     p = subprocess.run(args, capture_output=True, text=True, cwd=work)
     seconds = time.monotonic() - start
@@ -90,11 +96,11 @@ def measured_together(build, level, pairs, j, work, prefix=()):
     return rate, share, sum(rates) / j
 
 
-def measured_apart(build, level, pairs, j, work):
+def measured_apart(build, level, pairs, j, work, prefix=()):
     """The match alone at J busy slots, then J workers alone for as long: each
     side meets a machine with J busy processes, not 2 J."""
     start = time.monotonic()
-    rate, share = match_run(build, level, pairs, j, work)
+    rate, share = match_run(build, level, pairs, j, work, prefix)
     seconds = time.monotonic() - start
     bench = os.path.join(build, "tessaly-bench")
     rates = []
@@ -140,8 +146,8 @@ def main():
         print(f"level {a.level}, the same {pairs} pairs at every J")
         print("J  match games/s  worker games/s  scaling  runner CPU % of engines")
         base = None
+        measure = measured_apart if a.apart else measured_together
         for j in jobs:
-            measure = measured_apart if a.apart else measured_together
             rate, share, ref = measure(a.build, a.level, pairs, j, work)
             base = base or rate / ref
             print(f"{j:<2} {rate:14.3f} {ref:15.3f} {rate / (j * ref) / base:8.3f}  {share}")
@@ -151,8 +157,7 @@ def main():
             print("MPI: J playing ranks (J + 1 processes), relative to one process at J = 1")
             for j in jobs:
                 prefix = (a.mpirun, "--oversubscribe", "--bind-to", "none", "-np", str(j + 1))
-                rate, _, ref = measured_together(a.build, a.level, pairs, j, work,
-                                                 prefix)
+                rate, _, ref = measure(a.build, a.level, pairs, j, work, prefix)
                 print(f"{j:<2} {rate:14.3f} {ref:15.3f} {rate / (j * ref) / base:8.3f}")
 
 

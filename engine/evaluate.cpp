@@ -590,14 +590,22 @@ void BeginChildEvals(ChildEvalContext& ctx, const Position& parent, const EvalSu
   BindToParent(ctx, t, parent, parentSums);
 }
 
-void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& from, const Move& m,
-                              const RemovedStacks& removed, const Position& child,
-                              const EvalSums& childSums) {
+namespace {
+// The board of a context as the evaluation reads it, which depends on the
+// board alone.
+inline void CopyContextBoard(ChildEvalContext& ctx, const ChildEvalContext& from) {
   std::memcpy(ctx.LandBits, from.LandBits, sizeof ctx.LandBits);
   std::memcpy(ctx.MoverHeight, from.MoverHeight, sizeof ctx.MoverHeight);
   std::memcpy(ctx.NeighbourStacks, from.NeighbourStacks, sizeof ctx.NeighbourStacks);
   std::memcpy(ctx.HeightBits, from.HeightBits, sizeof ctx.HeightBits);
   std::memcpy(ctx.OwnerBits, from.OwnerBits, sizeof ctx.OwnerBits);
+}
+}  // namespace
+
+void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& from, const Move& m,
+                              const RemovedStacks& removed, const Position& child,
+                              const EvalSums& childSums) {
+  CopyContextBoard(ctx, from);
   const BoardTables& t = *from.Tables;
   const int source = FlatIndex(m.X, m.Y);
   const int target = source + from.MoverHeight[source] * FLAT_OFFSET[m.Dir];
@@ -612,6 +620,12 @@ void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& fro
     EmptyCell(ctx, t, removed.Cells[k]);
   }
   BindToParent(ctx, t, child, childSums);
+}
+
+void BeginChildEvalsAfterPass(ChildEvalContext& ctx, const ChildEvalContext& from,
+                              const Position& child, const EvalSums& sums) {
+  CopyContextBoard(ctx, from);
+  BindToParent(ctx, *from.Tables, child, sums);
 }
 
 namespace {

@@ -248,6 +248,10 @@ void BeginChildEvals(ChildEvalContext& ctx, const Position& parent, const EvalSu
 void BeginChildEvalsAfterMove(ChildEvalContext& ctx, const ChildEvalContext& from, const Move& m,
                               const RemovedStacks& removed, const Position& child,
                               const EvalSums& childSums);
+// The same for the child that DoPassMove(from's parent, child) made, whose
+// board and sums are its parent's: a pass changes only the side to move.
+void BeginChildEvalsAfterPass(ChildEvalContext& ctx, const ChildEvalContext& from,
+                              const Position& child, const EvalSums& sums);
 // Evaluates the child that DoMove(parent, m, child) makes from the parent
 // of ctx, its sums from the parent's: writes the child's sums and its
 // Value, seen from its side to move, and returns its EndFlag, exactly as

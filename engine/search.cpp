@@ -134,7 +134,7 @@ double SearchNode(Position& position, const EvalSums& sums, int depth, double Tr
       return -position.Value;
     }
     DoPassMove(position, child);
-    BeginChildEvals(TmpContexts[depth - 1], child, sums);
+    BeginChildEvalsAfterPass(TmpContexts[depth - 1], context, child, sums);
     return -SearchNode(child, sums, depth - 1, OPEN_BOUND, w, 0, bestMove, exactFlag);
   }
 

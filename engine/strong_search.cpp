@@ -8,6 +8,7 @@
 
 #include "base/support.h"
 #include "engine/deepening.h"
+#include "engine/null_window.h"
 #include "engine/search.h"
 #include "engine/stop.h"
 #include "engine/zobrist.h"
@@ -155,6 +156,39 @@ void StoreNode(Run& r, uint64_t key, double value, int depth, double alpha, doub
 double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply, int depth,
               double alpha, double beta, int& exact);
 
+// DoPassMove on pos itself, which a second call takes back: a pass changes
+// only the side to move and the sign of the value, and a search leaves the
+// position it is given as it was.
+void MakePass(Position& pos) {
+  pos.ActivePlayer = 1 - pos.ActivePlayer;
+  pos.Value = -pos.Value;
+}
+
+// Whether a stored entry settles a node of (not at) the root searched to
+// depth within (alpha, beta): it was searched to this depth, or deeper, or
+// exactly, and its bound holds on the window's side.
+inline int EntrySettles(const StrongOptions& opt, const TableEntry& entry, int depth, double alpha,
+                        double beta) {
+  const int usable =
+      entry.Depth == depth ||
+      (opt.DeeperEntriesFlag != 0 &&
+       (entry.Depth > depth || (entry.ExactFlag != 0 && entry.Bound == BOUND_EXACT)));
+  if (usable == 0) return 0;
+  const double v = entry.Value;
+  return entry.Bound == BOUND_EXACT || (entry.Bound == BOUND_LOWER && v >= beta) ||
+                 (entry.Bound == BOUND_UPPER && v <= alpha)
+             ? 1
+             : 0;
+}
+
+// Starts reading the table entry of the child that move m, which removes
+// nothing, makes from pos.
+inline void PrefetchChildEntry(const Run& r, const Position& pos, uint64_t key, const Move& m) {
+  RemovedStacks none;
+  none.Count = 0;
+  __builtin_prefetch(&r.S.Table.Entries[KeyAfterMove(key, pos, m, none) & r.S.Table.Mask]);
+}
+
 // The child of move c of the node at ply, searched with the window given
 // and the remaining depth; the move is made and taken back around it.
 double SearchChild(Run& r, Position& pos, uint64_t key, int ply, int c, int depth, double alpha,
@@ -164,20 +198,27 @@ double SearchChild(Run& r, Position& pos, uint64_t key, int ply, int c, int dept
   RemovedStacks removed;
   MoveUndo undo;
   uint64_t childKey;
-  Position* made;
   if (here.KeepsAll[c] == 1) {
     removed.Count = 0;
     childKey = KeyAfterMove(key, pos, m, removed);
-    MakeMoveThatRemovesNothing(pos, m, undo);
-    made = &pos;
   } else {
     DoMoveCountingRemovals(pos, m, here.Child, &removed);
     childKey = KeyAfterMove(key, pos, m, removed);
-    made = &here.Child;
   }
-  // The child's entry is read first thing in its search: fetch it while
-  // its context is bound.
-  if (r.Opt.TableFlag != 0) __builtin_prefetch(&r.S.Table.Entries[childKey & r.S.Table.Mask]);
+  // An entry that settles the child, as the child's own search would
+  // find first thing, spares making the move and binding its context.
+  if (r.Opt.TableFlag != 0) {
+    const TableEntry* entry = ProbeTable(r.S.Table, childKey);
+    if (entry != nullptr && EntrySettles(r.Opt, *entry, depth, -beta, -alpha) == 1) {
+      exact = entry->ExactFlag;
+      return -entry->Value;
+    }
+  }
+  Position* made = &here.Child;
+  if (here.KeepsAll[c] == 1) {
+    MakeMoveThatRemovesNothing(pos, m, undo);
+    made = &pos;
+  }
   made->Value = here.Values[c];
   made->EndFlag = 0;
   BeginChildEvalsAfterMove(r.S.Plies[ply + 1].Context, here.Context, m, removed, *made,
@@ -210,17 +251,9 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
   const TableEntry* entry = opt.TableFlag != 0 ? ProbeTable(r.S.Table, key) : nullptr;
   Move tableMove{PASS_MOVE, -1, -1, -1};
   if (entry != nullptr) {
-    const int usable =
-        entry->Depth == depth ||
-        (opt.DeeperEntriesFlag != 0 &&
-         (entry->Depth > depth || (entry->ExactFlag != 0 && entry->Bound == BOUND_EXACT)));
-    if (usable != 0 && ply > 0) {
-      const double v = entry->Value;
-      if (entry->Bound == BOUND_EXACT || (entry->Bound == BOUND_LOWER && v >= beta) ||
-          (entry->Bound == BOUND_UPPER && v <= alpha)) {
-        exact = entry->ExactFlag;
-        return v;
-      }
+    if (ply > 0 && EntrySettles(opt, *entry, depth, alpha, beta) == 1) {
+      exact = entry->ExactFlag;
+      return entry->Value;
     }
     if (entry->MoveSource != NO_TABLE_MOVE) {
       const BoardTables& t = TablesOf(pos);
@@ -233,16 +266,16 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
   // shallower search still cannot bring the value below beta. A cut-off
   // so proved is never exact.
   if (opt.NullMoveFlag != 0 && ply > 0 && depth >= NULL_MIN_DEPTH && r.NullBefore[ply] == 0 &&
-      beta < OPEN_BOUND && std::nextafter(alpha, OPEN_BOUND) == beta && pos.Value >= beta) {
-    Position& pass = here.Child;
-    DoPassMove(pos, pass);
-    BeginChildEvals(r.S.Plies[ply + 1].Context, pass, sums);
+      beta < OPEN_BOUND && NullWindowTop(alpha) == beta && pos.Value >= beta) {
+    MakePass(pos);
+    BeginChildEvalsAfterPass(r.S.Plies[ply + 1].Context, here.Context, pos, sums);
     r.NullBefore[ply + 1] = 1;
     r.MoveBefore[ply + 1] = Move{PASS_MOVE, -1, -1, -1};
     int nullExact = 0;
-    const double v = -Search(r, pass, sums, KeyAfterPass(key), ply + 1, depth - 1 - NULL_REDUCTION,
+    const double v = -Search(r, pos, sums, KeyAfterPass(key), ply + 1, depth - 1 - NULL_REDUCTION,
                              -beta, -alpha, nullExact);
     r.NullBefore[ply + 1] = 0;
+    MakePass(pos);
     if (r.Stopped != 0) {
       exact = 0;
       return 0.0;
@@ -280,11 +313,13 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
       exact = 0;
       return pos.Value;
     }
-    Position& pass = here.Child;
-    DoPassMove(pos, pass);
-    BeginChildEvals(r.S.Plies[ply + 1].Context, pass, sums);
+    MakePass(pos);
     r.MoveBefore[ply + 1] = Move{PASS_MOVE, -1, -1, -1};
-    return -Search(r, pass, sums, KeyAfterPass(key), ply + 1, depth - 1, -beta, -alpha, exact);
+    BeginChildEvalsAfterPass(r.S.Plies[ply + 1].Context, here.Context, pos, sums);
+    const double v =
+        -Search(r, pos, sums, KeyAfterPass(key), ply + 1, depth - 1, -beta, -alpha, exact);
+    MakePass(pos);
+    return v;
   }
 
   // Step 6. Rank the moves: at the root the last depth's best, then the
@@ -324,7 +359,7 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
   // the others with a null window, at reduced depth when late and quiet,
   // again in full only when they beat alpha.
   const double alphaIn = alpha;
-  const int nullWindow = std::nextafter(alpha, OPEN_BOUND) == beta ? 1 : 0;
+  const int nullWindow = NullWindowTop(alpha) == beta ? 1 : 0;
   double best = LOW_INIT_VALUE;
   int bestIndex = -1;
   int nodeExact = 1;
@@ -343,6 +378,10 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
       });
     }
     const int c = order[k];
+    // The next child's entry is read before its move is made: fetch it
+    // while this one is searched.
+    if (k >= 1 && k + 1 < n && opt.TableFlag != 0 && here.KeepsAll[order[k + 1]] == 1)
+      PrefetchChildEntry(r, pos, key, here.Moves[order[k + 1]]);
 
     // A late quiet move of a null-window node near the horizon is left out
     // when enough moves came before it, or when its static value is so far
@@ -375,7 +414,7 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
         // The reduced search never starts below the horizon.
         reduction = Min(reduction, depth - 1);
       }
-      const double nullBeta = std::nextafter(alpha, OPEN_BOUND);
+      const double nullBeta = NullWindowTop(alpha);
       const int full = depth - 1;
       v = SearchChild(r, pos, key, ply, c, full - reduction, alpha, nullBeta, childExact);
       if (v > alpha && reduction > 0 && r.Stopped == 0)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "rules/board_tables.h"
 #include "rules/movegen.h"
 #include "rules/position.h"
 
@@ -35,8 +36,24 @@ uint64_t PositionKey(const Position& p);
 // key: the source empties, the target takes the merged stack, the side to
 // move changes, and each stack the move removed (as DoMoveCountingRemovals
 // listed them) leaves the key.
-uint64_t KeyAfterMove(uint64_t parentKey, const Position& parent, const Move& m,
-                      const RemovedStacks& removed);
+// Inline: the strong search asks for it for every child it searches.
+inline uint64_t KeyAfterMove(uint64_t parentKey, const Position& parent, const Move& m,
+                             const RemovedStacks& removed) {
+  const Cell* cells = FlatCells(parent);
+  const int source = FlatIndex(m.X, m.Y);
+  const int target = source + cells[source].Height * FLAT_OFFSET[m.Dir];
+  const Cell& from = cells[source];
+  const Cell& onto = cells[target];
+  const Cell merged{from.Height + onto.Height, from.LifeFlag | onto.LifeFlag, from.Owner};
+  uint64_t key = parentKey ^ SIDE_KEY ^ StackKey(source, from) ^ StackKey(target, onto) ^
+                 StackKey(target, merged);
+  // A removed stack is the parent's, or the merged one on the target.
+  for (int k = 0; k < removed.Count; ++k) {
+    const int c = removed.Cells[k];
+    key ^= c == target ? StackKey(c, merged) : StackKey(c, cells[c]);
+  }
+  return key;
+}
 
 // The key after a pass: only the side to move changes.
 inline uint64_t KeyAfterPass(uint64_t key) { return key ^ SIDE_KEY; }

@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   MatchTally tally;
   StartTally(tally, settings.Pairs);
   MatchEnd end;
-  const auto start = std::chrono::steady_clock::now();
+  auto start = std::chrono::steady_clock::now();
   const auto elapsed = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
@@ -130,15 +130,19 @@ int main(int argc, char** argv) {
   if (StartedByMpiLauncher()) {
     int rank = 0;
     int size = 1;
-    if (StartMpi(argc, argv, rank, size) != 0) {
+    long localWorker = 0;
+    if (StartMpi(argc, argv, rank, size, localWorker) != 0) {
       std::fprintf(stderr, "tessaly-match: MPI could not be started\n");
       return 1;
     }
+    // The match's clock starts once the ranks are up: MPI's start, like the
+    // launcher's, is a cost of the job and not of its games.
+    start = std::chrono::steady_clock::now();
     if (size > 1) {
       if (PrepareGamesDir(settings.GamesDir) != 0 || (rank == 0 && CheckEngines(settings) != 0))
         AbortMpi(1);
       if (rank != 0) {
-        WorkMpiMatch(settings, &StopFlag);
+        WorkMpiMatch(settings, localWorker, &StopFlag);
         EndMpi();
         return 0;
       }

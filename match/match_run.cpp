@@ -26,6 +26,38 @@ struct SharedMatch {
   int Running;  // slots still playing
 };
 
+void PlaySlot(const MatchSettings& settings, SharedMatch& shared,
+              const volatile std::sig_atomic_t* stop, long index) {
+  auto slot = std::make_unique<GameSlot>();
+  if (settings.AffinityFlag) KeepSlotOnCpu(*slot, index);
+  // Game by game rather than pair by pair, so that the slots run out of
+  // work closer together at the end.
+  for (;;) {
+    long game = -1;
+    {
+      std::lock_guard<std::mutex> hold(shared.Lock);
+      if (*stop == 0) game = TakeGame(shared.Tally);
+    }
+    if (game < 0) break;
+    const long pair = game / 2;
+    const int gameIndex = static_cast<int>(game % 2);
+    const GameResult result = PlayPairGame(*slot, settings, pair, gameIndex, stop);
+    std::lock_guard<std::mutex> hold(shared.Lock);
+    if (result.Stopped || result.Aborted) {
+      if (result.Aborted && shared.Tally.AbortReason.empty())
+        shared.Tally.AbortReason = result.Fault;
+      break;
+    }
+    AddGameResult(shared.Tally, settings, pair, gameIndex, result);
+    shared.Changed.notify_all();
+  }
+  CloseSlot(*slot);
+  std::lock_guard<std::mutex> hold(shared.Lock);
+  --shared.Running;
+  shared.Changed.notify_all();
+}
+}  // namespace
+
 // The k-th processor the runner may use, counted round, or -1.
 int SlotCpu(long k) {
   cpu_set_t allowed;
@@ -38,46 +70,16 @@ int SlotCpu(long k) {
   return -1;
 }
 
-void PlaySlot(const MatchSettings& settings, SharedMatch& shared,
-              const volatile std::sig_atomic_t* stop, long index) {
-  auto slot = std::make_unique<GameSlot>();
-  if (settings.AffinityFlag) {
-    slot->Cpu = SlotCpu(index);
-    // The thread that relays the slot's moves runs while both engines wait,
-    // so it shares their processor.
-    if (slot->Cpu >= 0) {
-      cpu_set_t own;
-      CPU_ZERO(&own);
-      CPU_SET(slot->Cpu, &own);
-      pthread_setaffinity_np(pthread_self(), sizeof own, &own);
-    }
-  }
-  for (;;) {
-    long pair = -1;
-    {
-      std::lock_guard<std::mutex> hold(shared.Lock);
-      if (*stop == 0) pair = TakePair(shared.Tally);
-    }
-    if (pair < 0) break;
-    const PairResult result = PlayPair(*slot, settings, pair, stop);
-    const GameResult* broken = nullptr;
-    for (const GameResult& g : result.Games)
-      if (broken == nullptr && (g.Stopped || g.Aborted)) broken = &g;
-    std::lock_guard<std::mutex> hold(shared.Lock);
-    if (broken != nullptr) {
-      if (broken->Aborted && shared.Tally.AbortReason.empty())
-        shared.Tally.AbortReason = broken->Fault;
-      break;
-    }
-    AddPairResult(shared.Tally, settings, result);
-    shared.Changed.notify_all();
-  }
-  CloseSlot(*slot);
-  std::lock_guard<std::mutex> hold(shared.Lock);
-  --shared.Running;
-  shared.Changed.notify_all();
+void KeepSlotOnCpu(GameSlot& slot, long index) {
+  slot.Cpu = SlotCpu(index);
+  if (slot.Cpu < 0) return;
+  // The thread that relays the slot's moves runs while both engines wait,
+  // so it shares their processor.
+  cpu_set_t own;
+  CPU_ZERO(&own);
+  CPU_SET(slot.Cpu, &own);
+  pthread_setaffinity_np(pthread_self(), sizeof own, &own);
 }
-}  // namespace
 
 void RunLocalMatch(const MatchSettings& settings, MatchTally& tally,
                    const volatile std::sig_atomic_t* stop, bool showProgress) {
@@ -103,14 +105,33 @@ void RunLocalMatch(const MatchSettings& settings, MatchTally& tally,
   if (showProgress) std::fprintf(stderr, "\n");
 }
 
+namespace {
+void WriteGameLines(std::ostream& out, const GameResult& g) {
+  out << g.FirstIsWhite << " " << g.FirstHalfPoints << " " << g.WhiteStones << " " << g.BlackStones
+      << " " << g.HalfMoves << " " << (g.Stopped ? 1 : 0) << " " << (g.Aborted ? 1 : 0) << " "
+      << g.OverMs[0] << " " << g.OverMs[1] << "\n"
+      << g.Fault << "\n";
+}
+
+// 0 when the two lines of a game were read whole.
+int ReadGameLines(std::istream& in, GameResult& g) {
+  int stopped = 0;
+  int aborted = 0;
+  if (!(in >> g.FirstIsWhite >> g.FirstHalfPoints >> g.WhiteStones >> g.BlackStones >>
+        g.HalfMoves >> stopped >> aborted >> g.OverMs[0] >> g.OverMs[1]))
+    return 1;
+  g.Stopped = stopped != 0;
+  g.Aborted = aborted != 0;
+  in.ignore(1);
+  if (!std::getline(in, g.Fault)) return 1;
+  return g.FirstHalfPoints < 0 || g.FirstHalfPoints > 2 ? 1 : 0;
+}
+}  // namespace
+
 std::string WritePairRecord(const PairResult& r) {
   std::ostringstream out;
   out << r.Pair << "\n";
-  for (const GameResult& g : r.Games)
-    out << g.FirstIsWhite << " " << g.FirstHalfPoints << " " << g.WhiteStones << " "
-        << g.BlackStones << " " << g.HalfMoves << " " << (g.Stopped ? 1 : 0) << " "
-        << (g.Aborted ? 1 : 0) << " " << g.OverMs[0] << " " << g.OverMs[1] << "\n"
-        << g.Fault << "\n";
+  for (const GameResult& g : r.Games) WriteGameLines(out, g);
   return out.str();
 }
 
@@ -118,19 +139,23 @@ int ReadPairRecord(const std::string& record, PairResult& r) {
   std::istringstream in(record);
   r = PairResult{};
   if (!(in >> r.Pair)) return 1;
-  for (GameResult& g : r.Games) {
-    int stopped = 0;
-    int aborted = 0;
-    if (!(in >> g.FirstIsWhite >> g.FirstHalfPoints >> g.WhiteStones >> g.BlackStones >>
-          g.HalfMoves >> stopped >> aborted >> g.OverMs[0] >> g.OverMs[1]))
-      return 1;
-    g.Stopped = stopped != 0;
-    g.Aborted = aborted != 0;
-    in.ignore(1);
-    if (!std::getline(in, g.Fault)) return 1;
-    if (g.FirstHalfPoints < 0 || g.FirstHalfPoints > 2) return 1;
-  }
+  for (GameResult& g : r.Games)
+    if (ReadGameLines(in, g) != 0) return 1;
   return 0;
+}
+
+std::string WriteGameRecord(long pair, int gameIndex, const GameResult& result) {
+  std::ostringstream out;
+  out << pair << " " << gameIndex << "\n";
+  WriteGameLines(out, result);
+  return out.str();
+}
+
+int ReadGameRecord(const std::string& record, long& pair, int& gameIndex, GameResult& result) {
+  std::istringstream in(record);
+  result = GameResult{};
+  if (!(in >> pair >> gameIndex) || gameIndex < 0 || gameIndex > 1) return 1;
+  return ReadGameLines(in, result);
 }
 
 void ProcessorTimes(double& self, double& children) {

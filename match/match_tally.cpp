@@ -26,12 +26,35 @@ void StartTally(MatchTally& tally, long pairs) {
   tally.Results.resize(static_cast<size_t>(pairs));
   tally.Done.assign(static_cast<size_t>(pairs), 0);
   tally.Included.assign(static_cast<size_t>(pairs), 0);
+  tally.GamesIn.assign(static_cast<size_t>(pairs), 0);
 }
 
 long TakePair(MatchTally& tally) {
   if (tally.Decision != SprtDecision::CONTINUE || !tally.AbortReason.empty()) return -1;
   if (tally.NextPair >= tally.PairsWanted) return -1;
   return tally.NextPair++;
+}
+
+long TakeGame(MatchTally& tally) {
+  if (tally.Decision != SprtDecision::CONTINUE || !tally.AbortReason.empty()) return -1;
+  if (tally.NextGame >= 2 * tally.PairsWanted) return -1;
+  return tally.NextGame++;
+}
+
+void AddGameResult(MatchTally& tally, const MatchSettings& settings, long pair, int gameIndex,
+                   const GameResult& result) {
+  if (pair < 0 || pair >= tally.PairsWanted || gameIndex < 0 || gameIndex > 1) return;
+  const size_t i = static_cast<size_t>(pair);
+  if (tally.Done[i] != 0) return;
+  // Each game of the pair fills its own bit.
+  const char bit = static_cast<char>(1 << gameIndex);
+  if ((tally.GamesIn[i] & bit) != 0) return;
+  tally.GamesIn[i] = static_cast<char>(tally.GamesIn[i] | bit);
+  tally.Results[i].Pair = pair;
+  tally.Results[i].Games[gameIndex] = result;
+  if (tally.GamesIn[i] != 3) return;
+  const PairResult whole = tally.Results[i];
+  AddPairResult(tally, settings, whole);
 }
 
 void AddPairResult(MatchTally& tally, const MatchSettings& settings, const PairResult& result) {

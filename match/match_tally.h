@@ -23,6 +23,10 @@ struct MatchTally {
   SprtDecision Decision = SprtDecision::CONTINUE;
   std::string AbortReason;  // set when the match cannot go on
   long NextPair = 0;        // the next pair to hand out
+  // Handed out game by game instead: the next game, 2 * pair + its index
+  // in the pair, and per pair the games recorded, one bit each.
+  long NextGame = 0;
+  std::vector<char> GamesIn;
 };
 
 void StartTally(MatchTally& tally, long pairs);
@@ -30,6 +34,16 @@ void StartTally(MatchTally& tally, long pairs);
 // The next pair to play, or -1 when there is none to hand out: all are
 // out, the test has decided, or the match was aborted.
 long TakePair(MatchTally& tally);
+
+// The same for single games: the next game to play as 2 * pair + its index
+// in the pair (0 the first engine's White), or -1. At the end of a match
+// a slot waits for half a pair less, on average, than with whole pairs.
+long TakeGame(MatchTally& tally);
+
+// Records a finished game; once both games of its pair are in, the pair
+// counts as AddPairResult counts it.
+void AddGameResult(MatchTally& tally, const MatchSettings& settings, long pair, int gameIndex,
+                   const GameResult& result);
 
 // Records a finished pair and counts every pair now done in order, up to
 // the pair where the test decides.

@@ -367,9 +367,10 @@ void KeepGame(const GameSlot& slot, const MatchSettings& settings, long pair, in
 }
 }  // namespace
 
-PairResult PlayPair(GameSlot& slot, const MatchSettings& settings, long pair,
-                    const volatile std::sig_atomic_t* stop) {
-  // Step 1. The pair's randomness, drawn in a fixed order.
+GameResult PlayPairGame(GameSlot& slot, const MatchSettings& settings, long pair, int gameIndex,
+                        const volatile std::sig_atomic_t* stop) {
+  // Step 1. The pair's randomness, drawn in a fixed order, the same for
+  // both of its games.
   PairRandom rng = StartPairRandom(settings.Seed, pair);
   Opening opening;
   opening.SharedSeed = EngineSeed(rng);
@@ -378,14 +379,22 @@ PairResult PlayPair(GameSlot& slot, const MatchSettings& settings, long pair,
   if (settings.Openings == OpeningKind::SETUP)
     opening.Placements = DrawPlacements(rng, settings.Board, settings.SetupPlacements);
 
-  // Step 2. Both games; one broken off ends the pair.
+  // Step 2. The game, kept unless it was broken off.
+  const GameResult result = PlayGame(slot, settings, opening, gameIndex, stop);
+  if (!result.Stopped && !result.Aborted && !settings.GamesDir.empty())
+    KeepGame(slot, settings, pair, gameIndex);
+  return result;
+}
+
+PairResult PlayPair(GameSlot& slot, const MatchSettings& settings, long pair,
+                    const volatile std::sig_atomic_t* stop) {
+  // One game broken off ends the pair.
   PairResult result;
   result.Pair = pair;
   for (int gameIndex = 0; gameIndex < 2; ++gameIndex) {
-    result.Games[gameIndex] = PlayGame(slot, settings, opening, gameIndex, stop);
+    result.Games[gameIndex] = PlayPairGame(slot, settings, pair, gameIndex, stop);
     const GameResult& r = result.Games[gameIndex];
     if (r.Stopped || r.Aborted) break;
-    if (!settings.GamesDir.empty()) KeepGame(slot, settings, pair, gameIndex);
   }
   return result;
 }

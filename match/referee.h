@@ -52,6 +52,11 @@ inline int PairScoreIndex(const PairResult& r) {
 PairResult PlayPair(GameSlot& slot, const MatchSettings& settings, long pair,
                     const volatile std::sig_atomic_t* stop);
 
+// One game of a pair, gameIndex 0 or 1, as PlayPair plays it: a pair's two
+// games may be played on different slots.
+GameResult PlayPairGame(GameSlot& slot, const MatchSettings& settings, long pair, int gameIndex,
+                        const volatile std::sig_atomic_t* stop);
+
 // Stops both engines of the slot.
 void CloseSlot(GameSlot& slot);
 

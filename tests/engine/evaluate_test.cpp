@@ -481,6 +481,7 @@ TEST(EvaluateChild, FollowsTheBoardAlongLinesOfPlay) {
 // children up to the first that reaches the bound, with the best value
 // below it and the first move that has it.
 TEST(ChildLoops, AgreeWithEvaluatingEachChild) {
+  UseBoard(11, 5);
   const std::vector<WeightSet> sets = ComparisonWeights();
   std::mt19937 rng(21);
   static Move moves[MAX_MOVES], listed[MAX_MOVES];
@@ -548,6 +549,68 @@ TEST(ChildLoops, AgreeWithEvaluatingEachChild) {
         EXPECT_EQ(result.BestMove.Y, moves[bestIndex].Y);
         EXPECT_EQ(result.BestMove.Dir, moves[bestIndex].Dir);
       }
+    }
+  }
+}
+
+// A pass leaves the board as it was, so the search copies the context of
+// the passing parent instead of reading the board again. The copy, made
+// from a context that was itself copied along a move, must give the
+// opponent's children exactly what a context read afresh gives them.
+TEST(ChildLoops, AfterAPassAgreeWithAContextReadAfresh) {
+  UseBoard(11, 5);
+  const std::vector<WeightSet> sets = ComparisonWeights();
+  std::mt19937 rng(33);
+  static Move moves[MAX_MOVES], copiedMoves[MAX_MOVES], freshMoves[MAX_MOVES];
+  static EvalSums copiedSums[MAX_MOVES], freshSums[MAX_MOVES];
+  static double copiedValues[MAX_MOVES], freshValues[MAX_MOVES];
+  static int copiedEnds[MAX_MOVES], freshEnds[MAX_MOVES], copiedKeeps[MAX_MOVES],
+      freshKeeps[MAX_MOVES];
+  static ChildEvalContext grandparent, parent, copied, fresh;
+  for (int round = 0; round < 200; ++round) {
+    const plain::BoardSize& size = plain::SIZES[rng() % plain::NUM_SIZES];
+    plain::UseSize(size);
+    SCOPED_TRACE(testing::Message() << size.XDim << "x" << size.YDim << " round " << round);
+    const Position before = plain::PlayedPosition(rng, 20 + static_cast<int>(rng() % 40));
+    const int n = GetPossibleMoves(before, moves);
+    if (n == 0) continue;
+    const Move m = moves[rng() % n];
+    Position passer, pass;
+    RemovedStacks removed;
+    DoMoveCountingRemovals(before, m, passer, &removed);
+    DoPassMove(passer, pass);
+    EvalSums beforeSums, passerSums;
+    GatherEvalSums(before, beforeSums);
+    GatherEvalSums(passer, passerSums);
+    BeginChildEvals(grandparent, before, beforeSums);
+    BeginChildEvalsAfterMove(parent, grandparent, m, removed, passer, passerSums);
+    BeginChildEvalsAfterPass(copied, parent, pass, passerSums);
+    ExpectHeightBitsOf(copied, pass);
+    ExpectNeighbourStacksOf(copied, pass);
+    ExpectLandersOf(copied, pass);
+    BeginChildEvals(fresh, pass, passerSums);
+
+    const WeightSet& w = sets[round % sets.size()];
+    const unsigned seed = static_cast<unsigned>(round + 1);
+    std::srand(seed);
+    const int count =
+        EvaluateChildren(fresh, w, freshMoves, freshSums, freshValues, freshEnds, freshKeeps);
+    std::srand(seed);
+    ASSERT_EQ(
+        EvaluateChildren(copied, w, copiedMoves, copiedSums, copiedValues, copiedEnds, copiedKeeps),
+        count);
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(copiedMoves[i].X, freshMoves[i].X);
+      ASSERT_EQ(copiedMoves[i].Y, freshMoves[i].Y);
+      ASSERT_EQ(copiedMoves[i].Dir, freshMoves[i].Dir);
+      ASSERT_EQ(copiedValues[i], freshValues[i]) << "move " << i;
+      ASSERT_EQ(copiedEnds[i], freshEnds[i]) << "move " << i;
+      ASSERT_EQ(copiedKeeps[i], freshKeeps[i]) << "move " << i;
+      for (int f = 0; f < 2; ++f)
+        for (int k = 0; k < 8; ++k)
+          ASSERT_EQ(copiedSums[i].Counters[f][k], freshSums[i].Counters[f][k]) << "move " << i;
+      ASSERT_EQ(copiedSums[i].FreeMovers, freshSums[i].FreeMovers) << "move " << i;
+      ASSERT_EQ(copiedSums[i].MaxHeight, freshSums[i].MaxHeight) << "move " << i;
     }
   }
 }

@@ -5,10 +5,13 @@
 //
 // usage: fake_engine [--protocol] [--crash-at N] [--hang-at N]
 //                    [--garbage-at N] [--illegal-at N] [--slow-at N]
-//                    [--first-move] [--different-start]
+//                    [--first-move] [--different-start] [--cpu-file PATH]
 // --slow-at thinks SLOW_MS before each move from half-move N, and the
-// clock commands are taken and then ignored.
+// clock commands are taken and then ignored. --cpu-file adds a line with
+// the processors the engine may run on to PATH when it starts.
 
+#include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,6 +41,21 @@ struct Faults {
 };
 
 constexpr int SLOW_MS = 300;
+
+// One line, "3 5" for processors 3 and 5, written at once so that engines
+// starting together do not mix their lines.
+void AddCpuLine(const char* path) {
+  cpu_set_t cpus;
+  if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return;
+  std::string line;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &cpus)) line += (line.empty() ? "" : " ") + std::to_string(cpu);
+  line += "\n";
+  const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT, 0644);
+  if (fd < 0) return;
+  if (write(fd, line.data(), line.size()) < 0) std::perror("fake_engine");
+  close(fd);
+}
 
 struct Engine {
   std::vector<Position> Game;  // index n: the position after n half-moves
@@ -132,6 +150,7 @@ int main(int argc, char** argv) {
     if (a == "--slow-at") faults.SlowAt = number();
     if (a == "--first-move") faults.FirstMove = true;
     if (a == "--different-start") faults.DifferentStart = true;
+    if (a == "--cpu-file" && i + 1 < argc) AddCpuLine(argv[++i]);
   }
   InitData();
   SetDefaultConfiguration();

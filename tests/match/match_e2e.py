@@ -286,6 +286,24 @@ def test_mpi(r, mpirun):
     many, _ = r.match_json(args, "mpi.json", prefix=env_prefix, env=env)
     with open(os.path.join(r.work, "one.json")) as a, open(os.path.join(r.work, "mpi.json")) as b:
         check(a.read() == b.read(), f"{one}\n{many}")
+    # Each rank on a processor of its own plays the same games.
+    pinned, _ = r.match_json(args + ["--affinity"], "mpi-affinity.json",
+                             prefix=env_prefix[:1] + ["--bind-to", "none"] + env_prefix[1:],
+                             env=env)
+    with open(os.path.join(r.work, "one.json")) as a, \
+            open(os.path.join(r.work, "mpi-affinity.json")) as b:
+        check(a.read() == b.read(), f"{one}\n{pinned}")
+    # The three playing ranks of this machine take three processors, not one
+    # each the same; rank 0 checks the engines unpinned.
+    if len(os.sched_getaffinity(0)) >= 3:
+        cpu_file = os.path.join(r.work, "cpus.txt")
+        r.match_json(r.fake_engine("A", "--cpu-file", cpu_file) + r.fake_engine("B") +
+                     ["--pairs", "6", "--affinity"], "mpi-cpus.json",
+                     prefix=env_prefix[:1] + ["--bind-to", "none"] + env_prefix[1:], env=env)
+        with open(cpu_file) as f:
+            sets = [line.split() for line in f.read().splitlines()]
+        pinned_cpus = [s[0] for s in sets if len(s) == 1]
+        check(len(pinned_cpus) == 3 and len(set(pinned_cpus)) == 3, sets)
     r.no_engines_left()
 
 

@@ -32,6 +32,31 @@ TEST(PairRecord, RefusesBrokenRecords) {
   }
 }
 
+TEST(GameRecord, RoundTripsEveryFieldAndRefusesBrokenRecords) {
+  GameResult g{0,     0,   7,
+               9,     51,  "B timed out after 30.00 s on \"genmove black\" at half-move 51; A wins",
+               false, true};
+  g.OverMs[0] = -12.5;
+  GameResult back;
+  long pair = -1;
+  int gameIndex = -1;
+  ASSERT_EQ(ReadGameRecord(WriteGameRecord(987654, 1, g), pair, gameIndex, back), 0);
+  EXPECT_EQ(pair, 987654);
+  EXPECT_EQ(gameIndex, 1);
+  EXPECT_EQ(back.FirstIsWhite, g.FirstIsWhite);
+  EXPECT_EQ(back.FirstHalfPoints, g.FirstHalfPoints);
+  EXPECT_EQ(back.WhiteStones, g.WhiteStones);
+  EXPECT_EQ(back.BlackStones, g.BlackStones);
+  EXPECT_EQ(back.HalfMoves, g.HalfMoves);
+  EXPECT_EQ(back.Fault, g.Fault);
+  EXPECT_EQ(back.Aborted, g.Aborted);
+  EXPECT_EQ(back.Stopped, g.Stopped);
+  EXPECT_EQ(back.OverMs[0], g.OverMs[0]);
+  const char* bad[] = {"", "3", "3 2\n1 2 3 4 5 0 0 0 0\n\n", "3 0\n1 3 3 4 5 0 0 0 0\n\n",
+                       "3 0\n1 2 3 4 5 0 0\n"};
+  for (const char* text : bad) EXPECT_EQ(ReadGameRecord(text, pair, gameIndex, back), 1) << text;
+}
+
 TEST(PairRandom, DependsOnSeedAndPairAlone) {
   PairRandom a = StartPairRandom(7, 3);
   PairRandom b = StartPairRandom(7, 3);

@@ -104,11 +104,58 @@ TEST(MatchTally, IgnoresPairsOutOfRangeOrTwice) {
   EXPECT_EQ(t.Counts, (Pentanomial{0, 0, 0, 0, 1}));
 }
 
+TEST(MatchTally, HandsOutEveryGameOnceAndCountsAPairWhenBothAreIn) {
+  MatchTally t;
+  const MatchSettings s;
+  StartTally(t, 2);
+  for (long game = 0; game < 4; ++game) EXPECT_EQ(TakeGame(t), game);
+  EXPECT_EQ(TakeGame(t), -1);
+  const std::vector<PairResult> pairs = {Pair(0, 2, 1), Pair(1, 0, 2)};
+  // Out of order, one game twice: pair 0 waits for its first game.
+  AddGameResult(t, s, 0, 1, pairs[0].Games[1]);
+  AddGameResult(t, s, 1, 0, pairs[1].Games[0]);
+  AddGameResult(t, s, 0, 1, pairs[1].Games[1]);
+  EXPECT_EQ(t.Counted, 0);
+  AddGameResult(t, s, 0, 0, pairs[0].Games[0]);
+  EXPECT_EQ(t.Counted, 1);
+  // Out of range.
+  for (const auto& [pair, index] : {std::pair<long, int>{2, 0}, {-1, 0}, {1, 2}, {1, -1}})
+    AddGameResult(t, s, pair, index, pairs[1].Games[1]);
+  EXPECT_EQ(t.Counted, 1);
+  AddGameResult(t, s, 1, 1, pairs[1].Games[1]);
+  EXPECT_EQ(t.Counted, 2);
+  EXPECT_EQ(t.Counts, (Pentanomial{0, 0, 1, 1, 0}));
+  EXPECT_EQ(t.Results[0].Pair, 0);
+  EXPECT_EQ(t.Results[1].Pair, 1);
+}
+
+TEST(MatchTally, SprtStopsGameByGameAtThePairItStopsAtPairByPair) {
+  const MatchSettings s = SprtSettings();
+  MatchTally byPair;
+  StartTally(byPair, 200);
+  for (const PairResult& p : Pairs(200)) AddPairResult(byPair, s, p);
+  ASSERT_EQ(byPair.Decision, SprtDecision::H1);
+
+  // Second games first, then first games, from the last pair back.
+  MatchTally byGame;
+  StartTally(byGame, 200);
+  const std::vector<PairResult> pairs = Pairs(200);
+  for (int index : {1, 0})
+    for (long p = 199; p >= 0; --p)
+      AddGameResult(byGame, s, p, index, pairs[static_cast<size_t>(p)].Games[index]);
+  EXPECT_EQ(byGame.Decision, SprtDecision::H1);
+  EXPECT_EQ(byGame.Counted, byPair.Counted);
+  EXPECT_EQ(byGame.Counts, byPair.Counts);
+  EXPECT_EQ(TakeGame(byGame), -1);
+}
+
 TEST(MatchTally, AbortStopsHandingOut) {
   MatchTally t;
   StartTally(t, 5);
   EXPECT_EQ(TakePair(t), 0);
+  EXPECT_EQ(TakeGame(t), 0);
   t.AbortReason = "no way on";
   EXPECT_EQ(TakePair(t), -1);
+  EXPECT_EQ(TakeGame(t), -1);
 }
 }  // namespace
