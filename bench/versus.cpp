@@ -101,6 +101,10 @@ int ParseEngine(const char* text, Engine& e) {
       e.Options.CounterMoveFlag = 0;
     } else if (part == "no-root-nodes") {
       e.Options.RootNodesFlag = 0;
+    } else if (part == "no-horizon-first") {
+      e.Options.HorizonFirstFlag = 0;
+    } else if (part == "no-table-move-first") {
+      e.Options.TableMoveFirstFlag = 0;
     } else if (part == "no-keep-table") {
       e.Options.KeepTableFlag = 0;
     } else if (part == "no-deeper-entries") {

@@ -11,7 +11,8 @@
 // strong one the techniques to leave out: ":no-lmr", ":no-table",
 // ":no-killers", ":no-history", ":no-pvs", ":no-aspiration",
 // ":no-deeper-entries", ":no-null", ":no-log-lmr", ":no-lmp",
-// ":no-futility", ":no-counter", ":no-root-nodes", ":no-keep-table", and ":aspiration" to search in
+// ":no-futility", ":no-counter", ":no-root-nodes", ":no-keep-table", ":no-horizon-first",
+// ":no-table-move-first", and ":aspiration" to search in
 // aspiration windows, which the strong engine leaves out unless told. Each game prints one line;
 // the last line sums them for the first engine.
 

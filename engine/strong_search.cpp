@@ -156,6 +156,31 @@ void StoreNode(Run& r, uint64_t key, double value, int depth, double alpha, doub
 double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply, int depth,
               double alpha, double beta, int& exact);
 
+// Whether m is a move of the parent of ctx: a stored or killer move may
+// come from another position.
+int IsChildMove(const ChildEvalContext& ctx, const Move& m) {
+  const int source = FlatIndex(m.X, m.Y);
+  int found = 0;
+  VisitChildMoveCells(ctx, [&](int s, int, int dir) {
+    found = s == source && dir == m.Dir ? 1 : 0;
+    return found;
+  });
+  return found;
+}
+
+// The k-th move (from 1) of the parent of ctx in scan order.
+Move NthChildMove(const ChildEvalContext& ctx, int k) {
+  const BoardTables& t = *ctx.Tables;
+  Move m{PASS_MOVE, -1, -1, -1};
+  int seen = 0;
+  VisitChildMoveCells(ctx, [&](int s, int, int dir) {
+    if (++seen < k) return 0;
+    m = Move{NORMAL_MOVE, t.CellX[s], t.CellY[s], dir};
+    return 1;
+  });
+  return m;
+}
+
 // DoPassMove on pos itself, which a second call takes back: a pass changes
 // only the side to move and the sign of the value, and a search leaves the
 // position it is given as it was.
@@ -229,6 +254,22 @@ double SearchChild(Run& r, Position& pos, uint64_t key, int ply, int c, int dept
   return v;
 }
 
+// A quiet move m of side cut off at a node of ply here, reached by before:
+// remember it for the siblings of the node and for this side elsewhere in
+// the tree.
+void RememberCutOff(Run& r, StrongPly& here, int side, const Move& before, const Move& m,
+                    int depth) {
+  const StrongOptions& opt = r.Opt;
+  if (opt.KillersFlag != 0 && SameMove(m, here.Killers[0]) == 0) {
+    here.Killers[1] = here.Killers[0];
+    here.Killers[0] = m;
+  }
+  if (opt.CounterMoveFlag != 0 && before.Type == NORMAL_MOVE)
+    r.S.CounterMoves[side][FlatIndex(before.X, before.Y)][before.Dir] = m;
+  int& h = r.S.History[side][FlatIndex(m.X, m.Y)][m.Dir];
+  if (opt.HistoryFlag != 0 && h < HISTORY_LIMIT) h += depth * depth;
+}
+
 // The value of pos for its side to move, within (alpha, beta) when it lies
 // there; otherwise a bound on the side it fell: at least beta, or at most
 // alpha. exact receives 1 when every leaf behind it was an end of the
@@ -287,20 +328,77 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
     }
   }
 
+  // The stored move's value when it was searched before the others.
+  int firstDone = 0;
+  double firstValue = 0.0;
+  int firstExact = 1;
+
   // Step 4. At the horizon the children are evaluated in scan order until
-  // one reaches beta.
+  // one reaches beta; the move that cut off here before, or at this ply
+  // elsewhere, is tried first, as it most often cuts off again.
   int n;
   if (depth == 0) {
+    if (opt.HorizonFirstFlag != 0 && ply > 0) {
+      const Move tries[2] = {tableMove, here.Killers[0]};
+      for (int i = 0; i < 2; ++i) {
+        const Move& m = tries[i];
+        if (m.Type != NORMAL_MOVE || (i == 1 && SameMove(m, tries[0]) == 1) ||
+            IsChildMove(here.Context, m) == 0)
+          continue;
+        EvalSums childSums;
+        double value;
+        const int end = EvaluateChild(here.Context, m, r.W, childSums, value);
+        if (-value >= beta) {
+          exact = end != 0 ? 1 : 0;
+          StoreNode(r, key, beta, 0, alpha, beta, exact, &m);
+          return beta;
+        }
+      }
+    }
     HorizonResult horizon;
     n = EvaluateHorizon(here.Context, r.W, beta, alpha, horizon);
     if (n > 0) {
       exact = horizon.AllExact;
       const double v = horizon.Cut == 1 ? beta : horizon.Best;
-      StoreNode(r, key, v, 0, alpha, beta, exact, horizon.Cut == 1 ? nullptr : &horizon.BestMove);
+      Move cutMove{PASS_MOVE, -1, -1, -1};
+      if (horizon.Cut == 1 && opt.HorizonFirstFlag != 0) {
+        cutMove = NthChildMove(here.Context, n);
+        if (opt.KillersFlag != 0 && SameMove(cutMove, here.Killers[0]) == 0) {
+          here.Killers[1] = here.Killers[0];
+          here.Killers[0] = cutMove;
+        }
+      }
+      StoreNode(r, key, v, 0, alpha, beta, exact,
+                horizon.Cut == 1 ? (cutMove.Type == NORMAL_MOVE ? &cutMove : nullptr)
+                                 : &horizon.BestMove);
       if (ply == 0 && horizon.Cut == 0 && horizon.Best > alpha) r.RootBest = horizon.BestMove;
       return v;
     }
   } else {
+    // The stored move is searched before the other children are evaluated:
+    // when it cuts off again, as it mostly does, they never are.
+    if (opt.TableMoveFirstFlag != 0 && ply > 0 && tableMove.Type == NORMAL_MOVE &&
+        IsChildMove(here.Context, tableMove) == 1) {
+      here.Moves[0] = tableMove;
+      here.EndFlags[0] = EvaluateChild(here.Context, tableMove, r.W, here.Sums[0], here.Values[0],
+                                       &here.KeepsAll[0]);
+      firstExact = 1;
+      firstValue = here.EndFlags[0] != 0
+                       ? -here.Values[0]
+                       : SearchChild(r, pos, key, ply, 0, depth - 1, alpha, beta, firstExact);
+      if (r.Stopped != 0) {
+        exact = 0;
+        return 0.0;
+      }
+      if (firstValue >= beta) {
+        if (here.EndFlags[0] == 0 && here.KeepsAll[0] == 1)
+          RememberCutOff(r, here, pos.ActivePlayer, r.MoveBefore[ply], tableMove, depth);
+        exact = firstExact;
+        StoreNode(r, key, firstValue, depth, alpha, beta, firstExact, &tableMove);
+        return firstValue;
+      }
+      firstDone = 1;
+    }
     n = EvaluateChildren(here.Context, r.W, here.Moves, here.Sums, here.Values, here.EndFlags,
                          here.KeepsAll);
   }
@@ -401,7 +499,10 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
     double v;
     int childExact = 1;
     const int evaluatedBefore = EvalCount;
-    if (here.EndFlags[c] != 0) {
+    if (k == 0 && firstDone != 0 && SameMove(here.Moves[c], tableMove) == 1) {
+      v = firstValue;
+      childExact = firstExact;
+    } else if (here.EndFlags[c] != 0) {
       v = -here.Values[c];
     } else if (k == 0 || opt.PvsFlag == 0) {
       v = SearchChild(r, pos, key, ply, c, depth - 1, alpha, beta, childExact);
@@ -441,17 +542,8 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
     if (v >= beta) {
       // Step 8. A cut-off: remember the move for the siblings of this node
       // and for this side elsewhere in the tree.
-      const Move& m = here.Moves[c];
-      if (here.EndFlags[c] == 0 && here.KeepsAll[c] == 1) {
-        if (opt.KillersFlag != 0 && SameMove(m, here.Killers[0]) == 0) {
-          here.Killers[1] = here.Killers[0];
-          here.Killers[0] = m;
-        }
-        if (opt.CounterMoveFlag != 0 && before.Type == NORMAL_MOVE)
-          r.S.CounterMoves[side][FlatIndex(before.X, before.Y)][before.Dir] = m;
-        int& h = r.S.History[side][FlatIndex(m.X, m.Y)][m.Dir];
-        if (opt.HistoryFlag != 0 && h < HISTORY_LIMIT) h += depth * depth;
-      }
+      if (here.EndFlags[c] == 0 && here.KeepsAll[c] == 1)
+        RememberCutOff(r, here, side, before, here.Moves[c], depth);
       break;
     }
   }

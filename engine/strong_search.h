@@ -14,7 +14,9 @@
 // search with two bounds. Negamax with principal variation search,
 // iterative deepening that searches the previous depth's best line first,
 // a transposition table, killer and history ordering, aspiration windows,
-// late move reductions and null moves. A time per move alone is spent to
+// late move reductions and null moves. The stored move is searched before
+// the other children are evaluated, and at the horizon the move that cut
+// off before is tried before the scan. A time per move alone is spent to
 // its deadline, and the depth it cuts short still offers its best move.
 //
 // Depth counts as in the classic search: a node at depth 0 only evaluates
@@ -47,6 +49,8 @@ struct StrongOptions {
   int FutilityFlag = 1;         // quiet moves far below alpha near the horizon left out
   int CounterMoveFlag = 1;      // the refutation of the opponent's last move early
   int RootNodesFlag = 1;        // root moves by the size of their last trees
+  int HorizonFirstFlag = 1;     // at the horizon the stored move and killer tried first
+  int TableMoveFirstFlag = 1;   // the stored move searched before the other children are evaluated
   // A timed search keeps what the timed search before it stored, with the
   // same weights on the same board: a game's moves search the same trees.
   int KeepTableFlag = 1;

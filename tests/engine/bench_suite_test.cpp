@@ -20,8 +20,8 @@ TEST(SearchSuite, KeepsItsSignature) {
 }
 
 // The same for the strong engine's suite, under the same rule.
-constexpr long long STRONG_SUITE_POSITIONS = 587672;
-constexpr uint64_t STRONG_SUITE_SIGNATURE = 0x9f74b66943be1406ull;
+constexpr long long STRONG_SUITE_POSITIONS = 530702;
+constexpr uint64_t STRONG_SUITE_SIGNATURE = 0x2435ef69549c92b2ull;
 
 TEST(StrongSearchSuite, KeepsItsSignature) {
   const bench::SuiteResult r = bench::RunStrongSearchSuite();
