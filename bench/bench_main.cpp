@@ -49,6 +49,41 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
+
+// A suite's searches timed alone over several rounds, as one short run is
+// at the mercy of the machine; every round must give the same result.
+struct TimedSuite {
+  bench::SuiteResult Result;
+  std::vector<double> Rates;   // evaluated positions per second of the thread's time
+  std::vector<double> Clocks;  // the thread's clock after each round
+  int SameFlag = 1;            // 0: a round gave another result, which was reported
+};
+
+template <typename RunSearches>
+TimedSuite TimeSuite(int rounds, const char* name, RunSearches run) {
+  TimedSuite t;
+  for (int round = 0; round < rounds; ++round) {
+    const double start = ThreadSeconds();
+    const bench::SuiteResult result = run();
+    const double seconds = ThreadSeconds() - start;
+    if (round > 0 &&
+        (result.Positions != t.Result.Positions || result.Signature != t.Result.Signature)) {
+      std::fprintf(stderr, "tessaly-bench: round %i of the %s gave another result\n", round, name);
+      t.SameFlag = 0;
+      return t;
+    }
+    t.Result = result;
+    t.Rates.push_back(result.Positions / seconds);
+    t.Clocks.push_back(EffectiveClock());
+  }
+  return t;
+}
+
+std::vector<double> CyclesPerPosition(const TimedSuite& t) {
+  std::vector<double> cycles;
+  for (size_t k = 0; k < t.Rates.size(); ++k) cycles.push_back(t.Clocks[k] / t.Rates[k]);
+  return cycles;
+}
 }  // namespace
 
 #ifndef TESSALY_BUILD_TYPE
@@ -78,62 +113,38 @@ int main(int argc, char** argv) {
   }
 
   std::printf("Build type: %s\n", TESSALY_BUILD_TYPE);
-  // The searches are timed alone and several times over, as one short run
-  // is at the mercy of the machine; every round must give the same result.
   const bench::SuiteStarts starts = bench::MakeSuiteStarts();
-  std::vector<double> rates, clocks;
-  bench::SuiteResult r;
-  for (int round = 0; round < rounds; ++round) {
-    const double start = ThreadSeconds();
-    const bench::SuiteResult result = bench::RunSuiteSearches(starts);
-    const double seconds = ThreadSeconds() - start;
-    if (round > 0 && (result.Positions != r.Positions || result.Signature != r.Signature)) {
-      std::fprintf(stderr, "tessaly-bench: round %i of the suite gave another result\n", round);
-      return 1;
-    }
-    r = result;
-    rates.push_back(r.Positions / seconds);
-    clocks.push_back(EffectiveClock());
-  }
+  const TimedSuite classic =
+      TimeSuite(rounds, "suite", [&starts] { return bench::RunSuiteSearches(starts); });
+  if (classic.SameFlag == 0) return 1;
+  const bench::SuiteResult& r = classic.Result;
   std::printf("Searches: %i\n", r.Searches);
   std::printf("Evaluated positions: %lld\n", r.Positions);
   std::printf("Signature: %016" PRIx64 "\n", r.Signature);
   std::printf("Evaluated positions per second, median of %i rounds: %.0f (best %.0f)\n", rounds,
-              Median(rates), *std::max_element(rates.begin(), rates.end()));
-  if (clocks[0] > 0.0) {
-    std::vector<double> cycles;
-    for (size_t k = 0; k < rates.size(); ++k) cycles.push_back(clocks[k] / rates[k]);
+              Median(classic.Rates), *std::max_element(classic.Rates.begin(), classic.Rates.end()));
+  if (classic.Clocks[0] > 0.0) {
+    const std::vector<double> cycles = CyclesPerPosition(classic);
     std::printf(
         "Effective clock, median: %.2f GHz; cycles per evaluated position, median: %.0f (best "
         "%.0f)\n",
-        Median(clocks) / 1e9, Median(cycles), *std::min_element(cycles.begin(), cycles.end()));
+        Median(classic.Clocks) / 1e9, Median(cycles),
+        *std::min_element(cycles.begin(), cycles.end()));
   }
   // The strong engine's suite, from the same positions, timed the same way.
   const std::unique_ptr<StrongSearcher> searcher = MakeStrongSearcher(DEFAULT_HASH_MB);
-  std::vector<double> strongRates, strongClocks;
-  bench::SuiteResult s;
-  for (int round = 0; round < rounds; ++round) {
-    const double start = ThreadSeconds();
-    const bench::SuiteResult result = bench::RunStrongSuiteSearches(starts, *searcher);
-    const double seconds = ThreadSeconds() - start;
-    if (round > 0 && (result.Positions != s.Positions || result.Signature != s.Signature)) {
-      std::fprintf(stderr, "tessaly-bench: round %i of the strong suite gave another result\n",
-                   round);
-      return 1;
-    }
-    s = result;
-    strongRates.push_back(s.Positions / seconds);
-    strongClocks.push_back(EffectiveClock());
-  }
+  const TimedSuite strong = TimeSuite(rounds, "strong suite", [&starts, &searcher] {
+    return bench::RunStrongSuiteSearches(starts, *searcher);
+  });
+  if (strong.SameFlag == 0) return 1;
+  const bench::SuiteResult& s = strong.Result;
   std::printf("Strong engine searches: %i\n", s.Searches);
   std::printf("Strong engine evaluated positions: %lld\n", s.Positions);
   std::printf("Strong engine signature: %016" PRIx64 "\n", s.Signature);
   std::printf("Strong engine evaluated positions per second, median of %i rounds: %.0f\n", rounds,
-              Median(strongRates));
-  if (strongClocks[0] > 0.0) {
-    std::vector<double> cycles;
-    for (size_t k = 0; k < strongRates.size(); ++k)
-      cycles.push_back(strongClocks[k] / strongRates[k]);
+              Median(strong.Rates));
+  if (strong.Clocks[0] > 0.0) {
+    const std::vector<double> cycles = CyclesPerPosition(strong);
     std::printf("Strong engine cycles per evaluated position, median: %.0f (best %.0f)\n",
                 Median(cycles), *std::min_element(cycles.begin(), cycles.end()));
   }

@@ -12,6 +12,7 @@
 #include "engine/progress.h"
 #include "engine/stop.h"
 #include "engine_board.h"
+#include "played_positions.h"
 #include "rules/end_of_game.h"
 #include "rules/movegen.h"
 
@@ -88,35 +89,10 @@ double Negamax(const Position& p, int depth, const WeightSet& w, int top, Move& 
   return -bestValue;
 }
 
-struct Game {
-  int xDim, yDim, setupMode, maxDepth;
-  unsigned seed;
-};
-
-// The movement-phase positions of a fixed-seed game played at depth 1.
-std::vector<Position> PlayedPositions(const Game& g, const WeightSet& w) {
-  UseBoard(g.xDim, g.yDim);
-  std::srand(g.seed);
-  Position cur, next;
-  if (g.setupMode == 1)
-    GenerateRandomStartPosition(cur, CurrentBoardShape());
-  else
-    GenerateEmptyStartPosition(cur, CurrentBoardShape());
-  std::vector<Position> positions;
-  ComputerMoveKind kind;
-  Move move{};
-  while (IsEndPosition(cur) == 0) {
-    if (cur.SetupCount == 0 && GetNumMoves(cur) > 0) positions.push_back(cur);
-    DoComputerMove(cur, 1, w, next, kind, move);
-    cur = next;
-  }
-  return positions;
-}
-
-class AgainstNegamax : public ::testing::TestWithParam<Game> {};
+class AgainstNegamax : public ::testing::TestWithParam<PlayedGame> {};
 
 TEST_P(AgainstNegamax, FindsTheSameValueAndMove) {
-  const Game& g = GetParam();
+  const PlayedGame& g = GetParam();
   WeightSet sets[3];
   SetLevel(1000, sets[0]);
   FillWeightSet(sets[1], AB_WEIGHT_VALUES[0]);
@@ -151,11 +127,12 @@ TEST_P(AgainstNegamax, FindsTheSameValueAndMove) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, AgainstNegamax,
-                         ::testing::Values(Game{5, 3, 1, 4, 11}, Game{5, 3, 0, 4, 12},
-                                           Game{7, 3, 1, 3, 13}, Game{6, 4, 0, 3, 14},
-                                           Game{7, 5, 1, 2, 15}, Game{11, 5, 0, 1, 16},
-                                           Game{15, 1, 1, 5, 17}, Game{3, 9, 1, 5, 18},
-                                           Game{15, 2, 1, 2, 19}, Game{15, 9, 1, 1, 20}));
+                         ::testing::Values(PlayedGame{5, 3, 1, 4, 11}, PlayedGame{5, 3, 0, 4, 12},
+                                           PlayedGame{7, 3, 1, 3, 13}, PlayedGame{6, 4, 0, 3, 14},
+                                           PlayedGame{7, 5, 1, 2, 15}, PlayedGame{11, 5, 0, 1, 16},
+                                           PlayedGame{15, 1, 1, 5, 17}, PlayedGame{3, 9, 1, 5, 18},
+                                           PlayedGame{15, 2, 1, 2, 19},
+                                           PlayedGame{15, 9, 1, 1, 20}));
 
 WeightSet FullStrength() {
   WeightSet w;

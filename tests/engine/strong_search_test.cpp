@@ -14,6 +14,7 @@
 #include "engine/stop.h"
 #include "engine/zobrist.h"
 #include "engine_board.h"
+#include "played_positions.h"
 #include "rules/end_of_game.h"
 #include "rules/movegen.h"
 
@@ -81,32 +82,6 @@ int SameMoveOf(const Move& a, const Move& b) {
   return a.X == b.X && a.Y == b.Y && a.Dir == b.Dir ? 1 : 0;
 }
 
-struct Game {
-  int xDim, yDim, setupMode, maxDepth;
-  unsigned seed;
-};
-
-// Every movement-phase position with a move of a fixed-seed game played at
-// depth 1, on the game's board.
-std::vector<Position> PlayedPositions(const Game& g, const WeightSet& w) {
-  UseBoard(g.xDim, g.yDim);
-  std::srand(g.seed);
-  Position cur, next;
-  if (g.setupMode == 1)
-    GenerateRandomStartPosition(cur, CurrentBoardShape());
-  else
-    GenerateEmptyStartPosition(cur, CurrentBoardShape());
-  std::vector<Position> positions;
-  ComputerMoveKind kind;
-  Move move{};
-  while (IsEndPosition(cur) == 0) {
-    if (cur.SetupCount == 0 && GetNumMoves(cur) > 0) positions.push_back(cur);
-    DoComputerMove(cur, 1, w, next, kind, move);
-    cur = next;
-  }
-  return positions;
-}
-
 // Weight sets without a random part: the level's and the two match sets.
 std::vector<WeightSet> DeterministicWeights() {
   std::vector<WeightSet> sets(3);
@@ -126,10 +101,10 @@ StrongOptions SoundOptions() {
   return o;
 }
 
-class StrongAgainstNegamax : public ::testing::TestWithParam<Game> {};
+class StrongAgainstNegamax : public ::testing::TestWithParam<PlayedGame> {};
 
 TEST_P(StrongAgainstNegamax, FindsTheSameValueAtEveryDepthWithoutUnsoundPrunings) {
-  const Game& g = GetParam();
+  const PlayedGame& g = GetParam();
   auto searcher = MakeStrongSearcher(1);
   searcher->Options = SoundOptions();
   for (const WeightSet& w : DeterministicWeights()) {
@@ -146,7 +121,7 @@ TEST_P(StrongAgainstNegamax, FindsTheSameValueAtEveryDepthWithoutUnsoundPrunings
 }
 
 TEST_P(StrongAgainstNegamax, PlaysLegallyAndIsExactOnlyWhereExact) {
-  const Game& g = GetParam();
+  const PlayedGame& g = GetParam();
   auto searcher = MakeStrongSearcher(1);
   int checked = 0;
   for (const WeightSet& w : DeterministicWeights()) {
@@ -186,20 +161,22 @@ TEST_P(StrongAgainstNegamax, PlaysLegallyAndIsExactOnlyWhereExact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, StrongAgainstNegamax,
-                         ::testing::Values(Game{5, 3, 1, 4, 11}, Game{5, 3, 0, 4, 12},
-                                           Game{7, 3, 1, 3, 13}, Game{6, 4, 0, 3, 14},
-                                           Game{7, 5, 1, 2, 15}, Game{11, 5, 0, 2, 16},
-                                           Game{15, 1, 1, 5, 17}, Game{3, 9, 1, 5, 18},
-                                           Game{15, 2, 1, 2, 19}, Game{15, 9, 1, 1, 20}));
+                         ::testing::Values(PlayedGame{5, 3, 1, 4, 11}, PlayedGame{5, 3, 0, 4, 12},
+                                           PlayedGame{7, 3, 1, 3, 13}, PlayedGame{6, 4, 0, 3, 14},
+                                           PlayedGame{7, 5, 1, 2, 15}, PlayedGame{11, 5, 0, 2, 16},
+                                           PlayedGame{15, 1, 1, 5, 17}, PlayedGame{3, 9, 1, 5, 18},
+                                           PlayedGame{15, 2, 1, 2, 19},
+                                           PlayedGame{15, 9, 1, 1, 20}));
 
 // The key a move leaves must be the key of the position it makes, removals
 // and all, on boards of every shape.
 TEST(PositionKeys, FollowEveryMoveAndPass) {
-  const Game games[] = {{5, 3, 1, 0, 31}, {11, 5, 0, 0, 32}, {15, 9, 1, 0, 33}, {3, 9, 1, 0, 34}};
+  const PlayedGame games[] = {
+      {5, 3, 1, 0, 31}, {11, 5, 0, 0, 32}, {15, 9, 1, 0, 33}, {3, 9, 1, 0, 34}};
   WeightSet w;
   SetLevel(FULL_STRENGTH_LEVEL, w);
   int removals = 0;
-  for (const Game& g : games) {
+  for (const PlayedGame& g : games) {
     for (const Position& p : PlayedPositions(g, w)) {
       const uint64_t key = PositionKey(p);
       std::vector<Move> moves(MAX_MOVES);
@@ -222,7 +199,7 @@ TEST(PositionKeys, FollowEveryMoveAndPass) {
 TEST(StrongSearch, IsTheSameForTheSameBudget) {
   WeightSet w;
   SetLevel(FULL_STRENGTH_LEVEL, w);
-  const std::vector<Position> positions = PlayedPositions(Game{11, 5, 0, 0, 41}, w);
+  const std::vector<Position> positions = PlayedPositions(PlayedGame{11, 5, 0, 0, 41}, w);
   auto first = MakeStrongSearcher(2);
   auto second = MakeStrongSearcher(2);
   SearchLimits limits;
@@ -246,7 +223,7 @@ TEST(StrongSearch, IsTheSameForTheSameBudget) {
 TEST(StrongSearch, DeepensByTheLevelsRule) {
   WeightSet w;
   SetLevel(FULL_STRENGTH_LEVEL, w);
-  const std::vector<Position> positions = PlayedPositions(Game{11, 5, 0, 0, 42}, w);
+  const std::vector<Position> positions = PlayedPositions(PlayedGame{11, 5, 0, 0, 42}, w);
   auto searcher = MakeStrongSearcher(1);
   SearchLimits none;
   const StrongResult shallow = StrongSearch(*searcher, positions[0], w, none);
@@ -274,7 +251,7 @@ TEST(StrongSearch, DeepensByTheLevelsRule) {
 TEST(StrongSearch, TheLevelsBudgetGrowsWithTheMoves) {
   WeightSet w;
   SetLevel(FULL_STRENGTH_LEVEL, w);
-  const std::vector<Position> positions = PlayedPositions(Game{15, 9, 1, 0, 45}, w);
+  const std::vector<Position> positions = PlayedPositions(PlayedGame{15, 9, 1, 0, 45}, w);
   for (const Position& p : positions) {
     EXPECT_EQ(StrongLevelBudget(FULL_STRENGTH_LEVEL, p), 0);
     EXPECT_EQ(StrongLevelBudget(-5, p), 0);
@@ -292,7 +269,7 @@ TEST(StrongSearch, TheLevelsBudgetGrowsWithTheMoves) {
 TEST(StrongSearch, AStopPlaysTheLastCompletedDepth) {
   WeightSet w;
   SetLevel(FULL_STRENGTH_LEVEL, w);
-  const std::vector<Position> positions = PlayedPositions(Game{11, 5, 0, 0, 43}, w);
+  const std::vector<Position> positions = PlayedPositions(PlayedGame{11, 5, 0, 0, 43}, w);
   auto searcher = MakeStrongSearcher(1);
   StopFlagType stop{1};
   SearchLimits limits;
@@ -311,7 +288,7 @@ TEST(StrongSearch, AStopPlaysTheLastCompletedDepth) {
 TEST(StrongSearch, OnlyATimedSearchGoesOnFromTheTableOfTheLast) {
   WeightSet w;
   SetLevel(FULL_STRENGTH_LEVEL, w);
-  const std::vector<Position> positions = PlayedPositions(Game{11, 5, 0, 0, 46}, w);
+  const std::vector<Position> positions = PlayedPositions(PlayedGame{11, 5, 0, 0, 46}, w);
   auto kept = MakeStrongSearcher(2);
   kept->Options.KeepTableFlag = 1;
   auto fresh = MakeStrongSearcher(2);
@@ -337,7 +314,7 @@ TEST(StrongSearch, OnlyATimedSearchGoesOnFromTheTableOfTheLast) {
 TEST(StrongSearch, ATimedSearchReturnsALegalMove) {
   WeightSet w;
   SetLevel(FULL_STRENGTH_LEVEL, w);
-  const std::vector<Position> positions = PlayedPositions(Game{15, 9, 1, 0, 44}, w);
+  const std::vector<Position> positions = PlayedPositions(PlayedGame{15, 9, 1, 0, 44}, w);
   auto searcher = MakeStrongSearcher(1);
   SearchLimits limits;
   limits.Time.MoveTimeMs = 5;
