@@ -203,6 +203,17 @@ inline int VisitChildMoveCells(const ChildEvalContext& ctx, Visit visit) {
   return count;
 }
 
+// Whether the move from source in direction dir is among those that
+// VisitChildMoveCells visits: the same three tests, without the scan.
+inline int IsChildMoveCell(const ChildEvalContext& ctx, int source, int dir) {
+  const BoardTables& t = *ctx.Tables;
+  const int k = t.SpaceIndex[source];
+  if (k == SPACE_INDEX_NONE || dir < 0 || dir >= 6) return 0;
+  if (((ctx.OwnerBits[ctx.Parent->ActivePlayer][k >> 6] >> (k & 63)) & 1u) == 0) return 0;
+  if (ctx.NeighbourStacks[source] == 63u) return 0;
+  return (ctx.LandBits[LandingRow(t, source, ctx.MoverHeight[source])[dir]] & 1u) != 0 ? 1 : 0;
+}
+
 // The same moves as VisitStackMoves(parent, visit) exactly, in the same
 // order.
 template <typename Visit>

@@ -159,13 +159,7 @@ double Search(Run& r, Position& pos, const EvalSums& sums, uint64_t key, int ply
 // Whether m is a move of the parent of ctx: a stored or killer move may
 // come from another position.
 int IsChildMove(const ChildEvalContext& ctx, const Move& m) {
-  const int source = FlatIndex(m.X, m.Y);
-  int found = 0;
-  VisitChildMoveCells(ctx, [&](int s, int, int dir) {
-    found = s == source && dir == m.Dir ? 1 : 0;
-    return found;
-  });
-  return found;
+  return IsChildMoveCell(ctx, FlatIndex(m.X, m.Y), m.Dir);
 }
 
 // The k-th move (from 1) of the parent of ctx in scan order.

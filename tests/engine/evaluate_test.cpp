@@ -557,6 +557,33 @@ TEST(ChildLoops, AgreeWithEvaluatingEachChild) {
 // the passing parent instead of reading the board again. The copy, made
 // from a context that was itself copied along a move, must give the
 // opponent's children exactly what a context read afresh gives them.
+TEST(ChildLoops, KnowAMoveExactlyWhenTheScanVisitsIt) {
+  UseBoard(11, 5);
+  std::mt19937 rng(45);
+  static Move moves[MAX_MOVES];
+  static ChildEvalContext context;
+  for (int round = 0; round < 200; ++round) {
+    const plain::BoardSize& size = plain::SIZES[rng() % plain::NUM_SIZES];
+    plain::UseSize(size);
+    SCOPED_TRACE(testing::Message() << size.XDim << "x" << size.YDim << " round " << round);
+    const Position parent = plain::PlayedPosition(rng, 20 + static_cast<int>(rng() % 40));
+    if (parent.SetupCount != 0) continue;
+    const int n = GetPossibleMoves(parent, moves);
+    EvalSums parentSums;
+    GatherEvalSums(parent, parentSums);
+    BeginChildEvals(context, parent, parentSums);
+    for (int x = 0; x < size.XDim; ++x)
+      for (int y = 0; y < size.YDim; ++y)
+        for (int dir = 0; dir < 6; ++dir) {
+          int listed = 0;
+          for (int i = 0; i < n; ++i)
+            if (moves[i].X == x && moves[i].Y == y && moves[i].Dir == dir) listed = 1;
+          ASSERT_EQ(IsChildMoveCell(context, FlatIndex(x, y), dir), listed)
+              << "x " << x << " y " << y << " dir " << dir;
+        }
+  }
+}
+
 TEST(ChildLoops, AfterAPassAgreeWithAContextReadAfresh) {
   UseBoard(11, 5);
   const std::vector<WeightSet> sets = ComparisonWeights();
