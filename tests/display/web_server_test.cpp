@@ -546,8 +546,11 @@ TEST(WebServer, AStreamOfStatesHoldsOnlyTheNewestForAStalledClient) {
     ASSERT_EQ(CountEventStreams(test.Server), 2) << "a stream was closed at push " << k;
   }
   // The one under way and the one waiting, each a little over big; what
-  // the kernel's socket buffers took before is the kernel's.
-  EXPECT_LE(CountQueuedStreamBytes(test.Server), 2 * (big.size() + 64));
+  // the kernel's socket buffers took before is the kernel's. The reading
+  // client may hold the last state until the server sees its write done,
+  // which can come after the client has read it.
+  EXPECT_TRUE(WaitFor([&] { return CountQueuedStreamBytes(test.Server) <= 2 * (big.size() + 64); }))
+      << CountQueuedStreamBytes(test.Server) << " bytes queued";
   std::string late;
   const std::string newest = std::to_string(PUSHES - 1) + "\n\n";
   ReadUntil(stalled, late, [&](const std::string& t) {
